@@ -1,0 +1,367 @@
+#include "decimal.h"
+
+#include <cmath>
+#include <limits>
+
+namespace lb {
+namespace {
+
+using Int = Decimal::Int;
+
+Int absolute(Int v) { return v < 0 ? -v : v; }
+
+Int gcd(Int a, Int b)
+{
+    a = absolute(a);
+    b = absolute(b);
+    while (b != 0) {
+        Int t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+Int pow10(int n)
+{
+    Int r = 1;
+    while (n-- > 0)
+        r *= 10;
+    return r;
+}
+
+// Integer division rounding towards -infinity.
+Int floorDiv(Int a, Int b)
+{
+    Int q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+const Int kMaxDenominator = pow10(18);
+
+} // namespace
+
+Decimal Decimal::fraction(Int numerator, Int denominator)
+{
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    Int g = gcd(numerator, denominator);
+    if (g > 1) {
+        numerator /= g;
+        denominator /= g;
+    }
+    // Keep chains of quotients bounded: beyond 18 decimals nothing the shop sees changes.
+    if (denominator > kMaxDenominator) {
+        Int scaled = floorDiv(numerator * 2 * kMaxDenominator / denominator + 1, 2);
+        return fraction(scaled, kMaxDenominator);
+    }
+    Decimal d;
+    d.num_ = numerator;
+    d.den_ = denominator;
+    return d;
+}
+
+std::optional<Decimal> Decimal::parse(QStringView text)
+{
+    QStringView s = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
+        negative = s[i] == u'-';
+        ++i;
+    }
+    Int mantissa = 0;
+    int scale = 0;
+    int digitCount = 0;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        QChar c = s[i];
+        if (c >= u'0' && c <= u'9') {
+            if (digitCount >= 30)
+                return std::nullopt;
+            mantissa = mantissa * 10 + (c.unicode() - u'0');
+            if (mantissa != 0)
+                ++digitCount;
+            if (point)
+                ++scale;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    bool anyDigit = false;
+    for (QChar c : s.left(i))
+        anyDigit = anyDigit || c.isDigit();
+    if (!anyDigit)
+        return std::nullopt;
+    int exponent = 0;
+    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+        ++i;
+        bool expNegative = false;
+        if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
+            expNegative = s[i] == u'-';
+            ++i;
+        }
+        qsizetype start = i;
+        for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
+            exponent = exponent * 10 + (s[i].unicode() - u'0');
+            if (exponent > 40)
+                return std::nullopt;
+        }
+        if (i == start)
+            return std::nullopt;
+        if (expNegative)
+            exponent = -exponent;
+    }
+    if (i != s.size())
+        return std::nullopt;
+    int shift = exponent - scale;
+    if (shift > 0 && digitCount + shift > 36)
+        return std::nullopt;
+    if (shift < -36)
+        return Decimal();
+    Int num = negative ? -mantissa : mantissa;
+    return shift >= 0 ? fraction(num * pow10(shift), 1) : fraction(num, pow10(-shift));
+}
+
+Decimal Decimal::fromVariant(const QVariant &value, bool *ok)
+{
+    if (ok)
+        *ok = false;
+    if (value.isNull() || !value.isValid())
+        return Decimal();
+    std::optional<Decimal> parsed;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        double d = value.toDouble();
+        if (!std::isfinite(d))
+            return Decimal();
+        parsed = parse(QString::number(d, 'g', 15));
+        break;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        parsed = Decimal(value.toLongLong());
+        break;
+    default:
+        parsed = parse(value.toString());
+    }
+    if (!parsed)
+        return Decimal();
+    if (ok)
+        *ok = true;
+    return *parsed;
+}
+
+QVariant Decimal::toVariant() const
+{
+    if (den_ == 1 && absolute(num_) <= std::numeric_limits<qint64>::max())
+        return QVariant(qint64(num_));
+    return QVariant(toDouble());
+}
+
+double Decimal::toDouble() const
+{
+    return toPlainText().toDouble();
+}
+
+// Writes the value with the given number of fraction digits (rounded half away from
+// zero); significant > 0 instead chooses the fraction digits that give that many
+// significant digits. Long division keeps every step inside the integer range.
+QString Decimal::digits(int fractionDigits, int significant) const
+{
+    Int n = absolute(num_);
+    Int whole = n / den_;
+    Int rest = n % den_;
+    QString wholeText;
+    {
+        Int w = whole;
+        do {
+            wholeText.prepend(QChar(u'0' + int(w % 10)));
+            w /= 10;
+        } while (w != 0);
+    }
+    if (significant > 0) {
+        if (whole != 0) {
+            fractionDigits = std::max(0, significant - int(wholeText.size()));
+        } else {
+            // Leading zeros after the point do not count as significant.
+            int zeros = 0;
+            Int r = rest;
+            while (r != 0 && r * 10 < den_ && zeros < 40) {
+                r *= 10;
+                ++zeros;
+            }
+            fractionDigits = zeros + significant;
+        }
+    }
+    QString frac;
+    Int r = rest;
+    for (int k = 0; k < fractionDigits; ++k) {
+        r *= 10;
+        frac.append(QChar(u'0' + int(r / den_)));
+        r %= den_;
+    }
+    // Round half away from zero on the remainder.
+    if (r * 2 >= den_) {
+        int k = frac.size() - 1;
+        while (k >= 0 && frac[k] == u'9') {
+            frac[k] = u'0';
+            --k;
+        }
+        if (k >= 0) {
+            frac[k] = QChar(frac[k].unicode() + 1);
+        } else {
+            int j = wholeText.size() - 1;
+            while (j >= 0 && wholeText[j] == u'9') {
+                wholeText[j] = u'0';
+                --j;
+            }
+            if (j >= 0)
+                wholeText[j] = QChar(wholeText[j].unicode() + 1);
+            else
+                wholeText.prepend(u'1');
+        }
+    }
+    QString text = wholeText;
+    if (!frac.isEmpty())
+        text += u'.' + frac;
+    return text;
+}
+
+QString Decimal::toPlainText() const
+{
+    if (num_ == 0)
+        return QStringLiteral("0");
+    QString text = digits(0, 15);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    if (text == QLatin1String("0"))
+        return text;
+    return num_ < 0 ? u'-' + text : text;
+}
+
+QString Decimal::toFixed(int decimals) const
+{
+    QString text = digits(decimals, 0);
+    bool allZero = true;
+    for (QChar c : text)
+        allZero = allZero && (c == u'0' || c == u'.');
+    return (num_ < 0 && !allZero) ? u'-' + text : text;
+}
+
+Decimal Decimal::truncated() const
+{
+    return fraction(num_ / den_, 1);
+}
+
+Decimal Decimal::ceilTo(int decimals) const
+{
+    Int scale = pow10(decimals);
+    Int scaled = -floorDiv(-num_ * scale, den_);
+    return fraction(scaled, scale);
+}
+
+Decimal Decimal::roundedTo(int decimals) const
+{
+    Int scale = pow10(decimals);
+    Int twice = absolute(num_) * scale * 2 / den_;
+    Int magnitude = (twice + 1) / 2;
+    return fraction(num_ < 0 ? -magnitude : magnitude, scale);
+}
+
+Decimal Decimal::roundedHalfEven() const
+{
+    Int lower = floorDiv(num_, den_);
+    Decimal fractionPart = *this - fraction(lower, 1);
+    Decimal half = fraction(1, 2);
+    if (fractionPart > half || (fractionPart == half && lower % 2 != 0))
+        ++lower;
+    return fraction(lower, 1);
+}
+
+namespace {
+
+// Multiplies with overflow checks; an operand too fine to multiply exactly is first
+// cut to 12 decimals, far below anything the shop's figures carry.
+Int checkedMul(Int a, Int b, bool &overflow)
+{
+    Int r;
+    if (__builtin_mul_overflow(a, b, &r))
+        overflow = true;
+    return r;
+}
+
+Decimal coarse(const Decimal &d)
+{
+    return d.roundedTo(12);
+}
+
+} // namespace
+
+Decimal operator+(const Decimal &a, const Decimal &b)
+{
+    bool overflow = false;
+    Int g = gcd(a.den_, b.den_);
+    Int left = checkedMul(a.num_, b.den_ / g, overflow);
+    Int right = checkedMul(b.num_, a.den_ / g, overflow);
+    Int den = checkedMul(a.den_ / g, b.den_, overflow);
+    Int num;
+    if (__builtin_add_overflow(left, right, &num))
+        overflow = true;
+    if (overflow) {
+        if (coarse(a) == a && coarse(b) == b)
+            return Decimal::parseOrZero(QString::number(a.toDouble() + b.toDouble(), 'g', 15));
+        return coarse(a) + coarse(b);
+    }
+    return Decimal::fraction(num, den);
+}
+
+Decimal operator-(const Decimal &a, const Decimal &b)
+{
+    return a + (-b);
+}
+
+Decimal operator*(const Decimal &a, const Decimal &b)
+{
+    bool overflow = false;
+    Int g1 = gcd(a.num_, b.den_);
+    Int g2 = gcd(b.num_, a.den_);
+    if (g1 == 0) g1 = 1;
+    if (g2 == 0) g2 = 1;
+    Int num = checkedMul(a.num_ / g1, b.num_ / g2, overflow);
+    Int den = checkedMul(a.den_ / g2, b.den_ / g1, overflow);
+    if (overflow) {
+        if (coarse(a) == a && coarse(b) == b)
+            return Decimal::parseOrZero(QString::number(a.toDouble() * b.toDouble(), 'g', 15));
+        return coarse(a) * coarse(b);
+    }
+    return Decimal::fraction(num, den);
+}
+
+Decimal operator/(const Decimal &a, const Decimal &b)
+{
+    if (b.num_ == 0)
+        return Decimal();
+    Decimal inverse = Decimal::fraction(b.den_, b.num_);
+    return a * inverse;
+}
+
+Decimal RoundUpCents(const Decimal &value)
+{
+    return value.ceilTo(2);
+}
+
+} // namespace lb

@@ -1,0 +1,56 @@
+#include "qt_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace lb {
+namespace {
+
+QWidget *parentWindow()
+{
+    return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+}
+
+QString captionOr(const QString &title)
+{
+    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+}
+
+} // namespace
+
+void QtDialogs::message(const QString &text, const QString &title)
+{
+    QMessageBox::information(parentWindow(), captionOr(title), text);
+}
+
+bool QtDialogs::confirm(const QString &text, const QString &title)
+{
+    return QMessageBox::question(parentWindow(), captionOr(title), text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+bool QtDialogs::input(const QString &title, const QString &prompt, QString &answer, bool masked)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parentWindow(), title, prompt,
+                                               masked ? QLineEdit::Password : QLineEdit::Normal,
+                                               answer, &ok);
+    if (ok)
+        answer = text;
+    return ok;
+}
+
+QString QtDialogs::openFileName(const QString &title, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parentWindow(), title, QString(), filter);
+}
+
+QString QtDialogs::saveFileName(const QString &title, const QString &defaultName, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parentWindow(), title, defaultName, filter);
+}
+
+} // namespace lb

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace lb {
+
+// The machine's settings file: INI in GBK with CR LF line ends, one section "Set" with
+// kxcom, jjcom, dayinji and sfdy. Section and key names match without regard to case.
+// Every call reads the file anew.
+struct ConfigFileState {
+    QString path;
+    bool exists = false;
+};
+
+// Creates an empty file when none is there. Throws ActionError naming the file when it
+// cannot be created (a missing folder, say).
+ConfigFileState EnsureConfigFile();
+// The value, or the empty text when the section or key is empty or absent.
+QString ReadConfigValue(const QString &section, const QString &key);
+// Sets the key, adding section and key when missing; false for an empty section or key.
+// Throws ActionError naming the file when it cannot be written.
+bool WriteConfigValue(const QString &section, const QString &key, const QString &value);
+
+// Whether the file is there yet (first run), without creating it.
+bool configFileExists();
+// First run: kxcom=COM1, jjcom=无, dayinji (no value), sfdy=0 under section "set".
+void writeFirstRunConfigDefaults();
+
+// sfdy read leniently: a number not 0, or "true" in any case, is yes; all else is no.
+bool configFlagIsYes(const QString &value);
+
+} // namespace lb

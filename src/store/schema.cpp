@@ -1,0 +1,119 @@
+#include "store/schema.h"
+
+#include "core/install_settings.h"
+#include "core/password_hash.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace lb {
+namespace {
+
+// Kinds of values: text TEXT; number NUMERIC; counter INTEGER PRIMARY KEY AUTOINCREMENT;
+// whole number INTEGER; yes/no INTEGER 1/0 (the literals true and false work);
+// time text TEXT of 19 characters; date TEXT "YYYY-MM-DD".
+const char *const kTables[] = {
+    "CREATE TABLE IF NOT EXISTS spxx (id TEXT PRIMARY KEY NOT NULL, spmc TEXT, lbid INTEGER,"
+    " dw TEXT, ggxh TEXT, sccs TEXT, sj NUMERIC, cbj NUMERIC DEFAULT 0, scjj NUMERIC DEFAULT 0,"
+    " kc NUMERIC DEFAULT 0, jf INTEGER DEFAULT 1, zk INTEGER DEFAULT 1)",
+    "CREATE TABLE IF NOT EXISTS spxx2 (id TEXT, lbid INTEGER, spmc TEXT, dw TEXT, ggxh TEXT,"
+    " sj NUMERIC, sccs TEXT)",
+    "CREATE TABLE IF NOT EXISTS posxssp (id INTEGER PRIMARY KEY AUTOINCREMENT, xsid TEXT, spid TEXT,"
+    " spmc TEXT, lbid INTEGER, dj NUMERIC, dzl NUMERIC, zje NUMERIC, sl NUMERIC, zhje NUMERIC,"
+    " czy TEXT, cbj NUMERIC, jf INTEGER DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS posxsd (id TEXT PRIMARY KEY NOT NULL, xsrq TEXT, czy TEXT,"
+    " yfje NUMERIC, sfje NUMERIC, yhje NUMERIC, xj NUMERIC, xyk NUMERIC, czk NUMERIC, cbje NUMERIC,"
+    " zffs INTEGER, djj NUMERIC, hy TEXT, hymc TEXT)",
+    "CREATE TABLE IF NOT EXISTS lsxssp (xsid TEXT, spid TEXT, spmc TEXT, lbid INTEGER, dj NUMERIC,"
+    " dzl NUMERIC, zje NUMERIC, sl NUMERIC, zhje NUMERIC, czy TEXT, cbj NUMERIC, xsrq TEXT)",
+    "CREATE TABLE IF NOT EXISTS jbbb (czy TEXT, kbdate TEXT, jbdate TEXT, jybs NUMERIC,"
+    " jyje NUMERIC, jyxj NUMERIC, jyylk NUMERIC, xsspsl NUMERIC, xsspje NUMERIC, thspsl NUMERIC,"
+    " thspje NUMERIC, hycz NUMERIC, hyss NUMERIC, hyzs NUMERIC)",
+    "CREATE TABLE IF NOT EXISTS czy (id INTEGER PRIMARY KEY NOT NULL, mc TEXT, zw TEXT, mm TEXT)",
+    "CREATE TABLE IF NOT EXISTS prt (bt1 TEXT, bt2 TEXT, foot1 TEXT, foot2 TEXT, zk NUMERIC,"
+    " jf NUMERIC, dayinji TEXT)",
+    "CREATE TABLE IF NOT EXISTS hyxx (id TEXT PRIMARY KEY NOT NULL, mc TEXT, xb TEXT, jb TEXT,"
+    " dh TEXT, sr TEXT, jrrq TEXT, dqrq TEXT, zt INTEGER DEFAULT 1, ye NUMERIC DEFAULT 0,"
+    " jf NUMERIC DEFAULT 0, zhje NUMERIC DEFAULT 0, zje NUMERIC DEFAULT 0, mm TEXT DEFAULT '')",
+    "CREATE TABLE IF NOT EXISTS hyjbxx (jbid TEXT PRIMARY KEY NOT NULL, jbmc TEXT, zkl NUMERIC)",
+    "CREATE TABLE IF NOT EXISTS jfdf (hyid TEXT, hymc TEXT, jf INTEGER, ye NUMERIC, rq TEXT, czy TEXT)",
+    "CREATE TABLE IF NOT EXISTS czxf (hy TEXT, hyid TEXT, hymc TEXT, hydh TEXT, je NUMERIC,"
+    " ss NUMERIC, zs NUMERIC, ye NUMERIC, rq TEXT, crq TEXT, czy TEXT)",
+    "CREATE TABLE IF NOT EXISTS ghsxx (ghsmc TEXT, lxr TEXT, lxdh TEXT, lxdz TEXT, bz TEXT)",
+    "CREATE TABLE IF NOT EXISTS jhd (id TEXT PRIMARY KEY NOT NULL, jhrq TEXT, ghsname TEXT,"
+    " yfje NUMERIC, sfje NUMERIC, yhje NUMERIC, czy TEXT, bz TEXT)",
+    "CREATE TABLE IF NOT EXISTS jhsp (jhid TEXT, djlx TEXT, spid TEXT, spmc TEXT, lbid INTEGER,"
+    " ggxh TEXT, dw TEXT, sj NUMERIC, dj NUMERIC, sl NUMERIC, zje NUMERIC, ghs TEXT, czy TEXT,"
+    " jhrq TEXT)",
+    "CREATE TABLE IF NOT EXISTS jhsp2 (spid TEXT, spmc TEXT, lbid INTEGER, ggxh TEXT, dw TEXT,"
+    " sj NUMERIC, dj NUMERIC, sl NUMERIC, zje NUMERIC, ghs TEXT, czy TEXT, jhrq TEXT)",
+};
+
+// The lookups and time ranges the windows query by; every range compares time texts.
+const char *const kIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS posxssp_czy ON posxssp (czy, id)",
+    "CREATE INDEX IF NOT EXISTS posxsd_xsrq ON posxsd (xsrq)",
+    "CREATE INDEX IF NOT EXISTS posxsd_czy_xsrq ON posxsd (czy, xsrq)",
+    "CREATE INDEX IF NOT EXISTS lsxssp_xsrq ON lsxssp (xsrq)",
+    "CREATE INDEX IF NOT EXISTS lsxssp_czy_xsrq ON lsxssp (czy, xsrq)",
+    "CREATE INDEX IF NOT EXISTS lsxssp_xsid ON lsxssp (xsid)",
+    "CREATE INDEX IF NOT EXISTS jbbb_czy_jbdate ON jbbb (czy, jbdate)",
+    "CREATE INDEX IF NOT EXISTS czxf_czy_crq ON czxf (czy, crq)",
+    "CREATE INDEX IF NOT EXISTS czxf_hyid ON czxf (hyid)",
+    "CREATE INDEX IF NOT EXISTS jfdf_hyid ON jfdf (hyid)",
+    "CREATE INDEX IF NOT EXISTS hyxx_dh ON hyxx (dh)",
+    "CREATE INDEX IF NOT EXISTS hyxx_mc ON hyxx (mc)",
+    "CREATE INDEX IF NOT EXISTS jhsp_jhid ON jhsp (jhid)",
+    "CREATE INDEX IF NOT EXISTS jhsp_spid ON jhsp (spid)",
+    "CREATE INDEX IF NOT EXISTS jhd_jhrq ON jhd (jhrq)",
+    "CREATE INDEX IF NOT EXISTS czy_mc ON czy (mc)",
+};
+
+bool execute(QSqlQuery &query, const QString &sql, QString &error)
+{
+    if (query.exec(sql))
+        return true;
+    error = query.lastError().text();
+    return false;
+}
+
+} // namespace
+
+QString prepareStore(QSqlDatabase &db, bool newFile)
+{
+    QSqlQuery query(db);
+    QString error;
+    // A file that is not a database fails here already.
+    if (!execute(query, QStringLiteral("PRAGMA journal_mode=WAL"), error)
+        || !execute(query, QStringLiteral("PRAGMA foreign_keys=OFF"), error))
+        return error;
+    if (!execute(query, QStringLiteral("BEGIN"), error))
+        return error;
+    for (const char *sql : kTables)
+        if (!execute(query, QString::fromLatin1(sql), error))
+            break;
+    if (error.isEmpty())
+        for (const char *sql : kIndexes)
+            if (!execute(query, QString::fromLatin1(sql), error))
+                break;
+    if (error.isEmpty() && newFile) {
+        const InstallSettings install = readInstallSettings();
+        if (!execute(query, QStringLiteral("INSERT INTO prt (bt1, bt2, foot1, foot2, zk, jf, dayinji)"
+                                           " VALUES ('', '', '', '', 1, 1, '')"), error)) {
+        } else if (!query.prepare(QStringLiteral("INSERT INTO czy (id, mc, zw, mm) VALUES (1, ?, ?, ?)"))) {
+            error = query.lastError().text();
+        } else {
+            query.addBindValue(install.defaultOperatorName);
+            query.addBindValue(QStringLiteral("管理员"));
+            query.addBindValue(makePasswordHash(install.defaultOperatorPassword));
+            if (!query.exec())
+                error = query.lastError().text();
+        }
+    }
+    QSqlQuery end(db);
+    end.exec(error.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    return error;
+}
+
+} // namespace lb

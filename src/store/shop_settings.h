@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/decimal.h"
+
+#include <QString>
+#include <optional>
+
+namespace lb {
+
+// The first row of prt; a column without value is "not set".
+struct ShopSettings {
+    std::optional<QString> bt1, bt2, foot1, foot2;
+    std::optional<Decimal> zk; // store-wide discount rate
+    std::optional<Decimal> jf; // points rate
+};
+
+// Throws ActionError on a database error or a rate that is not a number.
+ShopSettings readShopSettings();
+
+} // namespace lb

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/action_error.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+
+namespace lb {
+
+// The one connection to the store database. Opening creates the file with its schema
+// on first start; a store that cannot be opened leaves every later statement failing
+// with the reason it could not be opened.
+class Store {
+public:
+    static constexpr const char *kConnectionName = "store";
+
+    // Opens (creating when missing) the store file; returns the error text, empty on success.
+    static QString open(const QString &filePath);
+    static void close();
+    static bool isOpen();
+    static QSqlDatabase database();
+
+    // Prepares and runs a statement with its values bound in order; throws ActionError
+    // with the database's text on failure.
+    static QSqlQuery run(const QString &sql, std::initializer_list<QVariant> values = {});
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    static QVariant scalar(const QString &sql, std::initializer_list<QVariant> values = {});
+
+private:
+    static QString openError_;
+};
+
+// All statements between construction and commit() land together or not at all:
+// leaving the scope without commit() rolls them back.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    bool open_ = false;
+};
+
+} // namespace lb

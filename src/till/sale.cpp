@@ -1,0 +1,79 @@
+#include "till/sale.h"
+
+#include "core/clock.h"
+#include "core/session.h"
+#include "core/texts.h"
+#include "store/store.h"
+
+namespace lb {
+
+QList<GridColumn> saleGridColumns()
+{
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    return {
+        {QStringLiteral("spid"), QStringLiteral("商品编号"), 130},
+        {QStringLiteral("spmc"), QStringLiteral("商品名称"), 230},
+        {QStringLiteral("dj"), QStringLiteral("原价"), 83, right},
+        {QStringLiteral("dzl"), QStringLiteral("折扣"), 51, right},
+        {QStringLiteral("zje"), QStringLiteral("折后价"), 67, right},
+        {QStringLiteral("sl"), QStringLiteral("数量"), 82, right, Footer::Sum},
+        {QStringLiteral("zhje"), QStringLiteral("金额"), 84, right, Footer::Sum, Qt::red},
+    };
+}
+
+Sale::Sale(QObject *parent) : QObject(parent), lines_(saleGridColumns())
+{
+}
+
+void Sale::renumber()
+{
+    const QDateTime now = Clock::now();
+    const QDate today = now.date();
+    // A range on the time text keeps the count on the index.
+    const qint64 count = Store::scalar(QStringLiteral("SELECT count(*) AS jls FROM posxsd WHERE xsrq >= ? AND xsrq < ?"),
+                                       {dayText(today), dayText(today.addDays(1))})
+                             .toLongLong();
+    number_ = saleNumberText(now, count);
+    emit numberChanged(number_);
+}
+
+void Sale::reload(bool toLastLine)
+{
+    lines_.load(QStringLiteral("SELECT id, xsid, spid, dj, sl, zje, dzl, zhje, spmc, lbid, czy, cbj, jf"
+                               " FROM posxssp WHERE czy = ? ORDER BY id"),
+                {session().currentOperator});
+    if (toLastLine)
+        lines_.setCurrentRecord(lines_.recordCount() - 1);
+    reloadTotal();
+}
+
+void Sale::reloadTotal()
+{
+    const QVariant sum = Store::scalar(QStringLiteral("SELECT sum(zhje) AS sumje FROM posxssp WHERE czy = ?"),
+                                       {session().currentOperator});
+    setTotalText(sum.isNull() ? QString() : Decimal::fromVariant(sum).toPlainText());
+}
+
+void Sale::setTotalText(const QString &text)
+{
+    total_ = text;
+    emit totalChanged(total_);
+}
+
+void Sale::setMember(const SelectedMember &member)
+{
+    member_ = member;
+    emit memberChanged();
+}
+
+void Sale::releaseMember()
+{
+    member_.attached = false;
+    member_.cardNumber.clear();
+    member_.name.clear();
+    member_.points.clear();
+    member_.balance.clear();
+    emit memberChanged();
+}
+
+} // namespace lb

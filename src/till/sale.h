@@ -1,0 +1,58 @@
+#pragma once
+
+#include "till/selected_member.h"
+#include "ui/query_model.h"
+
+#include <QObject>
+#include <QString>
+
+namespace lb {
+
+// The sale in progress at the till: its number (Label2), the current operator's lines
+// of posxssp in id order (DBGridEh1, whose current record is the current line), the
+// running total (DBEdit2) and the attached member (Panel4). Windows read and change
+// it; the till window shows it.
+class Sale : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Sale(QObject *parent = nullptr);
+
+    QueryModel *lines() { return &lines_; }
+    const QueryModel *lines() const { return &lines_; }
+
+    QString number() const { return number_; }
+    // Makes a new sale number from the clock and today's count of posted sales
+    // (Label2Click); throws ActionError.
+    void renumber();
+
+    // Reloads the lines (positioned on the last one when asked) and the total; throws.
+    void reload(bool toLastLine = false);
+    // Reloads the running total only: sum of zhje over the operator's lines, empty
+    // text when there are none; throws.
+    void reloadTotal();
+    QString totalText() const { return total_; }
+    void setTotalText(const QString &text);
+
+    const SelectedMember &member() const { return member_; }
+    void setMember(const SelectedMember &member);
+    // After a posted sale: card number, name, points and balance emptied, panel hidden;
+    // category and rate stay as they were.
+    void releaseMember();
+
+signals:
+    void numberChanged(const QString &number);
+    void totalChanged(const QString &total);
+    void memberChanged();
+
+private:
+    QueryModel lines_;
+    QString number_;
+    QString total_;
+    SelectedMember member_;
+};
+
+// The columns of the till's sale grid.
+QList<GridColumn> saleGridColumns();
+
+} // namespace lb

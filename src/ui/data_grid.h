@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ui/query_model.h"
+
+#include <QWidget>
+
+class QTableView;
+
+namespace lb {
+
+// The one list component of the program: a table over a QueryModel with banded rows,
+// the row-number column, title-click sorting with markers, a footer row with the
+// columns' sums or counts, the key column's title drawn as a push button with a
+// tooltip for cut-off text, and columns scaled to fill the width.
+class DataGrid : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+
+    // The grid shows this model (not owned); its current record follows the grid's
+    // current row and the other way round.
+    void setModel(QueryModel *model);
+    QueryModel *model() const { return model_; }
+    // Model column whose title is drawn as a push button (-1: none).
+    void setKeyColumn(int column);
+    int keyColumn() const { return keyColumn_; }
+    void setReadOnly(bool readOnly);
+    QTableView *view() const { return view_; }
+    // The footer row's text under model column `column`, as shown.
+    QString footerText(int column) const;
+
+private:
+    QueryModel *model_ = nullptr;
+    QTableView *view_ = nullptr;
+    QWidget *footer_ = nullptr;
+    int keyColumn_ = -1;
+};
+
+} // namespace lb

@@ -1,0 +1,119 @@
+#include "core/decimal.h"
+
+#include <QTest>
+
+using lb::Decimal;
+
+class DecimalTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundUpCents_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole cents unchanged") << "3.5" << "3.5";
+        QTest::newRow("up") << "3.325" << "3.33";
+        QTest::newRow("negative towards +inf") << "-3.335" << "-3.33";
+        QTest::newRow("negative whole cents") << "-3.15" << "-3.15";
+        QTest::newRow("tiny above") << "2.0000001" << "2.01";
+        QTest::newRow("zero") << "0" << "0";
+    }
+    void roundUpCents()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        QCOMPARE(lb::RoundUpCents(Decimal::parseOrZero(value)).toPlainText(), expected);
+    }
+
+    void roundUpCentsOfProductsAndQuotients()
+    {
+        auto d = [](const char *t) { return Decimal::parseOrZero(QString::fromLatin1(t)); };
+        QCOMPARE(lb::RoundUpCents(d("0.9") * d("1.10")).toPlainText(), QStringLiteral("0.99"));
+        // Label price 12.34 on a product at 5.00: the quantity is the exact quotient.
+        const Decimal q = d("12.34") / d("5");
+        QCOMPARE(q.toPlainText(), QStringLiteral("2.468"));
+        // 20.00 at 3.00: a third is not a finite decimal, yet price x quantity is exactly 20.
+        const Decimal third = d("20") / d("3");
+        QCOMPARE(lb::RoundUpCents(d("3") * third).toPlainText(), QStringLiteral("20"));
+        QCOMPARE(lb::RoundUpCents(d("3") * third * d("0.9")).toPlainText(), QStringLiteral("18"));
+        QCOMPARE(lb::RoundUpCents(d("10") / d("3")).toPlainText(), QStringLiteral("3.34"));
+    }
+
+    void plainText_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("trailing zeros") << "3.50" << "3.5";
+        QTest::newRow("whole") << "10.00" << "10";
+        QTest::newRow("fraction") << ".95" << "0.95";
+        QTest::newRow("negative") << "-0.50" << "-0.5";
+        QTest::newRow("exponent") << "1e-05" << "0.00001";
+        QTest::newRow("fifteen digits") << "0.123456789012345678" << "0.123456789012346";
+        QTest::newRow("large") << "123456789012" << "123456789012";
+        QTest::newRow("negative zero") << "-0" << "0";
+    }
+    void plainText()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(Decimal::parseOrZero(input).toPlainText(), expected);
+    }
+
+    void thirdsShowFifteenDigits()
+    {
+        QCOMPARE((Decimal(10) / Decimal(3)).toPlainText(), QStringLiteral("3.33333333333333"));
+        QCOMPARE((Decimal(2) / Decimal(3)).toPlainText(), QStringLiteral("0.666666666666667"));
+    }
+
+    void parseRejects_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("empty") << "";
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("two points") << "1.2.3";
+        QTest::newRow("point only") << ".";
+        QTest::newRow("trailing letters") << "12kg";
+        QTest::newRow("sign only") << "-";
+    }
+    void parseRejects()
+    {
+        QFETCH(QString, input);
+        QVERIFY(!Decimal::parse(input).has_value());
+        QVERIFY(Decimal::parseOrZero(input).isZero());
+    }
+
+    void fixedAndHalfEven()
+    {
+        QCOMPARE(Decimal::parseOrZero(QStringLiteral("-3.5")).toFixed(2), QStringLiteral("-3.50"));
+        QCOMPARE(Decimal::parseOrZero(QStringLiteral("0.005")).toFixed(2), QStringLiteral("0.01"));
+        QCOMPARE(Decimal::parseOrZero(QStringLiteral("-0.001")).toFixed(2), QStringLiteral("0.00"));
+        QCOMPARE(Decimal::parseOrZero(QStringLiteral("122.5")).roundedHalfEven().toPlainText(), QStringLiteral("122"));
+        QCOMPARE(Decimal::parseOrZero(QStringLiteral("123.5")).roundedHalfEven().toPlainText(), QStringLiteral("124"));
+        QCOMPARE(Decimal::parseOrZero(QStringLiteral("-2.5")).roundedHalfEven().toPlainText(), QStringLiteral("-2"));
+        QCOMPARE(Decimal::parseOrZero(QStringLiteral("2.468")).roundedTo(2).toPlainText(), QStringLiteral("2.47"));
+        QCOMPARE(Decimal::parseOrZero(QStringLiteral("23.5")).truncated().toPlainText(), QStringLiteral("23"));
+    }
+
+    void sumsOfCentsAreExact()
+    {
+        Decimal sum;
+        for (int i = 0; i < 10; ++i)
+            sum += Decimal::parseOrZero(QStringLiteral("0.1"));
+        QCOMPARE(sum, Decimal(1));
+        QVERIFY((Decimal::parseOrZero(QStringLiteral("0.1")) + Decimal::parseOrZero(QStringLiteral("0.2"))
+                 - Decimal::parseOrZero(QStringLiteral("0.3"))).isZero());
+    }
+
+    void storeValuesRoundTrip()
+    {
+        QCOMPARE(Decimal::fromVariant(QVariant(0.1 + 0.2)).toPlainText(), QStringLiteral("0.3"));
+        QCOMPARE(Decimal::fromVariant(QVariant(qlonglong(10))).toPlainText(), QStringLiteral("10"));
+        QVERIFY(Decimal::fromVariant(QVariant()).isZero());
+        QCOMPARE(Decimal::parseOrZero(QStringLiteral("3.5")).toVariant().typeId(), int(QMetaType::Double));
+        QCOMPARE(Decimal(10).toVariant().typeId(), int(QMetaType::LongLong));
+    }
+};
+
+QTEST_APPLESS_MAIN(DecimalTest)
+#include "tst_decimal.moc"

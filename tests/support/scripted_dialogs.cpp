@@ -1,0 +1,47 @@
+#include "support/scripted_dialogs.h"
+
+namespace lbtest {
+
+void ScriptedDialogs::message(const QString &text, const QString &title)
+{
+    shown << text;
+    titles << title;
+    if (onMessage)
+        onMessage(text);
+}
+
+bool ScriptedDialogs::confirm(const QString &text, const QString &title)
+{
+    shown << text;
+    titles << title;
+    return answers.isEmpty() ? false : answers.dequeue();
+}
+
+bool ScriptedDialogs::input(const QString &title, const QString &prompt, QString &answer, bool masked)
+{
+    shown << prompt;
+    titles << title;
+    maskedInputs << masked;
+    if (inputs.isEmpty())
+        return false;
+    const Input next = inputs.dequeue();
+    if (next.accepted)
+        answer = next.text;
+    return next.accepted;
+}
+
+QString ScriptedDialogs::openFileName(const QString &title, const QString &)
+{
+    shown << title;
+    titles << title;
+    return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+}
+
+QString ScriptedDialogs::saveFileName(const QString &title, const QString &, const QString &)
+{
+    shown << title;
+    titles << title;
+    return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+}
+
+} // namespace lbtest
