@@ -1,0 +1,48 @@
+#include "app/program_windows.h"
+
+#include "app/back_office_window.h"
+#include "catalogue/new_product_dialog.h"
+#include "checkout/checkout_dialog.h"
+#include "login/login_window.h"
+#include "settings/help_window.h"
+#include "till/till_window.h"
+
+#include <QApplication>
+
+namespace lb {
+
+ProgramWindows::ProgramWindows()
+    : login(std::make_unique<LoginWindow>()),
+      till(std::make_unique<TillWindow>()),
+      members(makeBackOfficeWindow("TForm10", QStringLiteral("会员管理"))),
+      suppliers(makeBackOfficeWindow("TForm9", QStringLiteral("供货商管理"))),
+      stock(makeBackOfficeWindow("TForm8", QStringLiteral("库存管理"))),
+      reports(makeBackOfficeWindow("TForm4", QStringLiteral("报表"))),
+      settings(makeBackOfficeWindow("TForm5", QStringLiteral("系统设置"))),
+      help(std::make_unique<HelpWindow>()),
+      checkout(std::make_unique<CheckoutDialog>(till->sale())),
+      newProduct(std::make_unique<NewProductDialog>(till->sale()))
+{
+    TillWindows windows;
+    windows.settings = settings.get();
+    windows.reports = reports.get();
+    windows.stock = stock.get();
+    windows.members = members.get();
+    windows.help = help.get();
+    windows.checkout = checkout.get();
+    windows.newProduct = [this](const QString &code) { return newProduct->openFor(code) == QDialog::Accepted; };
+    till->setWindows(windows);
+
+    QObject::connect(login.get(), &LoginWindow::loggedIn, till.get(), [this](const QString &role) {
+        till->applyRole(role);
+        login->hide();
+        till->showMaximized();
+        till->exec();
+        // Closing the till ends the program.
+        QApplication::quit();
+    });
+}
+
+ProgramWindows::~ProgramWindows() = default;
+
+} // namespace lb
