@@ -1,0 +1,59 @@
+#include "devices/customer_display.h"
+
+#include "devices/scale.h"
+
+#include <QSerialPort>
+
+namespace lb {
+
+namespace {
+constexpr char Esc = 0x1B;
+// Long enough for a frame to leave our buffer; the till may block in a modal right after.
+constexpr int FlushTimeoutMs = 250;
+} // namespace
+
+CustomerDisplay::CustomerDisplay() = default;
+CustomerDisplay::~CustomerDisplay() = default;
+
+QByteArray CustomerDisplay::frame(const QString &text, Kind kind)
+{
+    QByteArray bytes(1, '\x0C');
+    // The text ends on the eighth position; a point shares its digit's position.
+    const qsizetype start = 9 - text.size() + (text.contains(QLatin1Char('.')) ? 1 : 0);
+    if (start >= 1 && start <= 8) {
+        bytes += Esc;
+        bytes += 'l';
+        bytes += char('0' + start);
+    }
+    bytes += text.toLatin1();
+    bytes += Esc;
+    bytes += 's';
+    bytes += kind == Kind::UnitPrice ? '1' : '2';
+    return bytes;
+}
+
+void CustomerDisplay::show(const QString &portName, const QString &text, Kind kind)
+{
+    const QString path = serialDevicePath(portName);
+    if (!port_ || !port_->isOpen() || path != portName_) {
+        if (!port_)
+            port_ = std::make_unique<QSerialPort>();
+        port_->close();
+        portName_ = path;
+        port_->setPortName(path);
+        port_->setBaudRate(QSerialPort::Baud2400);
+        port_->setDataBits(QSerialPort::Data8);
+        port_->setParity(QSerialPort::NoParity);
+        port_->setStopBits(QSerialPort::OneStop);
+        port_->setFlowControl(QSerialPort::NoFlowControl);
+        // A missing or busy display must never stop a sale: no message, try again next time.
+        if (!port_->open(QIODevice::WriteOnly))
+            return;
+        port_->setDataTerminalReady(true);
+        port_->setRequestToSend(true);
+    }
+    port_->write(frame(text, kind));
+    port_->waitForBytesWritten(FlushTimeoutMs);
+}
+
+} // namespace lb
