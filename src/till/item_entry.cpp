@@ -78,7 +78,7 @@ ItemEntry::Result ItemEntry::addLine(const QString &code)
     host_.showUnitPrice(product->price.toPlainText());
 
     LinePriceInput input{product->price, quantity, product->discountable, memberRate(sale_.member()), storeRate, {}};
-    if (isScaleCode(code) && host_.scalePort() != QLatin1String("无")) {
+    if (isScaleCode(code) && host_.scalePort() != QStringLiteral("无")) {
         const Weighing weighing = host_.weigh();
         if (weighing.outcome == Weighing::Outcome::Weight)
             input.weightGrams = weighing.grams;

@@ -244,8 +244,8 @@ void TillWindow::buildLayout()
 
 void TillWindow::applyRole(const QString &role)
 {
-    const bool cashier = role == QLatin1String("收银员");
-    const bool manager = role == QLatin1String("经理");
+    const bool cashier = role == QStringLiteral("收银员");
+    const bool manager = role == QStringLiteral("经理");
     menu_->findChild<QAction *>(QStringLiteral("N1"))->setEnabled(!cashier && !manager);
     menu_->findChild<QAction *>(QStringLiteral("N2"))->setEnabled(!cashier);
 }
