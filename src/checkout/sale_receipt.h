@@ -1,5 +1,11 @@
 #pragma once
 
+#include "core/decimal.h"
+#include "store/shop_settings.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
 namespace lb {
@@ -13,6 +19,20 @@ struct ReceiptAmounts {
     QString cash;     // Edit1
     QString change;   // Edit3
 };
+
+// One line of the sale as the receipt prints it.
+struct SaleReceiptLine {
+    QString name;    // spmc
+    Decimal price;   // dj
+    Decimal quantity; // sl
+    Decimal rate;    // dzl
+    Decimal amount;  // zhje
+};
+
+// The receipt document in GBK for a 32-column printer: header (bt1, bt2, sale number,
+// time, column heading), the lines, the totals, foot1 and foot2, and the drawer pulse.
+QByteArray buildSaleReceipt(const ShopSettings &prt, const QString &saleNumber, const QDateTime &now,
+                            const QList<SaleReceiptLine> &lines, const ReceiptAmounts &amounts);
 
 // Builds the sale receipt from prt, the sale's number and lines and the amounts, and
 // sends it to the printer named by dayinji under the document name "PaperFeed".

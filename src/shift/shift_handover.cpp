@@ -1,0 +1,27 @@
+#include "shift/shift_handover.h"
+
+#include "core/clock.h"
+#include "core/dialogs.h"
+#include "core/session.h"
+#include "core/texts.h"
+#include "devices/raw_printer.h"
+#include "shift/handover_receipt.h"
+#include "shift/shift_totals.h"
+#include "store/config_file.h"
+
+namespace lb {
+
+void runShiftHandover()
+{
+    const QString printer = ReadConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"));
+    const std::optional<ShiftTotals> totals = totalShift(session().currentOperator, timeText(Clock::now()));
+    if (!totals) {
+        dialogs().message(QStringLiteral("您还没有收银记录！"));
+        return;
+    }
+    storeHandover(*totals);
+    // A missing printer loses only the paper copy: the record is stored.
+    PrintRaw(printer, QStringLiteral("PaperFeed"), buildHandoverReceipt(*totals));
+}
+
+} // namespace lb
