@@ -1,0 +1,17 @@
+#pragma once
+
+#include "catalogue/catalogue_server.h"
+
+namespace lb {
+
+// Sends every product queued in spxx2 to lb_upsp, in the order read, and empties spxx2
+// only once all were sent; throws ActionError (spxx2 keeps its rows, rows already sent
+// stay on the server).
+void sendQueuedProducts(const CatalogueConnection &catalogue);
+
+// Gives local products named exactly "商品" the name, specification, unit and origin of
+// their barcode's catalogue row; products the catalogue does not know keep the
+// placeholder. Throws ActionError; products updated before a failure stay updated.
+void fillInPlaceholderProducts(const CatalogueConnection &catalogue);
+
+} // namespace lb

@@ -1,0 +1,173 @@
+#include "catalogue/new_product_dialog.h"
+
+#include "core/action_error.h"
+#include "core/dialogs.h"
+#include "core/session.h"
+#include "till/sale.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lb {
+
+namespace {
+
+QLineEdit *lineEdit(const char *objectName, const QString &text, QWidget *parent)
+{
+    auto *edit = new QLineEdit(text, parent);
+    edit->setObjectName(QLatin1String(objectName));
+    return edit;
+}
+
+QComboBox *listBox(const char *objectName, const QStringList &items, const QString &text, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(objectName));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+    return box;
+}
+
+} // namespace
+
+NewProductDialog::NewProductDialog(Sale &sale, QWidget *parent) : QDialog(parent), sale_(sale)
+{
+    setObjectName(QStringLiteral("TForm3"));
+    setWindowTitle(QStringLiteral("增加新商品"));
+    setFixedSize(303, 362);
+
+    category_ = listBox("ComboBox2", productCategoryNames(), QStringLiteral("其它类"), this);
+    code_ = lineEdit("Edit1", QString(), this);
+    name_ = lineEdit("Edit2", QStringLiteral("商品"), this);
+    specification_ = lineEdit("Edit3", QString(), this);
+    origin_ = lineEdit("Edit5", QString(), this);
+    unit_ = listBox("ComboBox1", productUnitNames(), QStringLiteral("个"), this);
+    price_ = lineEdit("Edit6", QStringLiteral("0"), this);
+    cost_ = lineEdit("Edit4", QStringLiteral("0"), this);
+    openingStock_ = lineEdit("Edit7", QStringLiteral("0"), this);
+    add_ = new QPushButton(QStringLiteral("增加"), this);
+    add_->setObjectName(QStringLiteral("Button1"));
+    // Enter clicks the button only when it has the focus (see keyPressEvent).
+    add_->setAutoDefault(false);
+
+    auto *pluNote = new QLabel(QStringLiteral("货号1----999为条码秤编码"), this);
+    pluNote->setObjectName(QStringLiteral("PluNote"));
+    pluNote->setStyleSheet(QStringLiteral("color: red"));
+    pluNote->setToolTip(QStringLiteral("如没有条码秤，则不用管它。"));
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("类别："), category_);
+    form->addRow(QStringLiteral("货号："), code_);
+    form->addRow(QString(), pluNote);
+    form->addRow(QStringLiteral("品名："), name_);
+    form->addRow(QStringLiteral("规格："), specification_);
+    form->addRow(QStringLiteral("产地："), origin_);
+    form->addRow(QStringLiteral("单位："), unit_);
+    form->addRow(QStringLiteral("售价："), price_);
+    form->addRow(QStringLiteral("进货价："), cost_);
+    form->addRow(QStringLiteral("期初数："), openingStock_);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(add_, 0, Qt::AlignHCenter);
+
+    connect(add_, &QPushButton::clicked, this, &NewProductDialog::Button1Click);
+}
+
+int NewProductDialog::openFor(const QString &code)
+{
+    code_->setText(code);
+    FormShow();
+    return exec();
+}
+
+void NewProductDialog::FormShow()
+{
+    answer_ = {};
+    if (session().catalogueInUse()) {
+        answer_ = askCatalogue(tillCatalogue(), code_->text());
+        proposeFrom(answer_);
+    }
+    price_->setFocus();
+    price_->selectAll();
+}
+
+void NewProductDialog::proposeFrom(const CatalogueAnswer &answer)
+{
+    if (!answer.product) {
+        name_->setText(QStringLiteral("商品"));
+        specification_->clear();
+        unit_->setEditText(QStringLiteral("个"));
+        origin_->clear();
+        return;
+    }
+    const CatalogueProduct &row = *answer.product;
+    code_->setText(row.barcode.trimmed());
+    name_->setText(row.name.trimmed());
+    // A column without value leaves its field as it was.
+    if (!row.specification.isNull())
+        specification_->setText(row.specification);
+    if (!row.unit.isNull())
+        unit_->setEditText(row.unit);
+    if (!row.origin.isNull())
+        origin_->setText(row.origin);
+}
+
+NewProduct NewProductDialog::typedProduct() const
+{
+    NewProduct product;
+    product.code = code_->text();
+    product.name = name_->text();
+    product.specification = specification_->text();
+    product.origin = origin_->text();
+    product.unit = unit_->currentText();
+    // The category shown counts as chosen when it is one of the list's.
+    product.categoryId = categoryIdFor(category_->findText(category_->currentText(), Qt::MatchExactly));
+    product.priceText = price_->text();
+    product.costText = cost_->text();
+    product.openingStockText = openingStock_->text();
+    return product;
+}
+
+void NewProductDialog::Button1Click()
+{
+    const NewProduct product = typedProduct();
+    const QString problem = newProductProblem(product);
+    if (!problem.isEmpty()) {
+        dialogs().message(problem);
+        return;
+    }
+    const bool stored = runAction([&] { storeNewProduct(product, sale_.number(), queuesForCatalogue(product, answer_)); });
+    if (!stored)
+        return;
+    runAction([this] { sale_.reload(true); });
+    accept();
+}
+
+void NewProductDialog::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        reject();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Edit6KeyPress: Enter in the price moves on to the button once there is a code.
+        if (focusWidget() == price_ && !code_->text().trimmed().isEmpty())
+            add_->setFocus();
+        else if (focusWidget() == add_)
+            add_->click();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+} // namespace lb

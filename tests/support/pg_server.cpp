@@ -1,0 +1,218 @@
+#include "support/pg_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace lbtest {
+
+namespace {
+
+const QString kBinDir = QStringLiteral("/usr/lib/postgresql/15/bin/");
+const QString kDatabase = QStringLiteral("catalogue");
+const QString kFixtureConnection = QStringLiteral("pg_fixture");
+
+QString odbcText(int port, const QString &database)
+{
+    return QStringLiteral("Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=%1;Database=%2;Uid=postgres;Pwd=unused;")
+        .arg(port)
+        .arg(database);
+}
+
+QString openConnection(const QString &name, const QString &text)
+{
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+    db.setDatabaseName(text);
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    return db.open() ? QString() : db.lastError().text();
+}
+
+void closeConnection(const QString &name)
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+PgServer::~PgServer()
+{
+    stop();
+}
+
+int PgServer::freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+QString PgServer::unreachableConnectionText()
+{
+    return odbcText(freePort(), kDatabase);
+}
+
+QString PgServer::dataDir() const
+{
+    return QDir(dir_.path()).filePath(QStringLiteral("data"));
+}
+
+QString PgServer::connectionText() const
+{
+    return odbcText(port_, kDatabase);
+}
+
+bool PgServer::runAsPostgres(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    // initdb refuses to run as root: the cluster belongs to the postgres account.
+    if (::geteuid() == 0)
+        process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
+                                                             QStringLiteral("--"), kBinDir + program}
+                                                     + arguments);
+    else
+        process.start(kBinDir + program, arguments);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        error_ = program + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+bool PgServer::start()
+{
+    if (!dir_.isValid()) {
+        error_ = QStringLiteral("no temporary folder");
+        return false;
+    }
+    if (::geteuid() == 0) {
+        const passwd *account = ::getpwnam("postgres");
+        if (!account || ::chown(QFile::encodeName(dir_.path()).constData(), account->pw_uid, account->pw_gid) != 0) {
+            error_ = QStringLiteral("cannot hand the folder to the postgres account");
+            return false;
+        }
+    }
+    port_ = freePort();
+    if (!runAsPostgres(QStringLiteral("initdb"),
+                       {QStringLiteral("-D"), dataDir(), QStringLiteral("-U"), QStringLiteral("postgres"),
+                        QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"),
+                        QStringLiteral("-A"), QStringLiteral("trust")}))
+        return false;
+    const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off")
+                                .arg(port_)
+                                .arg(dir_.path());
+    if (!runAsPostgres(QStringLiteral("pg_ctl"),
+                       {QStringLiteral("-D"), dataDir(), QStringLiteral("-l"),
+                        QDir(dir_.path()).filePath(QStringLiteral("log")), QStringLiteral("-w"), QStringLiteral("-o"),
+                        options, QStringLiteral("start")}))
+        return false;
+    running_ = true;
+
+    error_ = openConnection(kFixtureConnection, odbcText(port_, QStringLiteral("postgres")));
+    if (error_.isEmpty()) {
+        QSqlQuery create(QSqlDatabase::database(kFixtureConnection, false));
+        if (!create.exec(QStringLiteral("CREATE DATABASE ") + kDatabase))
+            error_ = create.lastError().text();
+    }
+    closeConnection(kFixtureConnection);
+    if (error_.isEmpty())
+        error_ = openConnection(kFixtureConnection, connectionText());
+    if (!error_.isEmpty())
+        return false;
+    resetTables();
+    return true;
+}
+
+void PgServer::stop()
+{
+    closeConnection(kFixtureConnection);
+    if (!running_)
+        return;
+    running_ = false;
+    const QString pidFile = QDir(dataDir()).filePath(QStringLiteral("postmaster.pid"));
+    QFile file(pidFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const pid_t pid = file.readLine().trimmed().toInt();
+    file.close();
+    if (pid <= 0 || ::kill(pid, SIGINT) != 0)
+        return;
+    // A clean shutdown removes the pid file; wait for it before the folder goes.
+    for (int i = 0; i < 300 && QFile::exists(pidFile); ++i)
+        QThread::msleep(50);
+}
+
+void PgServer::resetTables()
+{
+    exec(QStringLiteral("DROP TABLE IF EXISTS lb_sptxm"));
+    exec(QStringLiteral("DROP TABLE IF EXISTS lb_upsp"));
+    exec(QStringLiteral("CREATE TABLE lb_sptxm (txm text, spmc text, gg text, dw text, scd text)"));
+    exec(QStringLiteral("CREATE TABLE lb_upsp (txm text, spmc text, dw text, gg text, scd text, sj1 numeric)"));
+}
+
+void PgServer::exec(const QString &sql, std::initializer_list<QVariant> values)
+{
+    QSqlQuery query(QSqlDatabase::database(kFixtureConnection, false));
+    if (!query.prepare(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+}
+
+QList<QStringList> PgServer::rows(const QString &sql)
+{
+    QList<QStringList> result;
+    QSqlQuery query(QSqlDatabase::database(kFixtureConnection, false));
+    if (!query.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    while (query.next()) {
+        QStringList row;
+        for (int i = 0; i < query.record().count(); ++i)
+            row << (query.value(i).isNull() ? QString() : query.value(i).toString());
+        result << row;
+    }
+    return result;
+}
+
+void writeCatalogueSetting(const QString &home, const QString &connectionText, bool ownerOnly)
+{
+    const QString path = QDir(home).filePath(QStringLiteral("install.ini"));
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("catalogue/connection"), connectionText);
+        ini.setValue(QStringLiteral("catalogue/login_timeout"), 3);
+        ini.sync();
+    }
+    QFile::setPermissions(path, ownerOnly ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+}
+
+} // namespace lbtest

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <initializer_list>
+
+namespace lbtest {
+
+// A throwaway PostgreSQL 15 on a free loopback port in a temporary folder, standing in
+// for the catalogue server: a database with lb_sptxm and lb_upsp, reached through ODBC.
+// Started by start() (once per test program), stopped by the destructor.
+class PgServer {
+public:
+    PgServer() = default;
+    ~PgServer();
+    PgServer(const PgServer &) = delete;
+    PgServer &operator=(const PgServer &) = delete;
+
+    // Creates the cluster, starts the server, creates the database and its tables; on
+    // failure returns false and error() says why.
+    bool start();
+    void stop();
+    QString error() const { return error_; }
+
+    // The ODBC connection text of the catalogue database.
+    QString connectionText() const;
+
+    // Drops and recreates lb_sptxm and lb_upsp, both empty.
+    void resetTables();
+    // Statements on the catalogue database through the fixture's own connection, values
+    // bound; a failure fails the test program.
+    void exec(const QString &sql, std::initializer_list<QVariant> values = {});
+    // Every row of a query, each column as text ("" for null).
+    QList<QStringList> rows(const QString &sql);
+
+    // A loopback TCP port nobody listens on at the moment.
+    static int freePort();
+    // The ODBC connection text of a server on a closed loopback port.
+    static QString unreachableConnectionText();
+
+private:
+    bool runAsPostgres(const QString &program, const QStringList &arguments);
+    QString dataDir() const;
+
+    QTemporaryDir dir_;
+    QString error_;
+    int port_ = 0;
+    bool running_ = false;
+};
+
+// Writes the catalogue connection text (and optionally its login timeout) into
+// install.ini of the home folder, with the given permissions (owner-only by default).
+void writeCatalogueSetting(const QString &home, const QString &connectionText, bool ownerOnly = true);
+
+} // namespace lbtest
