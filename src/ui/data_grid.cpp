@@ -1,47 +1,144 @@
 #include "ui/data_grid.h"
 
-#include <QHeaderView>
+#include "ui/grid_delegate.h"
+#include "ui/grid_footer.h"
+#include "ui/grid_header.h"
+
+#include <QEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace lb {
 
-DataGrid::DataGrid(QWidget *parent) : QWidget(parent), view_(new QTableView(this)), footer_(new QWidget(this))
+namespace {
+
+constexpr int RowNumberWidth = 40;
+
+} // namespace
+
+DataGrid::DataGrid(QWidget *parent)
+    : QWidget(parent), view_(new QTableView(this)), header_(new GridHeader(view_)),
+      delegate_(new GridDelegate(view_)), footer_(new GridFooter(view_, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(view_);
     layout->addWidget(footer_);
+
+    view_->setHorizontalHeader(header_);
+    view_->setItemDelegate(delegate_);
     view_->verticalHeader()->hide();
+    view_->setFrameShape(QFrame::NoFrame);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view_->setFocusPolicy(Qt::NoFocus);
+    view_->setWordWrap(false);
+    view_->viewport()->installEventFilter(this);
+    setReadOnly(true);
+
+    connect(header_, &QHeaderView::sectionClicked, this, [this](int column) {
+        if (model_)
+            model_->sortByColumn(column);
+    });
+    auto refreshFooter = [this] { footer_->update(); };
+    connect(header_, &QHeaderView::sectionResized, footer_, refreshFooter);
+    connect(header_, &QHeaderView::sectionMoved, footer_, refreshFooter);
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, refreshFooter);
 }
 
 void DataGrid::setModel(QueryModel *model)
 {
+    if (model == model_)
+        return;
+    if (model_)
+        disconnect(model_, nullptr, this, nullptr);
     model_ = model;
+    // The view makes a new selection model for each model; the old one would go on
+    // reporting moves of a model this grid no longer shows.
+    QItemSelectionModel *oldSelection = view_->selectionModel();
     view_->setModel(model);
-    connect(model, &QueryModel::currentRecordChanged, this, [this](int record) {
-        view_->setCurrentIndex(model_->index(record, 0));
+    delete oldSelection;
+    if (!model)
+        return;
+    connect(model, &QueryModel::currentRecordChanged, this, &DataGrid::showCurrentRecord);
+    connect(model, &QueryModel::footersChanged, footer_, qOverload<>(&QWidget::update));
+    // A reset gives the title row its default section sizes back.
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        fittedWidth_ = -1;
+        fitColumns();
     });
-    connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, model, &QueryModel::sortByColumn);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid())
+            model_->setCurrentRecord(current.row());
+    });
+    fittedWidth_ = -1;
+    fitColumns();
+    showCurrentRecord(model->currentRecord());
+    footer_->update();
+}
+
+void DataGrid::showCurrentRecord(int record)
+{
+    if (record < 0)
+        return;
+    const QModelIndex current = view_->currentIndex();
+    const QModelIndex target = model_->index(record, current.isValid() ? current.column() : 1);
+    if (current != target)
+        view_->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view_->scrollTo(target);
 }
 
 void DataGrid::setKeyColumn(int column)
 {
     keyColumn_ = column;
+    header_->setKeyColumn(column);
+    delegate_->setKeyColumn(column);
+    view_->viewport()->update();
 }
 
 void DataGrid::setReadOnly(bool readOnly)
 {
-    view_->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
+    view_->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                    : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                          | QAbstractItemView::AnyKeyPressed);
+    // A read-only list (the till's) leaves the keyboard with the entry field.
+    view_->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
 }
 
 QString DataGrid::footerText(int column) const
 {
     return model_ ? model_->footerText(column) : QString();
+}
+
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view_->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Widths in proportion to the columns' design widths, summing to the viewport's width.
+void DataGrid::fitColumns()
+{
+    const int total = view_->viewport()->width();
+    if (!model_ || total == fittedWidth_)
+        return;
+    fittedWidth_ = total;
+    QList<qint64> weights{RowNumberWidth};
+    for (const GridColumn &c : model_->columns())
+        weights << c.width;
+    qint64 sum = 0;
+    for (qint64 w : weights)
+        sum += w;
+    qint64 acc = 0;
+    int left = 0;
+    for (int i = 0; i < weights.size(); ++i) {
+        acc += weights[i];
+        const int right = int(total * acc / sum);
+        header_->resizeSection(i, right - left);
+        left = right;
+    }
 }
 
 } // namespace lb

@@ -8,6 +8,10 @@ class QTableView;
 
 namespace lb {
 
+class GridDelegate;
+class GridFooter;
+class GridHeader;
+
 // The one list component of the program: a table over a QueryModel with banded rows,
 // the row-number column, title-click sorting with markers, a footer row with the
 // columns' sums or counts, the key column's title drawn as a push button with a
@@ -25,16 +29,26 @@ public:
     // Model column whose title is drawn as a push button (-1: none).
     void setKeyColumn(int column);
     int keyColumn() const { return keyColumn_; }
+    // Read-only grids (the default) never take the keyboard focus.
     void setReadOnly(bool readOnly);
     QTableView *view() const { return view_; }
     // The footer row's text under model column `column`, as shown.
     QString footerText(int column) const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void fitColumns();
+    void showCurrentRecord(int record);
+
     QueryModel *model_ = nullptr;
     QTableView *view_ = nullptr;
-    QWidget *footer_ = nullptr;
+    GridHeader *header_ = nullptr;
+    GridDelegate *delegate_ = nullptr;
+    GridFooter *footer_ = nullptr;
     int keyColumn_ = -1;
+    int fittedWidth_ = -1;
 };
 
 } // namespace lb

@@ -2,25 +2,11 @@
 
 #include "store/store.h"
 
+#include <QHash>
 #include <QSqlRecord>
 #include <algorithm>
 
 namespace lb {
-
-QString displayText(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return Decimal::fromVariant(value).toPlainText();
-    default:
-        return value.toString();
-    }
-}
 
 namespace {
 
@@ -51,10 +37,20 @@ bool lessThan(const QVariant &a, const QVariant &b)
     return a.toString() < b.toString();
 }
 
-// Each loaded row carries its load position as a hidden last value, so that the
-// query's own order can be restored.
+// Odd row numbers (row index 0, 2, ...) light blue, even ones light green.
+QColor bandColour(int row)
+{
+    return row % 2 == 0 ? QColor(227, 236, 249) : QColor(192, 220, 192);
+}
 
 } // namespace
+
+QString displayText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    return isNumber(value) ? Decimal::fromVariant(value).toPlainText() : value.toString();
+}
 
 QueryModel::QueryModel(QList<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)), markers_(columns_.size() + 1, SortMarker::None)
@@ -79,6 +75,8 @@ void QueryModel::load(const QString &sql, std::initializer_list<QVariant> values
     setRecords(fields, std::move(rows));
 }
 
+// Each loaded row carries its load position as a hidden last value, so that the
+// query's own order can be restored and a record followed across a sort.
 void QueryModel::setRecords(const QStringList &fields, QList<QList<QVariant>> rows)
 {
     beginResetModel();
@@ -140,12 +138,15 @@ void QueryModel::removeRecord(int record)
 {
     if (record < 0 || record >= rows_.size())
         return;
+    // The current record stays current; when it is the one removed, the next one
+    // (or the last, at the end) takes its place.
+    const int next = record < current_ ? current_ - 1 : current_;
     beginRemoveRows(QModelIndex(), record, record);
     rows_.removeAt(record);
     endRemoveRows();
-    if (current_ >= rows_.size())
-        current_ = int(rows_.size()) - 1;
-    emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, 0)); // row numbers moved
+    current_ = rows_.isEmpty() ? -1 : std::min(next, int(rows_.size()) - 1);
+    if (record < rows_.size()) // the row numbers below moved up
+        emit dataChanged(index(record, 0), index(int(rows_.size()) - 1, 0));
     emit currentRecordChanged(current_);
     emit footersChanged();
 }
@@ -165,21 +166,27 @@ void QueryModel::setCurrentRecord(int record)
 void QueryModel::sortBy(int fieldIdx, bool descending)
 {
     const int key = fieldIdx < 0 ? int(fields_.size()) : fieldIdx; // no field: load order
-    const QList<QVariant> *currentRow = current_ >= 0 ? &rows_[current_] : nullptr;
-    const QVariant currentOrder = currentRow ? currentRow->last() : QVariant();
-    emit layoutAboutToBeChanged();
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<qlonglong> beforeOrder;
+    for (const QModelIndex &i : before)
+        beforeOrder << rows_[i.row()].last().toLongLong();
+    const qlonglong currentOrder = current_ >= 0 ? rows_[current_].last().toLongLong() : -1;
     std::stable_sort(rows_.begin(), rows_.end(), [&](const QList<QVariant> &a, const QList<QVariant> &b) {
         return descending ? lessThan(b[key], a[key]) : lessThan(a[key], b[key]);
     });
-    emit layoutChanged();
-    if (currentOrder.isValid()) {
-        for (int i = 0; i < rows_.size(); ++i)
-            if (rows_[i].last() == currentOrder) {
-                current_ = i;
-                break;
-            }
+    QHash<qlonglong, int> rowOfOrder;
+    for (int i = 0; i < rows_.size(); ++i)
+        rowOfOrder.insert(rows_[i].last().toLongLong(), i);
+    QModelIndexList after;
+    for (int k = 0; k < before.size(); ++k)
+        after << index(rowOfOrder.value(beforeOrder[k]), before[k].column());
+    changePersistentIndexList(before, after);
+    if (current_ >= 0)
+        current_ = rowOfOrder.value(currentOrder);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (current_ >= 0)
         emit currentRecordChanged(current_);
-    }
 }
 
 void QueryModel::sortByColumn(int column)
@@ -232,12 +239,19 @@ QVariant QueryModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rows_.size())
         return {};
+    if (role == Qt::BackgroundRole)
+        return bandColour(index.row());
     if (index.column() == 0) {
-        if (role == Qt::DisplayRole)
+        switch (role) {
+        case Qt::DisplayRole:
             return index.row() + 1;
-        if (role == Qt::TextAlignmentRole)
+        case Qt::TextAlignmentRole:
             return int(Qt::AlignCenter);
-        return {};
+        case Qt::ForegroundRole:
+            return QColor(Qt::black);
+        default:
+            return {};
+        }
     }
     const GridColumn &c = columns_[index.column() - 1];
     switch (role) {
@@ -249,9 +263,6 @@ QVariant QueryModel::data(const QModelIndex &index, int role) const
         return int(c.alignment);
     case Qt::ForegroundRole:
         return c.textColor;
-    case Qt::BackgroundRole:
-        // Banded rows: odd row numbers light blue, even ones light green.
-        return (index.row() % 2 == 0) ? QColor(227, 236, 249) : QColor(192, 220, 192);
     default:
         return {};
     }
@@ -281,7 +292,12 @@ bool QueryModel::setData(const QModelIndex &index, const QVariant &v, int role)
     if (role != Qt::EditRole || index.column() == 0 || !(flags(index) & Qt::ItemIsEditable))
         return false;
     const QString field = columns_[index.column() - 1].field;
-    setValue(index.row(), field, v);
+    // Typed text in a number column stays a number, so that sorting and sums still see one.
+    QVariant stored = v;
+    if (v.typeId() == QMetaType::QString && isNumber(value(index.row(), field)))
+        if (const auto n = Decimal::parse(v.toString().trimmed()))
+            stored = n->toVariant();
+    setValue(index.row(), field, stored);
     emit recordEdited(index.row(), field);
     return true;
 }
