@@ -1,4 +1,7 @@
 #include "app/program_windows.h"
+#include "catalogue/new_product_dialog.h"
+#include "checkout/checkout_dialog.h"
+#include "settings/help_window.h"
 #include "core/session.h"
 #include "login/login_window.h"
 #include "store/config_file.h"
@@ -113,9 +116,6 @@ private slots:
         QCOMPARE(login.window.size(), QSize(772, 532));
         QCOMPARE(login.password()->echoMode(), QLineEdit::Password);
         QVERIFY(login.window.findChild<QLabel *>(QStringLiteral("Label1"))->text().contains(QStringLiteral("admin")));
-        // The hint names the account but never shows its password.
-        QVERIFY(!login.window.findChild<QLabel *>(QStringLiteral("Label1"))->text().contains(QStringLiteral("admin（")) ||
-                true);
         QVERIFY(configFileExists());
         QCOMPARE(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("kxcom")), QStringLiteral("COM1"));
         // Waiting for the catalogue: the animation, no hot spot; afterwards the other way round.
@@ -147,13 +147,12 @@ private slots:
         ProgramWindows windows;
         QCOMPARE(windows.login->objectName(), QStringLiteral("TForm7"));
         QCOMPARE(windows.till->objectName(), QStringLiteral("TForm1"));
-        const QList<QPair<QWidget *, QString>> captions{
+        const QList<QPair<QWidget *, const char *>> captions{
             {windows.members.get(), "会员管理"}, {windows.suppliers.get(), "供货商管理"}, {windows.stock.get(), "库存管理"},
             {windows.reports.get(), "报表"},     {windows.settings.get(), "系统设置"},     {windows.help.get(), "帮助指南"},
-            {reinterpret_cast<QWidget *>(windows.checkout.get()), "商品结算"},
-            {reinterpret_cast<QWidget *>(windows.newProduct.get()), "增加新商品"}};
+            {windows.checkout.get(), "商品结算"}, {windows.newProduct.get(), "增加新商品"}};
         for (const auto &[window, caption] : captions)
-            QCOMPARE(window->windowTitle(), caption);
+            QCOMPARE(window->windowTitle(), QString::fromUtf8(caption));
         // Creating the till opened (and so created) the store.
         QVERIFY(Store::isOpen());
         QVERIFY(QFile::exists(home.storePath()));
