@@ -73,14 +73,14 @@ LoginWindow::LoginWindow(QWidget *parent) : QDialog(parent)
     loginSpot_ = spot;
 
     waiting_ = new WaitingAnimation(this);
-    waiting_->move(LoginArtwork::kLoginButton.center().x() - 50, LoginArtwork::kLoginButton.bottom() + 20);
+    waiting_->move(LoginArtwork::kLoginButton.center().x() - 50, 424);
 
     // The hint names the default account; its password is the installer's and is never shown.
     auto *hint = new QLabel(this);
     hint->setObjectName(QStringLiteral("Label1"));
     hint->setText(QStringLiteral("默认操作员：%1（初始密码见安装设置）").arg(readInstallSettings().defaultOperatorName));
     hint->setStyleSheet(QStringLiteral("color: red;"));
-    hint->setGeometry(350, 430, 320, 24);
+    hint->setGeometry(350, 392, 320, 24);
     hint->setAlignment(Qt::AlignCenter);
 
     name_->installEventFilter(this);

@@ -49,8 +49,9 @@ MemberPanel::MemberPanel(QWidget *parent) : QFrame(parent)
     passwordCheck_->hide();
 
     auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setContentsMargins(6, 4, 6, 4);
     grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(0);
     const QList<QPair<QString, QLabel *>> cells = {
         {QStringLiteral("卡号："), card_},   {QStringLiteral("姓名："), name_},    {QStringLiteral("类别："), category_},
         {QStringLiteral("积分："), points_}, {QStringLiteral("余额："), balance_}, {QStringLiteral("折扣："), rate_},

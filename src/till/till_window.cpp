@@ -139,6 +139,7 @@ void TillWindow::buildLayout()
     auto *top = new QWidget(this);
     top->setFixedHeight(56);
     auto *topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(8, 0, 0, 0);
     auto *numberCaption = new QLabel(QStringLiteral("单号："), top);
     numberCaption->setFont(pixelFont(font(), 16));
     auto *number = new ClickableLabel(top);
