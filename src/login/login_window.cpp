@@ -8,6 +8,7 @@
 #include "login/login_artwork.h"
 #include "login/operator_login.h"
 #include "store/config_file.h"
+#include "ui/widget_helpers.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -24,26 +25,10 @@ QLineEdit *borderlessField(const QRect &place, const char *objectName, QWidget *
     field->setObjectName(QLatin1String(objectName));
     field->setFrame(false);
     field->setGeometry(place);
-    QFont f = field->font();
-    f.setPixelSize(16);
-    field->setFont(f);
+    field->setFont(pixelFont(field->font(), 16));
     field->setStyleSheet(QStringLiteral("color: navy; background: white;"));
     return field;
 }
-
-// Image2: an invisible hot spot over the drawn login button.
-class HotSpot : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::function<void()> clicked;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *) override
-    {
-        if (clicked)
-            clicked();
-    }
-};
 
 } // namespace
 
@@ -64,7 +49,8 @@ LoginWindow::LoginWindow(QWidget *parent) : QDialog(parent)
     password_->setEchoMode(QLineEdit::Password);
     setTabOrder(name_, password_);
 
-    auto *spot = new HotSpot(this);
+    // Image2: an invisible hot spot over the drawn login button.
+    auto *spot = new ClickableLabel(this);
     spot->setObjectName(QStringLiteral("Image2"));
     spot->setGeometry(LoginArtwork::kLoginButton);
     spot->setCursor(Qt::PointingHandCursor);

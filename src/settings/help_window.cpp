@@ -1,6 +1,7 @@
 #include "settings/help_window.h"
 
 #include "core/install_settings.h"
+#include "ui/widget_helpers.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -24,14 +25,6 @@ const char *const kHelpLines[] = {
     "务器上更新后会同步更新本地商品信息（不修改你的售价）。",
 };
 
-QFont sixteen(const QFont &base, bool bold = false)
-{
-    QFont f = base;
-    f.setPixelSize(16);
-    f.setBold(bold);
-    return f;
-}
-
 } // namespace
 
 HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent)
@@ -47,23 +40,23 @@ HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     auto *title = new QLabel(QStringLiteral("首款不用打字的超市收银系统"), this);
     title->setObjectName(QStringLiteral("Label1"));
-    title->setFont(sixteen(font(), true));
+    title->setFont(pixelFont(font(), 16, true));
     title->setStyleSheet(QStringLiteral("color: red;"));
     auto *motto = new QLabel(QStringLiteral("澜柏软件力求简单实用"), this);
     motto->setObjectName(QStringLiteral("Label2"));
-    motto->setFont(sixteen(font()));
+    motto->setFont(pixelFont(font(), 16));
 
     QStringList lines;
     for (const char *line : kHelpLines)
         lines << QString::fromUtf8(line);
     auto *text = new QPlainTextEdit(lines.join(u'\n'), this);
     text->setObjectName(QStringLiteral("Memo1"));
-    text->setFont(sixteen(font()));
+    text->setFont(pixelFont(font(), 16));
 
     const QString address = readInstallSettings().supplierWebAddress;
     auto *link = new QLabel(this);
     link->setObjectName(QStringLiteral("Label3"));
-    link->setFont(sixteen(font(), true));
+    link->setFont(pixelFont(font(), 16, true));
     link->setText(QStringLiteral("<a href=\"%1\" style=\"color: navy; text-decoration: underline;\">"
                                  "更多信息请上网站查询： %2</a>")
                       .arg(address.toHtmlEscaped(), address.toHtmlEscaped()));

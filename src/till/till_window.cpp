@@ -15,6 +15,7 @@
 #include "till/member_lookup.h"
 #include "till/member_panel.h"
 #include "ui/data_grid.h"
+#include "ui/widget_helpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,20 +31,6 @@
 namespace lb {
 namespace {
 
-// Label2: a click makes a new sale number.
-class ClickableLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::function<void()> clicked;
-
-protected:
-    void mousePressEvent(QMouseEvent *) override
-    {
-        if (clicked)
-            clicked();
-    }
-};
-
 QLabel *statusPanel(int width, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -51,14 +38,6 @@ QLabel *statusPanel(int width, QWidget *parent)
     if (width > 0)
         label->setFixedWidth(width);
     return label;
-}
-
-QFont pixelFont(const QFont &base, int pixels, bool bold = false)
-{
-    QFont f = base;
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
 }
 
 } // namespace
@@ -145,7 +124,7 @@ void TillWindow::buildLayout()
     auto *number = new ClickableLabel(top);
     number->setObjectName(QStringLiteral("Label2"));
     number->setFont(pixelFont(font(), 16));
-    number->clicked = [this] { Label2Click(); };
+    number->clicked = [this] { Label2Click(); }; // a click makes a new sale number
     saleNumber_ = number;
     auto *title = new QLabel(QStringLiteral("超市便捷收银系统"), top);
     QFont titleFont = pixelFont(font(), 21, true);
