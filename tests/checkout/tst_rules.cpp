@@ -20,9 +20,9 @@ SelectedMember member(const QString &balance, const QString &passwordHash = QStr
 }
 
 // Fields written as "due cash card stored discount change".
-CheckoutFields fieldsOf(const QString &spec)
+CheckoutFields fieldsOf(const QString &text)
 {
-    const QStringList t = spec.split(u' ');
+    const QStringList t = text.split(u' ');
     CheckoutFields f;
     f.due = t[0];
     f.cash = t[1];
@@ -33,7 +33,7 @@ CheckoutFields fieldsOf(const QString &spec)
     return f;
 }
 
-QString spec(const CheckoutFields &f)
+QString textOf(const CheckoutFields &f)
 {
     return QStringList{f.due, f.cash, f.card, f.stored, f.discount, f.change}.join(u' ');
 }
@@ -70,7 +70,7 @@ private slots:
         f.rate = QStringLiteral("0.9");
         f.remark = QStringLiteral("old");
         const lb::OpeningFocus focus = lb::openCheckout(f, total, who);
-        QCOMPARE(spec(f), expected);
+        QCOMPARE(textOf(f), expected);
         QCOMPARE(focus == lb::OpeningFocus::StoredValue, focusStored);
         QCOMPARE(f.remark, QString());
         QCOMPARE(f.rate, QStringLiteral("0.9"));
@@ -123,7 +123,7 @@ private slots:
             lb::clickBankCard(f);
         else
             lb::roundOff(f);
-        QCOMPARE(spec(f), after);
+        QCOMPARE(textOf(f), after);
         QCOMPARE(f.rate, rate);
     }
 
