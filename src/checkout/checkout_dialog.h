@@ -1,20 +1,56 @@
 #pragma once
 
+#include "checkout/checkout_rules.h"
+
 #include <QDialog>
+
+class QLineEdit;
+class QPushButton;
 
 namespace lb {
 
 class Sale;
 
-// "商品结算" (TForm2): proposes and checks the payment and posts the sale.
+// "商品结算" (TForm2): proposes and checks the payment and posts the sale. The field
+// rules live in checkout_rules.h, the posting in sale_posting.h; this class wires keys,
+// clicks and focus to them.
 class CheckoutDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit CheckoutDialog(Sale &sale, QWidget *parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void Button1Click();
+    void Button2Click();
+
 private:
+    void FormShow();
+    void Edit1Exit();
+    void Edit2Exit();
+    void Edit6Click();
+    bool amountKeyPress(QKeyEvent *key, bool appliesRate);
+
+    CheckoutFields fields() const;
+    void setFields(const CheckoutFields &fields);
+    bool isAmountField(QObject *object) const;
+
     Sale &sale_;
+    QLineEdit *edit1_; // cash
+    QLineEdit *edit2_; // discount
+    QLineEdit *edit3_; // change
+    QLineEdit *edit4_; // remark
+    QLineEdit *edit5_; // amount due
+    QLineEdit *edit6_; // bank card
+    QLineEdit *edit7_; // stored value
+    QLineEdit *edit8_; // discount rate
+    QPushButton *button1_;
+    QPushButton *button2_;
+    bool inExitRule_ = false;
 };
 
 } // namespace lb

@@ -1,0 +1,281 @@
+#include "checkout/checkout_dialog.h"
+
+#include "checkout/sale_posting.h"
+#include "core/action_error.h"
+#include "core/dialogs.h"
+#include "till/sale.h"
+
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace lb {
+namespace {
+
+// The discount rate keeps what was typed at an earlier checkout for the whole run.
+QString &rememberedRate()
+{
+    static QString rate = QStringLiteral("1");
+    return rate;
+}
+
+QLineEdit *makeEdit(QWidget *parent, const char *name, const QRect &geometry, bool editable = true)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(geometry);
+    edit->setReadOnly(!editable);
+    QFont font = edit->font();
+    font.setPointSize(14);
+    edit->setFont(font);
+    return edit;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, bool red = false)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    QFont font = label->font();
+    font.setPointSize(12);
+    label->setFont(font);
+    if (red) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::red);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    // Enter is handled by the dialog itself, never by a default button.
+    button->setAutoDefault(false);
+    return button;
+}
+
+bool isEnter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// Amount fields take digits, "." and Backspace; every other character is dropped.
+bool isAcceptedCharacter(const QKeyEvent *key)
+{
+    if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return true;
+    if (key->matches(QKeySequence::Paste))
+        return false;
+    const QString text = key->text();
+    if (text.isEmpty())
+        return true; // not a character: arrows, Delete, Home
+    return text.size() == 1 && ((text[0] >= u'0' && text[0] <= u'9') || text[0] == u'.');
+}
+
+} // namespace
+
+CheckoutDialog::CheckoutDialog(Sale &sale, QWidget *parent) : QDialog(parent), sale_(sale)
+{
+    setObjectName(QStringLiteral("TForm2"));
+    setWindowTitle(QStringLiteral("商品结算"));
+    setFixedSize(389, 415);
+
+    makeLabel(this, QStringLiteral("应收："), {24, 24, 70, 30});
+    edit5_ = makeEdit(this, "Edit5", {100, 20, 250, 36}, false);
+
+    makeLabel(this, QStringLiteral("实收："), {24, 100, 70, 30});
+    auto *paid = new QGroupBox(this);
+    paid->setGeometry(100, 66, 250, 84);
+    makeLabel(paid, QStringLiteral("现金"), {10, 8, 70, 24}, true);
+    makeLabel(paid, QStringLiteral("银联"), {90, 8, 70, 24}, true);
+    makeLabel(paid, QStringLiteral("储值"), {170, 8, 70, 24}, true);
+    edit1_ = makeEdit(paid, "Edit1", {8, 36, 74, 34});
+    edit6_ = makeEdit(paid, "Edit6", {88, 36, 74, 34});
+    edit7_ = makeEdit(paid, "Edit7", {168, 36, 74, 34});
+
+    makeLabel(this, QStringLiteral("优惠："), {24, 168, 70, 30});
+    edit2_ = makeEdit(this, "Edit2", {100, 164, 120, 34});
+    makeLabel(this, QStringLiteral("折扣："), {24, 212, 70, 30});
+    edit8_ = makeEdit(this, "Edit8", {100, 208, 120, 34});
+    makeLabel(this, QStringLiteral("找零："), {24, 256, 70, 30});
+    edit3_ = makeEdit(this, "Edit3", {100, 252, 250, 34}, false);
+    makeLabel(this, QStringLiteral("备注："), {24, 300, 70, 30});
+    edit4_ = makeEdit(this, "Edit4", {100, 296, 250, 34});
+
+    button2_ = makeButton(this, "Button2", QStringLiteral("抹零"), {100, 350, 110, 40});
+    button1_ = makeButton(this, "Button1", QStringLiteral("结账(/)"), {240, 350, 110, 40});
+
+    setFields(CheckoutFields());
+    edit8_->setText(rememberedRate());
+    connect(edit8_, &QLineEdit::textChanged, this, [](const QString &text) { rememberedRate() = text; });
+
+    const QList<QWidget *> tabOrder = {button1_, edit2_, edit3_, edit4_, edit5_, button2_, edit1_, edit6_, edit7_, edit8_};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    // The dialog sees every key first (Esc closes it from any field).
+    for (QWidget *child : tabOrder)
+        child->installEventFilter(this);
+    for (QLineEdit *amount : {edit1_, edit6_, edit7_, edit2_, edit8_})
+        amount->setAttribute(Qt::WA_InputMethodEnabled, false);
+
+    connect(button1_, &QPushButton::clicked, this, &CheckoutDialog::Button1Click);
+    connect(button2_, &QPushButton::clicked, this, &CheckoutDialog::Button2Click);
+}
+
+CheckoutFields CheckoutDialog::fields() const
+{
+    return {edit5_->text(), edit1_->text(), edit6_->text(), edit7_->text(),
+            edit2_->text(), edit8_->text(), edit3_->text(), edit4_->text()};
+}
+
+void CheckoutDialog::setFields(const CheckoutFields &f)
+{
+    const std::pair<QLineEdit *, const QString *> pairs[] = {
+        {edit5_, &f.due}, {edit1_, &f.cash}, {edit6_, &f.card}, {edit7_, &f.stored},
+        {edit2_, &f.discount}, {edit8_, &f.rate}, {edit3_, &f.change}, {edit4_, &f.remark}};
+    for (const auto &[edit, text] : pairs)
+        if (edit->text() != *text) // leaves the cursor where it is when nothing changed
+            edit->setText(*text);
+}
+
+bool CheckoutDialog::isAmountField(QObject *object) const
+{
+    return object == edit1_ || object == edit6_ || object == edit7_ || object == edit2_ || object == edit8_;
+}
+
+void CheckoutDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void CheckoutDialog::FormShow()
+{
+    CheckoutFields f = fields();
+    const OpeningFocus focus = openCheckout(f, sale_.totalText(), sale_.member());
+    setFields(f);
+    (focus == OpeningFocus::StoredValue ? edit7_ : edit1_)->setFocus();
+}
+
+bool CheckoutDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+        if (isAmountField(watched))
+            return amountKeyPress(key, watched == edit2_ || watched == edit8_);
+        if (isEnter(key) && (watched == button1_ || watched == button2_)) {
+            static_cast<QPushButton *>(watched)->click();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // Only a move to another control of this dialog is a leave; a box popping up or
+        // the dialog closing is not, and a rule's own box must not start another.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || inExitRule_ || !isVisible())
+            return false;
+        if (watched == edit1_)
+            Edit1Exit();
+        else if (watched == edit2_)
+            Edit2Exit();
+        // When the rule took the focus back, the field has it again: its own focus-out
+        // handling (hiding the cursor) must not run.
+        return watched == edit2_ && edit2_->hasFocus();
+    }
+    case QEvent::MouseButtonPress:
+        if (watched == edit6_)
+            Edit6Click();
+        return false;
+    default:
+        return false;
+    }
+}
+
+// True when the key is consumed here.
+bool CheckoutDialog::amountKeyPress(QKeyEvent *key, bool appliesRate)
+{
+    if (!isEnter(key))
+        return !isAcceptedCharacter(key);
+    // Leaving the field runs its rule; the next Enter presses the button.
+    button1_->setFocus(Qt::OtherFocusReason);
+    if (appliesRate) {
+        CheckoutFields f = fields();
+        applyRate(f);
+        setFields(f);
+    }
+    return true;
+}
+
+void CheckoutDialog::Edit1Exit()
+{
+    CheckoutFields f = fields();
+    leaveCash(f);
+    setFields(f);
+}
+
+void CheckoutDialog::Edit2Exit()
+{
+    CheckoutFields f = fields();
+    const std::optional<QString> shortfall = leaveDiscount(f);
+    setFields(f);
+    if (!shortfall)
+        return;
+    inExitRule_ = true;
+    dialogs().message(*shortfall);
+    edit2_->setFocus(Qt::OtherFocusReason);
+    inExitRule_ = false;
+}
+
+void CheckoutDialog::Edit6Click()
+{
+    CheckoutFields f = fields();
+    clickBankCard(f);
+    setFields(f);
+}
+
+void CheckoutDialog::Button2Click()
+{
+    CheckoutFields f = fields();
+    roundOff(f);
+    setFields(f);
+}
+
+void CheckoutDialog::Button1Click()
+{
+    CheckoutFields f = fields();
+    const std::optional<SettleRefusal> refusal = settleRefusal(f, sale_.member(), [] {
+        QString typed;
+        if (!dialogs().input(QStringLiteral("请输入密码！"), QStringLiteral("输入密码........"), typed, true))
+            typed.clear();
+        return typed;
+    });
+    if (refusal) {
+        dialogs().message(refusal->message);
+        if (refusal->focusDiscount)
+            edit2_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const bool posted = runAction([&] {
+        postSale(sale_, {f.due, f.cash, f.card, f.stored, f.discount, f.change});
+    });
+    if (!posted)
+        return;
+    f.discount = f.change = f.card = f.stored = QStringLiteral("0");
+    f.remark.clear();
+    setFields(f);
+    accept();
+}
+
+} // namespace lb

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "till/selected_member.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace lb {
+
+// The texts of the checkout's fields. Every rule reads a field as a number with text
+// that is not a number counting as 0, and writes numbers in plain number text.
+struct CheckoutFields {
+    QString due = QString();                  // Edit5 "应收："
+    QString cash = QStringLiteral("0");       // Edit1 "现金"
+    QString card = QStringLiteral("0");       // Edit6 "银联"
+    QString stored = QStringLiteral("0");     // Edit7 "储值"
+    QString discount = QStringLiteral("0");   // Edit2 "优惠："
+    QString rate = QStringLiteral("1");       // Edit8 "折扣："
+    QString change = QStringLiteral("0");     // Edit3 "找零："
+    QString remark = QString();               // Edit4 "备注："
+};
+
+enum class OpeningFocus { Cash, StoredValue };
+
+// Opening: the due amount is the till's total text; the payment is proposed from the
+// member's stored-value balance. The rate is left as it is.
+OpeningFocus openCheckout(CheckoutFields &fields, const QString &totalText, const SelectedMember &member);
+
+// Leaving the cash field: an overpayment becomes change, a shortfall a discount.
+void leaveCash(CheckoutFields &fields);
+
+// Leaving the discount field: what is paid above the due amount becomes change; a
+// shortfall changes nothing and gives the message to show.
+std::optional<QString> leaveDiscount(CheckoutFields &fields);
+
+// Enter in the discount or rate field: the rate applies to the stored value (on the due
+// amount) or else to the cash (on the cash itself), rounded up to cents.
+void applyRate(CheckoutFields &fields);
+
+// A click into the bank card field: the whole due amount goes on the card.
+void clickBankCard(CheckoutFields &fields);
+
+// "抹零": cash takes the due amount without its fraction, the fraction becomes discount.
+void roundOff(CheckoutFields &fields);
+
+// Why a settle is refused: the message, and whether the focus goes to the discount field.
+struct SettleRefusal {
+    QString message;
+    bool focusDiscount = false;
+};
+
+// The settle checks in their order. askPassword is called only when the member's
+// password must be typed; it gives the typed text (empty when cancelled).
+std::optional<SettleRefusal> settleRefusal(const CheckoutFields &fields, const SelectedMember &member,
+                                           const std::function<QString()> &askPassword);
+
+} // namespace lb

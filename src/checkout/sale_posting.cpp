@@ -1,0 +1,119 @@
+#include "checkout/sale_posting.h"
+
+#include "checkout/sale_receipt.h"
+#include "core/clock.h"
+#include "core/decimal.h"
+#include "core/session.h"
+#include "core/texts.h"
+#include "store/config_file.h"
+#include "store/shop_settings.h"
+#include "store/store.h"
+#include "till/sale.h"
+
+namespace lb {
+namespace {
+
+Decimal num(const QString &text)
+{
+    return Decimal::parseOrZero(text);
+}
+
+// Stored as empty text, not NULL, when no member is chosen.
+const QString kNoMember = QStringLiteral("");
+
+// Points replace the member's last-sale points and add to the points balance; the
+// stored value comes off the balance. Read and written back as exact decimals.
+void creditMember(const QString &card, const Decimal &points, const Decimal &stored)
+{
+    QSqlQuery row = Store::run(QStringLiteral("SELECT ye, zhje FROM hyxx WHERE id = ?"), {card});
+    if (!row.next())
+        return;
+    const Decimal ye = Decimal::fromVariant(row.value(0)) + points;
+    const Decimal zhje = Decimal::fromVariant(row.value(1)) - stored;
+    Store::run(QStringLiteral("UPDATE hyxx SET jf = ?, ye = ?, zhje = ? WHERE id = ?"),
+               {points.toVariant(), ye.toVariant(), zhje.toVariant(), card});
+}
+
+// A sold quantity lowers the stock, a returned (negative) one raises it; a product
+// that is gone changes nothing.
+void moveStock(const QVariant &productId, const Decimal &quantity)
+{
+    const QVariant kc = Store::scalar(QStringLiteral("SELECT kc FROM spxx WHERE id = ?"), {productId});
+    if (!kc.isValid())
+        return;
+    Store::run(QStringLiteral("UPDATE spxx SET kc = ? WHERE id = ?"),
+               {(Decimal::fromVariant(kc) - quantity).toVariant(), productId});
+}
+
+void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsRate)
+{
+    const QueryModel &lines = *sale.lines();
+    const QString number = sale.number();
+    const QString now = timeText(Clock::now());
+    const Decimal stored = num(amounts.stored);
+    const SelectedMember &member = sale.member();
+
+    Transaction transaction;
+    if (member.attached) {
+        Decimal points;
+        for (int r = 0; r < lines.recordCount(); ++r)
+            if (!lines.number(r, QStringLiteral("jf")).isZero())
+                points += lines.number(r, QStringLiteral("zhje")) * pointsRate;
+        creditMember(member.cardNumber, points, stored);
+    }
+
+    Decimal cost;
+    QString saleOperator = session().currentOperator;
+    for (int r = 0; r < lines.recordCount(); ++r) {
+        auto value = [&](const char *field) { return lines.value(r, QLatin1String(field)); };
+        const Decimal quantity = lines.number(r, QStringLiteral("sl"));
+        const Decimal costPrice = lines.number(r, QStringLiteral("cbj")); // not set reads as 0
+        Store::run(QStringLiteral("INSERT INTO lsxssp (xsid, dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid, cbj, xsrq)"
+                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {number, value("dj"), value("spid"), value("sl"), value("zje"), value("czy"), value("dzl"),
+                    value("zhje"), value("spmc"), value("lbid"), costPrice.toVariant(), now});
+        moveStock(value("spid"), quantity);
+        cost += quantity * costPrice;
+        saleOperator = value("czy").toString();
+    }
+
+    const Decimal cash = num(amounts.cash);
+    const Decimal card = num(amounts.card);
+    const Decimal taken = cash - num(amounts.change) + card + stored;
+    Store::run(QStringLiteral("INSERT INTO posxsd (id, cbje, yfje, sfje, czy, yhje, xj, xyk, czk, xsrq, zffs, djj, hy, hymc)"
+                              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2, 0, ?, ?)"),
+               {number, cost.toVariant(), num(amounts.due).toVariant(), taken.toVariant(), saleOperator,
+                num(amounts.discount).toVariant(), cash.toVariant(), card.toVariant(), stored.toVariant(), now,
+                member.attached ? member.cardNumber : kNoMember, member.attached ? member.name : kNoMember});
+
+    // Another operator's parked lines are not part of this sale.
+    Store::run(QStringLiteral("DELETE FROM posxssp WHERE czy = ?"), {session().currentOperator});
+    transaction.commit();
+}
+
+void resetForNextSale(Sale &sale)
+{
+    sale.releaseMember();
+    const bool reloaded = runAction([&] {
+        sale.reload(true);
+        sale.renumber();
+    });
+    if (!reloaded)
+        sale.lines()->close(); // the posted lines must not be settled a second time
+    sale.setTotalText(QStringLiteral("0"));
+}
+
+} // namespace
+
+void postSale(Sale &sale, const PostingAmounts &amounts)
+{
+    const Decimal pointsRate = readShopSettings().jf.value_or(Decimal());
+    // One number for the receipt, the history rows and the sale document.
+    sale.renumber();
+    if (configFlagIsYes(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("sfdy"))))
+        PrintSaleReceipt(sale, {amounts.due, amounts.discount, amounts.cash, amounts.change});
+    writeSale(sale, amounts, pointsRate);
+    resetForNextSale(sale);
+}
+
+} // namespace lb
