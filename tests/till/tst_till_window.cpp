@@ -1,6 +1,7 @@
 #include "core/clock.h"
 #include "core/session.h"
 #include "devices/customer_display.h"
+#include "login/login_window.h"
 #include "store/config_file.h"
 #include "store/store.h"
 #include "support/scripted_dialogs.h"
@@ -8,6 +9,8 @@
 #include "support/temp_store.h"
 #include "till/till_window.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +43,8 @@ struct Till {
         if (openNow)
             open();
     }
+    // As at program start: the till is made (opening the store), the cashier logs in
+    // (" 小王 " with surrounding blanks) and the till is shown.
     void open()
     {
         window = std::make_unique<TillWindow>();
@@ -47,6 +52,21 @@ struct Till {
         windows.checkout = &checkout;
         window->setWindows(windows);
         QObject::connect(&checkout, &QDialog::finished, [this] { ++checkoutOpenings; });
+        if (Store::isOpen()) {
+            TempStore::addOperator(9, QStringLiteral("小王"), QStringLiteral("收银员"), QStringLiteral("9"));
+            session().currentOperator.clear();
+            LoginWindow login;
+            login.show();
+            QInputMethodEvent name;
+            name.setCommitString(QStringLiteral(" 小王 "));
+            QApplication::sendEvent(login.findChild<QLineEdit *>(QStringLiteral("Edit4")), &name);
+            QTest::keyClick(login.findChild<QLineEdit *>(QStringLiteral("Edit4")), Qt::Key_Return);
+            QTest::keyClicks(login.findChild<QLineEdit *>(QStringLiteral("Edit3")), QStringLiteral("9"));
+            QObject::connect(&login, &LoginWindow::loggedIn, window.get(), &TillWindow::applyRole);
+            QTest::keyClick(login.findChild<QLineEdit *>(QStringLiteral("Edit3")), Qt::Key_Return);
+            QCOMPARE(session().currentOperator, QStringLiteral("小王"));
+            QVERIFY(!window->findChild<QAction *>(QStringLiteral("N1"))->isEnabled());
+        }
         window->show();
     }
     template <typename T> T *find(const char *name) const { return window->findChild<T *>(QLatin1String(name)); }
