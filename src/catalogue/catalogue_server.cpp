@@ -101,7 +101,7 @@ void CatalogueConnection::upload(const UploadedProduct &product) const
     query.addBindValue(product.barcode);
     query.addBindValue(product.name);
     query.addBindValue(product.unit);
-    query.addBindValue(product.specification);
+    query.addBindValue(product.modelSize);
     query.addBindValue(product.origin);
     // The exact decimal text; the server converts it to its numeric column.
     query.addBindValue(product.price.toPlainText());

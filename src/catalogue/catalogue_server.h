@@ -12,7 +12,7 @@ namespace lb {
 struct CatalogueProduct {
     QString barcode;        // txm
     QString name;           // spmc
-    QString specification;  // gg
+    QString modelSize;  // gg
     QString unit;           // dw
     QString origin;         // scd
 };
@@ -22,7 +22,7 @@ struct UploadedProduct {
     QString barcode;        // txm
     QString name;           // spmc
     QString unit;           // dw
-    QString specification;  // gg
+    QString modelSize;  // gg
     QString origin;         // scd
     Decimal price;          // sj1
 };

@@ -50,7 +50,7 @@ void fillInPlaceholderProducts(const CatalogueConnection &catalogue)
         // Keyed on the local id: the server may match barcodes loosely (collation,
         // padded text), the product to update is the one that was looked up.
         Store::run(QStringLiteral("UPDATE spxx SET spmc = ?, ggxh = ?, dw = ?, sccs = ? WHERE id = ?"),
-                   {row->name, row->specification, row->unit, row->origin, id});
+                   {row->name, row->modelSize, row->unit, row->origin, id});
     }
 }
 

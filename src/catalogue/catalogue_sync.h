@@ -9,7 +9,7 @@ namespace lb {
 // stay on the server).
 void sendQueuedProducts(const CatalogueConnection &catalogue);
 
-// Gives local products named exactly "商品" the name, specification, unit and origin of
+// Gives local products named exactly "商品" the name, size/model, unit and origin of
 // their barcode's catalogue row; products the catalogue does not know keep the
 // placeholder. Throws ActionError; products updated before a failure stay updated.
 void fillInPlaceholderProducts(const CatalogueConnection &catalogue);

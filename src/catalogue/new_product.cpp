@@ -77,7 +77,7 @@ void storeNewProduct(const NewProduct &product, const QString &saleNumber, bool 
     Transaction transaction;
     Store::run(QStringLiteral("INSERT INTO spxx (id, lbid, spmc, dw, ggxh, sj, sccs, cbj, kc)"
                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {code, product.categoryId, product.name, product.unit, product.specification, price, product.origin,
+               {code, product.categoryId, product.name, product.unit, product.modelSize, price, product.origin,
                 Decimal::parseOrZero(product.costText.trimmed()).toVariant(),
                 Decimal::parseOrZero(product.openingStockText.trimmed()).toVariant()});
     Store::run(QStringLiteral("INSERT INTO posxssp (xsid, dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid)"
@@ -85,7 +85,7 @@ void storeNewProduct(const NewProduct &product, const QString &saleNumber, bool 
                {saleNumber, price, code, price, session().currentOperator, price, product.name, product.categoryId});
     if (queueForCatalogue)
         Store::run(QStringLiteral("INSERT INTO spxx2 (id, lbid, spmc, dw, ggxh, sj, sccs) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                   {code, product.categoryId, product.name, product.unit, product.specification, price,
+                   {code, product.categoryId, product.name, product.unit, product.modelSize, price,
                     product.origin});
     transaction.commit();
 }

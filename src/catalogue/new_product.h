@@ -29,7 +29,7 @@ CatalogueAnswer askCatalogue(const CatalogueConnection &catalogue, const QString
 struct NewProduct {
     QString code;
     QString name;
-    QString specification;
+    QString modelSize;
     QString origin;
     QString unit;
     int categoryId = 1;

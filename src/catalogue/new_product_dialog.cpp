@@ -47,7 +47,7 @@ NewProductDialog::NewProductDialog(Sale &sale, QWidget *parent) : QDialog(parent
     category_ = listBox("ComboBox2", productCategoryNames(), QStringLiteral("其它类"), this);
     code_ = lineEdit("Edit1", QString(), this);
     name_ = lineEdit("Edit2", QStringLiteral("商品"), this);
-    specification_ = lineEdit("Edit3", QString(), this);
+    modelSize_ = lineEdit("Edit3", QString(), this);
     origin_ = lineEdit("Edit5", QString(), this);
     unit_ = listBox("ComboBox1", productUnitNames(), QStringLiteral("个"), this);
     price_ = lineEdit("Edit6", QStringLiteral("0"), this);
@@ -68,7 +68,7 @@ NewProductDialog::NewProductDialog(Sale &sale, QWidget *parent) : QDialog(parent
     form->addRow(QStringLiteral("货号："), code_);
     form->addRow(QString(), pluNote);
     form->addRow(QStringLiteral("品名："), name_);
-    form->addRow(QStringLiteral("规格："), specification_);
+    form->addRow(QStringLiteral("规格："), modelSize_);
     form->addRow(QStringLiteral("产地："), origin_);
     form->addRow(QStringLiteral("单位："), unit_);
     form->addRow(QStringLiteral("售价："), price_);
@@ -103,7 +103,7 @@ void NewProductDialog::proposeFrom(const CatalogueAnswer &answer)
 {
     if (!answer.product) {
         name_->setText(QStringLiteral("商品"));
-        specification_->clear();
+        modelSize_->clear();
         unit_->setEditText(QStringLiteral("个"));
         origin_->clear();
         return;
@@ -112,8 +112,8 @@ void NewProductDialog::proposeFrom(const CatalogueAnswer &answer)
     code_->setText(row.barcode.trimmed());
     name_->setText(row.name.trimmed());
     // A column without value leaves its field as it was.
-    if (!row.specification.isNull())
-        specification_->setText(row.specification);
+    if (!row.modelSize.isNull())
+        modelSize_->setText(row.modelSize);
     if (!row.unit.isNull())
         unit_->setEditText(row.unit);
     if (!row.origin.isNull())
@@ -125,7 +125,7 @@ NewProduct NewProductDialog::typedProduct() const
     NewProduct product;
     product.code = code_->text();
     product.name = name_->text();
-    product.specification = specification_->text();
+    product.modelSize = modelSize_->text();
     product.origin = origin_->text();
     product.unit = unit_->currentText();
     // The category shown counts as chosen when it is one of the list's.

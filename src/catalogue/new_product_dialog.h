@@ -38,7 +38,7 @@ private:
     QComboBox *category_;      // ComboBox2
     QLineEdit *code_;          // Edit1
     QLineEdit *name_;          // Edit2
-    QLineEdit *specification_; // Edit3
+    QLineEdit *modelSize_; // Edit3
     QLineEdit *origin_;        // Edit5
     QComboBox *unit_;          // ComboBox1
     QLineEdit *price_;         // Edit6
