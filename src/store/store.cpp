@@ -30,12 +30,15 @@ QString Store::open(const QString &filePath)
         openError_ = QStringLiteral("无法创建数据库文件夹：%1").arg(info.absolutePath());
         return openError_;
     }
-    db.setDatabaseName(filePath);
-    if (!db.open()) {
-        openError_ = errorText(db.lastError());
-        return openError_;
+    if (!existed) {
+        // Made owner-only before SQLite opens it: its -wal and -shm files take the same mode.
+        QFile file(filePath);
+        if (file.open(QIODevice::WriteOnly))
+            file.close();
+        QFile::setPermissions(filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    QString error = prepareStore(db, !existed);
+    db.setDatabaseName(filePath);
+    const QString error = db.open() ? prepareStore(db, !existed) : errorText(db.lastError());
     if (!error.isEmpty()) {
         db.close();
         if (!existed)
@@ -43,8 +46,6 @@ QString Store::open(const QString &filePath)
         openError_ = error;
         return openError_;
     }
-    if (!existed)
-        QFile::setPermissions(filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     openError_.clear();
     return {};
 }

@@ -27,8 +27,9 @@ private slots:
         QCOMPARE(Store::database().record(QStringLiteral("posxsd")).count(), 14);
         QCOMPARE(Store::database().record(QStringLiteral("jbbb")).count(), 14);
         QCOMPARE(Store::database().record(QStringLiteral("hyxx")).count(), 14);
-        QCOMPARE(QFile::permissions(store.storePath()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
-                 QFileDevice::Permissions());
+        for (const QString &file : {store.storePath(), store.storePath() + QStringLiteral("-wal")})
+            QCOMPARE(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                     QFileDevice::Permissions());
     }
 
     void firstStartWritesSettingsRowAndDefaultOperator()
