@@ -5,6 +5,8 @@
 #include "checkout/checkout_dialog.h"
 #include "login/login_window.h"
 #include "settings/help_window.h"
+#include "stock/stock_window.h"
+#include "suppliers/supplier_window.h"
 #include "till/till_window.h"
 
 #include <QApplication>
@@ -15,14 +17,16 @@ ProgramWindows::ProgramWindows()
     : login(std::make_unique<LoginWindow>()),
       till(std::make_unique<TillWindow>()),
       members(makeBackOfficeWindow("TForm10", QStringLiteral("会员管理"))),
-      suppliers(makeBackOfficeWindow("TForm9", QStringLiteral("供货商管理"))),
-      stock(makeBackOfficeWindow("TForm8", QStringLiteral("库存管理"))),
+      suppliers(std::make_unique<SupplierWindow>()),
+      stock(std::make_unique<StockWindow>()),
       reports(makeBackOfficeWindow("TForm4", QStringLiteral("报表"))),
       settings(makeBackOfficeWindow("TForm5", QStringLiteral("系统设置"))),
       help(std::make_unique<HelpWindow>()),
       checkout(std::make_unique<CheckoutDialog>(till->sale())),
       newProduct(std::make_unique<NewProductDialog>(till->sale()))
 {
+    stock->setSupplierWindow(suppliers.get());
+
     TillWindows windows;
     windows.settings = settings.get();
     windows.reports = reports.get();

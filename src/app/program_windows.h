@@ -9,6 +9,8 @@ class CheckoutDialog;
 class HelpWindow;
 class LoginWindow;
 class NewProductDialog;
+class StockWindow;
+class SupplierWindow;
 class TillWindow;
 
 // The ten windows of a run, made at start in their fixed order (login first: it is the
@@ -20,8 +22,8 @@ struct ProgramWindows {
     std::unique_ptr<LoginWindow> login;      // TForm7
     std::unique_ptr<TillWindow> till;        // TForm1
     std::unique_ptr<QDialog> members;        // TForm10
-    std::unique_ptr<QDialog> suppliers;      // TForm9
-    std::unique_ptr<QDialog> stock;          // TForm8
+    std::unique_ptr<SupplierWindow> suppliers; // TForm9
+    std::unique_ptr<StockWindow> stock;      // TForm8
     std::unique_ptr<QDialog> reports;        // TForm4
     std::unique_ptr<QDialog> settings;       // TForm5
     std::unique_ptr<HelpWindow> help;        // TForm6

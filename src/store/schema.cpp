@@ -67,6 +67,7 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS jhsp_jhid ON jhsp (jhid)",
     "CREATE INDEX IF NOT EXISTS jhsp_spid ON jhsp (spid)",
     "CREATE INDEX IF NOT EXISTS jhd_jhrq ON jhd (jhrq)",
+    "CREATE INDEX IF NOT EXISTS jhsp_jhrq ON jhsp (jhrq)",
     "CREATE INDEX IF NOT EXISTS czy_mc ON czy (mc)",
 };
 

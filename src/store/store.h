@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <initializer_list>
 
 namespace lb {
@@ -26,6 +27,7 @@ public:
     // Prepares and runs a statement with its values bound in order; throws ActionError
     // with the database's text on failure.
     static QSqlQuery run(const QString &sql, std::initializer_list<QVariant> values = {});
+    static QSqlQuery run(const QString &sql, const QVariantList &values);
     // The first column of the first row, or an invalid QVariant when there is no row.
     static QVariant scalar(const QString &sql, std::initializer_list<QVariant> values = {});
 

@@ -97,6 +97,16 @@ void DataGrid::setKeyColumn(int column)
     view_->viewport()->update();
 }
 
+void DataGrid::setTitleColor(int column, const QColor &color)
+{
+    header_->setTitleColor(column, color);
+}
+
+QColor DataGrid::titleColor(int column) const
+{
+    return header_->titleColor(column);
+}
+
 void DataGrid::setReadOnly(bool readOnly)
 {
     view_->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers

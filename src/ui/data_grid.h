@@ -29,6 +29,9 @@ public:
     // Model column whose title is drawn as a push button (-1: none).
     void setKeyColumn(int column);
     int keyColumn() const { return keyColumn_; }
+    // Model column whose title is drawn in `color`.
+    void setTitleColor(int column, const QColor &color);
+    QColor titleColor(int column) const;
     // Read-only grids (the default) never take the keyboard focus.
     void setReadOnly(bool readOnly);
     QTableView *view() const { return view_; }

@@ -31,6 +31,12 @@ void GridHeader::setKeyColumn(int column)
     viewport()->update();
 }
 
+void GridHeader::setTitleColor(int column, const QColor &color)
+{
+    titleColors_.insert(column, color);
+    viewport()->update();
+}
+
 const QueryModel *GridHeader::queryModel() const
 {
     return qobject_cast<const QueryModel *>(model());
@@ -79,7 +85,10 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
         style()->drawControl(QStyle::CE_Header, &opt, painter, this);
     }
     const QString text = model()->headerData(logicalIndex, orientation()).toString();
-    style()->drawItemText(painter, titleRect(rect, logicalIndex), Qt::AlignCenter, palette(), isEnabled(), text,
+    QPalette titlePalette = palette();
+    if (titleColors_.contains(logicalIndex))
+        titlePalette.setColor(QPalette::ButtonText, titleColors_.value(logicalIndex));
+    style()->drawItemText(painter, titleRect(rect, logicalIndex), Qt::AlignCenter, titlePalette, isEnabled(), text,
                           QPalette::ButtonText);
 
     const SortMarker marker = queryModel() ? queryModel()->sortMarker(logicalIndex) : SortMarker::None;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QHash>
 #include <QHeaderView>
 
 namespace lb {
@@ -16,6 +18,9 @@ public:
     explicit GridHeader(QWidget *parent = nullptr);
 
     void setKeyColumn(int column);
+    // A title drawn in its own colour (the stock list's red "库存量").
+    void setTitleColor(int column, const QColor &color);
+    QColor titleColor(int column) const { return titleColors_.value(column, palette().color(QPalette::ButtonText)); }
     QSize sizeHint() const override;
 
 protected:
@@ -29,6 +34,7 @@ private:
     const QueryModel *queryModel() const;
 
     int keyColumn_ = -1;
+    QHash<int, QColor> titleColors_;
 };
 
 } // namespace lb

@@ -101,18 +101,7 @@ public:
 // Every row of a table as "column=value" texts, numbers in plain number text.
 inline QStringList rows(const QString &sql)
 {
-    QStringList out;
-    QSqlQuery query = lb::Store::run(sql);
-    while (query.next()) {
-        QStringList cells;
-        const QSqlRecord record = query.record();
-        for (int i = 0; i < record.count(); ++i) {
-            const QVariant v = query.value(i);
-            cells << record.fieldName(i) + u'=' + (v.isNull() ? QStringLiteral("NULL") : lb::displayText(v));
-        }
-        out << cells.join(u' ');
-    }
-    return out;
+    return lbtest::TempStore::rows(sql);
 }
 
 } // namespace checkouttest

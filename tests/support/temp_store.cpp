@@ -2,8 +2,11 @@
 
 #include "core/password_hash.h"
 #include "store/store.h"
+#include "ui/query_model.h"
 
 #include <QDir>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 namespace lbtest {
@@ -56,6 +59,26 @@ QVariant TempStore::scalar(const QString &sql, std::initializer_list<QVariant> v
 lb::Decimal TempStore::number(const QString &sql, std::initializer_list<QVariant> values)
 {
     return lb::Decimal::fromVariant(scalar(sql, values));
+}
+
+QStringList TempStore::rows(const QString &sql, std::initializer_list<QVariant> values)
+{
+    QStringList out;
+    try {
+        QSqlQuery query = lb::Store::run(sql, values);
+        while (query.next()) {
+            QStringList cells;
+            const QSqlRecord record = query.record();
+            for (int i = 0; i < record.count(); ++i) {
+                const QVariant v = query.value(i);
+                cells << record.fieldName(i) + u'=' + (v.isNull() ? QStringLiteral("NULL") : lb::displayText(v));
+            }
+            out << cells.join(u' ');
+        }
+    } catch (const lb::ActionError &e) {
+        qFatal("%s: %s", qPrintable(sql), qPrintable(e.text()));
+    }
+    return out;
 }
 
 void TempStore::addProduct(const QString &id, const QString &name, const QString &price, bool discountable,

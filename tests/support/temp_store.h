@@ -3,6 +3,7 @@
 #include "core/decimal.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <initializer_list>
@@ -24,6 +25,8 @@ public:
     static void exec(const QString &sql, std::initializer_list<QVariant> values = {});
     static QVariant scalar(const QString &sql, std::initializer_list<QVariant> values = {});
     static lb::Decimal number(const QString &sql, std::initializer_list<QVariant> values = {});
+    // Every row of a query as "column=value" texts, numbers in plain number text, NULL for none.
+    static QStringList rows(const QString &sql, std::initializer_list<QVariant> values = {});
 
     // Test fixtures: a product, an operator (cheap hash), a member category and a member.
     static void addProduct(const QString &id, const QString &name, const QString &price,

@@ -1,0 +1,53 @@
+#include "stock/amount_key_filter.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace lb {
+namespace {
+
+class StockAmountKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            return !isStockAmountKey(*static_cast<QKeyEvent *>(event));
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+bool isStockAmountKey(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    default:
+        break;
+    }
+    if (key.matches(QKeySequence::Paste))
+        return false;
+    const QString text = key.text();
+    if (text.isEmpty())
+        return true;
+    return text.size() == 1 && ((text[0] >= u'0' && text[0] <= u'9') || text[0] == u'-' || text[0] == u'.');
+}
+
+void filterStockAmountKeys(QLineEdit *field)
+{
+    // Input methods would type around the key events.
+    field->setAttribute(Qt::WA_InputMethodEnabled, false);
+    field->installEventFilter(new StockAmountKeyFilter(field));
+}
+
+} // namespace lb
