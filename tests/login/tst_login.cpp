@@ -2,6 +2,8 @@
 #include "catalogue/new_product_dialog.h"
 #include "checkout/checkout_dialog.h"
 #include "settings/help_window.h"
+#include "stock/stock_window.h"
+#include "suppliers/supplier_window.h"
 #include "core/session.h"
 #include "login/login_window.h"
 #include "store/config_file.h"
