@@ -13,7 +13,7 @@ std::optional<StockProduct> findStockProduct(const QString &code)
 {
     QSqlQuery query = Store::run(QStringLiteral("SELECT id, spmc, lbid, ggxh, dw, sj, kc, scjj FROM spxx WHERE id = ?"),
                                  {code.trimmed()});
-    if (!query.next())
+    if (!Store::next(query))
         return std::nullopt;
     return StockProduct{query.value(0).toString(), query.value(1), query.value(2), query.value(3),
                         query.value(4),            query.value(5), query.value(6), query.value(7)};
@@ -46,7 +46,7 @@ std::optional<Decimal> operatorPayable()
 {
     QSqlQuery query = Store::run(QStringLiteral("SELECT zje FROM jhsp2 WHERE czy = ?"), {session().currentOperator});
     std::optional<Decimal> sum;
-    while (query.next())
+    while (Store::next(query))
         sum = sum.value_or(Decimal()) + Decimal::fromVariant(query.value(0));
     return sum;
 }

@@ -19,7 +19,7 @@ QList<EnteredLine> enteredLines()
 {
     QList<EnteredLine> lines;
     QSqlQuery query = Store::run(QStringLiteral("SELECT spid, spmc, sj, lbid, ggxh, dw, dj, sl, zje FROM jhsp2 ORDER BY rowid"));
-    while (query.next())
+    while (Store::next(query))
         lines.append({query.value(0), query.value(1), query.value(2), query.value(3), query.value(4),
                       query.value(5), query.value(6), query.value(7), query.value(8)});
     return lines;
@@ -43,7 +43,7 @@ QString freeDocumentNumber(QDateTime time)
 void moveProduct(const EnteredLine &line, bool inwards)
 {
     QSqlQuery product = Store::run(QStringLiteral("SELECT cbj, kc FROM spxx WHERE id = ?"), {line.spid});
-    if (!product.next())
+    if (!Store::next(product))
         return; // a product deleted since: the line is still recorded
     const Decimal cbj = Decimal::fromVariant(product.value(0));
     const Decimal kc = Decimal::fromVariant(product.value(1));

@@ -28,7 +28,7 @@ QStringList supplierNames()
 {
     QStringList names;
     QSqlQuery query = Store::run(QStringLiteral("SELECT ghsmc FROM ghsxx ORDER BY rowid"));
-    while (query.next())
+    while (Store::next(query))
         names << query.value(0).toString();
     return names;
 }

@@ -66,7 +66,7 @@ QStringList TempStore::rows(const QString &sql, std::initializer_list<QVariant> 
     QStringList out;
     try {
         QSqlQuery query = lb::Store::run(sql, values);
-        while (query.next()) {
+        while (lb::Store::next(query)) {
             QStringList cells;
             const QSqlRecord record = query.record();
             for (int i = 0; i < record.count(); ++i) {
