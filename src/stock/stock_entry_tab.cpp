@@ -114,7 +114,7 @@ StockEntryTab::StockEntryTab(QWidget *parent)
 void StockEntryTab::FormShow()
 {
     runAction([this] {
-        lines_->load(stockLinesQuery());
+        reloadLines();
         showPayable(false);
     });
 }
@@ -131,10 +131,9 @@ void StockEntryTab::showPayable(bool emptyWhenNone)
     paid_->setText(text);
 }
 
-void StockEntryTab::reloadLines(int currentRecord)
+void StockEntryTab::reloadLines()
 {
     lines_->load(stockLinesQuery());
-    lines_->setCurrentRecord(currentRecord);
 }
 
 void StockEntryTab::showProduct(const StockProduct *product)
@@ -164,7 +163,8 @@ void StockEntryTab::Button2Click()
 {
     runAction([this] {
         addStockLine(product_, {code_->text(), price_->text(), quantity_->text(), supplier_->currentText()});
-        reloadLines(lines_->recordCount()); // the new last line
+        reloadLines();
+        lines_->setCurrentRecord(lines_->recordCount() - 1); // the new line
         showPayable(true);
         code_->clear();
         showProduct(nullptr);
@@ -178,7 +178,8 @@ void StockEntryTab::Button5Click()
         return;
     runAction([&] {
         deleteStockLine(lines_->value(current, QStringLiteral("rid")));
-        reloadLines(current);
+        reloadLines();
+        lines_->setCurrentRecord(current); // the line that took its place
         showPayable(true);
     });
 }
@@ -205,7 +206,7 @@ void StockEntryTab::Button4Click()
     payable_->clear();
     paid_->clear();
     discount_->clear();
-    runAction([this] { reloadLines(0); });
+    runAction([this] { reloadLines(); });
     dialogs().message(QStringLiteral("库存修改成功！"));
 }
 

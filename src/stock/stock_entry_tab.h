@@ -39,7 +39,7 @@ public:
     void Button4Click(); // "保存": post
 
 private:
-    void reloadLines(int currentRecord);
+    void reloadLines();
     void showPayable(bool emptyWhenNone);
     void showProduct(const StockProduct *product);
 

@@ -12,6 +12,7 @@
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace lb {
 namespace {
