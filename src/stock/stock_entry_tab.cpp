@@ -134,6 +134,7 @@ void StockEntryTab::showPayable(bool emptyWhenNone)
 void StockEntryTab::reloadLines()
 {
     lines_->load(stockLinesQuery());
+    lines_->fetchAll(); // a document in entry is worked through whole
 }
 
 void StockEntryTab::showProduct(const StockProduct *product)

@@ -48,6 +48,8 @@ void Sale::reload(bool toLastLine)
     lines_.load(QStringLiteral("SELECT id, xsid, spid, dj, sl, zje, dzl, zhje, spmc, lbid, czy, cbj, jf"
                                " FROM posxssp WHERE czy = ? ORDER BY id"),
                 {session().currentOperator});
+    // Posting, the receipt and the line keys work through every line of the sale.
+    lines_.fetchAll();
     if (toLastLine)
         lines_.setCurrentRecord(lines_.recordCount() - 1);
     reloadTotal();
