@@ -28,6 +28,9 @@ public:
     static QSqlQuery run(const QString &sql, std::initializer_list<QVariant> values = {});
     // The same for values gathered at run time (a filter built from the fields filled in).
     static QSqlQuery run(const QString &sql, const QVariantList &values);
+    // Steps to the next row; false when there is none. A failure while stepping throws
+    // ActionError: a failed read is never taken for "no row".
+    static bool next(QSqlQuery &query);
     // The first column of the first row, or an invalid QVariant when there is no row.
     static QVariant scalar(const QString &sql, std::initializer_list<QVariant> values = {});
 

@@ -37,6 +37,12 @@ void Sale::renumber()
     emit numberChanged(number_);
 }
 
+void Sale::ensureUnpostedNumber()
+{
+    if (number_.isEmpty() || Store::scalar(QStringLiteral("SELECT 1 FROM posxsd WHERE id = ?"), {number_}).isValid())
+        renumber();
+}
+
 void Sale::reload(bool toLastLine)
 {
     lines_.load(QStringLiteral("SELECT id, xsid, spid, dj, sl, zje, dzl, zhje, spmc, lbid, czy, cbj, jf"
