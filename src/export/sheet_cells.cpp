@@ -1,22 +1,9 @@
 #include "export/sheet_cells.h"
 
-#include "core/decimal.h"
 #include "core/texts.h"
 #include "ui/query_model.h"
 
 namespace lb {
-
-QString cellText(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return dayText(value.toDate());
-    case QMetaType::QDateTime:
-        return timeText(value.toDateTime());
-    default:
-        return displayText(value);
-    }
-}
 
 SheetCell sheetCell(const QVariant &value)
 {
@@ -28,14 +15,29 @@ SheetCell sheetCell(const QVariant &value)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Double:
-    case QMetaType::Float:
-        return {SheetCell::Kind::Number, Decimal::fromVariant(value).toDouble(), {}};
+    case QMetaType::Float: {
+        QString text = displayText(value);
+        const double number = text.toDouble();
+        return {SheetCell::Kind::Number, number, std::move(text)};
+    }
+    case QMetaType::QDate:
+        return {SheetCell::Kind::Text, 0, dayText(value.toDate())};
+    case QMetaType::QDateTime:
+        return {SheetCell::Kind::Text, 0, timeText(value.toDateTime())};
     default: {
         // An empty text is an empty cell, as a paste of it would leave.
-        QString text = cellText(value);
+        QString text = value.toString();
         return text.isEmpty() ? SheetCell{} : SheetCell{SheetCell::Kind::Text, 0, std::move(text)};
     }
     }
+}
+
+QList<SheetCell> headerCells(const QStringList &names)
+{
+    QList<SheetCell> cells;
+    for (const QString &name : names)
+        cells << SheetCell{SheetCell::Kind::Text, 0, name};
+    return cells;
 }
 
 } // namespace lb

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace lb {
@@ -8,7 +10,8 @@ namespace lb {
 // One value of a result as a spreadsheet cell: numbers stay numbers (at the 15
 // significant digits the store gives), everything else is text exactly as shown,
 // so codes keep their leading zeros and all their digits; a null or an empty
-// text is an empty cell.
+// text is an empty cell. `text` is the value as the transfer text shows it: numbers
+// in plain number text, dates and times as stored time texts, empty for a null.
 struct SheetCell {
     enum class Kind { Empty, Number, Text };
     Kind kind = Kind::Empty;
@@ -17,10 +20,8 @@ struct SheetCell {
 };
 
 SheetCell sheetCell(const QVariant &value);
-
-// The value as the transfer text shows it: numbers in plain number text, dates and
-// times as stored time texts, empty for a null.
-QString cellText(const QVariant &value);
+// The header row: the column names as text cells.
+QList<SheetCell> headerCells(const QStringList &names);
 
 // Most rows one sheet holds under its header row, by file kind.
 constexpr int XlsRecordsPerSheet = 65535;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "export/sheet_cells.h"
+
 #include <QList>
-#include <QVariant>
 
 namespace lb {
 
@@ -10,7 +11,7 @@ namespace lb {
 class SheetWriter {
 public:
     virtual ~SheetWriter() = default;
-    virtual void addRecord(const QList<QVariant> &values) = 0;
+    virtual void addRecord(const QList<SheetCell> &cells) = 0;
     // Completes the file; nothing is usable before.
     virtual void finish() = 0;
 };

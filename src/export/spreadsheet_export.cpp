@@ -20,11 +20,13 @@ namespace {
 
 constexpr qint64 ProgressStep = 2000; // records between two looks at the window
 
-void appendTransferLine(QString &text, const QList<QVariant> &values)
+void appendTransferLine(QString &text, const QList<SheetCell> &cells)
 {
-    for (const QVariant &v : values)
-        text += cellText(v) + QLatin1Char('\t');
-    text += QStringLiteral("\r\n");
+    for (const SheetCell &cell : cells) {
+        text += cell.text;
+        text += QLatin1Char('\t');
+    }
+    text += QLatin1String("\r\n");
 }
 
 std::unique_ptr<SheetWriter> sheetWriter(SpreadsheetFormat format, QIODevice &out, const QStringList &header)
@@ -77,14 +79,18 @@ QString writeSpreadsheet(const ExportTarget &target, const QueryModel &result, c
     const QStringList header = result.fields();
     std::unique_ptr<SheetWriter> writer = sheetWriter(target.format, file, header);
     QString text;
-    appendTransferLine(text, QList<QVariant>(header.begin(), header.end()));
+    appendTransferLine(text, headerCells(header));
     bool keepText = true;
     qint64 written = 0;
     bool cancelled = false;
+    QList<SheetCell> cells;
     result.forEachRecord([&](const QList<QVariant> &record) {
-        writer->addRecord(record);
+        cells.resize(record.size());
+        for (qsizetype i = 0; i < record.size(); ++i)
+            cells[i] = sheetCell(record[i]);
+        writer->addRecord(cells);
         if (keepText) {
-            appendTransferLine(text, record);
+            appendTransferLine(text, cells);
             if (text.size() > ClipboardLimit) {
                 keepText = false;
                 text = QString();

@@ -98,9 +98,9 @@ QByteArray xf(quint16 format, bool style)
 
 } // namespace
 
-XlsWriter::XlsWriter(QIODevice &out, const QStringList &header) : out_(out), header_(header)
+XlsWriter::XlsWriter(QIODevice &out, const QStringList &header) : out_(out), headerCells_(headerCells(header))
 {
-    if (header_.size() > MaxColumns)
+    if (header.size() > MaxColumns)
         throw ActionError(QStringLiteral("列数超过%1，无法写入.xls文件").arg(MaxColumns));
     if (!sheets_.open())
         throw ActionError(sheets_.errorString());
@@ -121,11 +121,11 @@ quint32 XlsWriter::stringIndex(const QString &text)
     return index;
 }
 
-void XlsWriter::addRow(const QList<QVariant> &values)
+void XlsWriter::addRow(const QList<SheetCell> &cells)
 {
     const quint16 row = quint16(rowsInSheet_);
-    for (int col = 0; col < values.size() && col < MaxColumns; ++col) {
-        const SheetCell cell = sheetCell(values[col]);
+    for (int col = 0; col < cells.size() && col < MaxColumns; ++col) {
+        const SheetCell &cell = cells[col];
         if (cell.kind == SheetCell::Kind::Empty)
             continue;
         if (cell.kind == SheetCell::Kind::Number) {
@@ -157,16 +157,16 @@ void XlsWriter::startSheet()
     cells_.clear();
     rowsInSheet_ = 0;
     maxColumn_ = 0;
-    addRow(QList<QVariant>(header_.begin(), header_.end()));
+    addRow(headerCells_);
 }
 
-void XlsWriter::addRecord(const QList<QVariant> &values)
+void XlsWriter::addRecord(const QList<SheetCell> &cells)
 {
     if (rowsInSheet_ > XlsRecordsPerSheet) {
         endSheet();
         startSheet();
     }
-    addRow(values);
+    addRow(cells);
 }
 
 void XlsWriter::endSheet()

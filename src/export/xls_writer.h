@@ -17,11 +17,11 @@ class XlsWriter : public SheetWriter {
 public:
     XlsWriter(QIODevice &out, const QStringList &header);
 
-    void addRecord(const QList<QVariant> &values) override;
+    void addRecord(const QList<SheetCell> &cells) override;
     void finish() override;
 
 private:
-    void addRow(const QList<QVariant> &values);
+    void addRow(const QList<SheetCell> &cells);
     void startSheet();
     void endSheet();
     quint32 stringIndex(const QString &text);
@@ -29,7 +29,7 @@ private:
     QByteArray sharedStrings() const;
 
     QIODevice &out_;
-    QStringList header_;
+    QList<SheetCell> headerCells_;
     QTemporaryFile sheets_;
     QList<quint32> sheetSizes_;
     QByteArray cells_;     // the cells of the sheet being filled

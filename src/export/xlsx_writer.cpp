@@ -9,7 +9,7 @@
 namespace lb {
 
 XlsxWriter::XlsxWriter(QIODevice &out, const QStringList &header)
-    : out_(out), header_(header), file_(QDir::temp().filePath(QStringLiteral("export-XXXXXX.xlsx"))),
+    : out_(out), headerCells_(headerCells(header)), file_(QDir::temp().filePath(QStringLiteral("export-XXXXXX.xlsx"))),
       tmpdir_(QDir::tempPath().toLocal8Bit())
 {
     if (!file_.open())
@@ -45,13 +45,13 @@ void XlsxWriter::startSheet()
     if (!sheet_)
         throw ActionError(QStringLiteral("无法建立.xlsx工作表"));
     rowsInSheet_ = 0;
-    addRow(QList<QVariant>(header_.begin(), header_.end()));
+    addRow(headerCells_);
 }
 
-void XlsxWriter::addRow(const QList<QVariant> &values)
+void XlsxWriter::addRow(const QList<SheetCell> &cells)
 {
-    for (int col = 0; col < values.size(); ++col) {
-        const SheetCell cell = sheetCell(values[col]);
+    for (int col = 0; col < cells.size(); ++col) {
+        const SheetCell &cell = cells[col];
         if (cell.kind == SheetCell::Kind::Number)
             check(worksheet_write_number(sheet_, lxw_row_t(rowsInSheet_), lxw_col_t(col), cell.number, nullptr));
         else if (cell.kind == SheetCell::Kind::Text)
@@ -61,11 +61,11 @@ void XlsxWriter::addRow(const QList<QVariant> &values)
     ++rowsInSheet_;
 }
 
-void XlsxWriter::addRecord(const QList<QVariant> &values)
+void XlsxWriter::addRecord(const QList<SheetCell> &cells)
 {
     if (rowsInSheet_ > XlsxRecordsPerSheet)
         startSheet();
-    addRow(values);
+    addRow(cells);
 }
 
 void XlsxWriter::finish()

@@ -21,16 +21,16 @@ public:
     XlsxWriter(QIODevice &out, const QStringList &header);
     ~XlsxWriter() override;
 
-    void addRecord(const QList<QVariant> &values) override;
+    void addRecord(const QList<SheetCell> &cells) override;
     void finish() override;
 
 private:
-    void addRow(const QList<QVariant> &values);
+    void addRow(const QList<SheetCell> &cells);
     void startSheet();
     void check(int error) const;
 
     QIODevice &out_;
-    QStringList header_;
+    QList<SheetCell> headerCells_;
     QTemporaryFile file_;
     QByteArray tmpdir_;
     lxw_workbook *workbook_ = nullptr;
