@@ -1,6 +1,7 @@
 #include "stock/document_query_tab.h"
 
 #include "core/action_error.h"
+#include "export/spreadsheet_export.h"
 #include "stock/stock_queries.h"
 #include "stock/stock_widgets.h"
 #include "ui/data_grid.h"
@@ -68,7 +69,7 @@ void DocumentQueryTab::Button11Click()
 
 void DocumentQueryTab::Button12Click()
 {
-    exportList(QStringLiteral("单据信息"), *list_);
+    ExportToSpreadsheet(QStringLiteral("单据信息"), *list_);
 }
 
 } // namespace lb

@@ -1,6 +1,7 @@
 #include "stock/movement_tab.h"
 
 #include "core/action_error.h"
+#include "export/spreadsheet_export.h"
 #include "stock/stock_queries.h"
 #include "stock/stock_widgets.h"
 #include "ui/data_grid.h"
@@ -84,7 +85,7 @@ void MovementTab::showDocumentLines(const QVariant &documentId)
 
 void MovementTab::Button9Click()
 {
-    exportList(QStringLiteral("进出明细"), *list_);
+    ExportToSpreadsheet(QStringLiteral("进出明细"), *list_);
 }
 
 } // namespace lb

@@ -1,6 +1,7 @@
 #include "stock/stock_list_tab.h"
 
 #include "core/action_error.h"
+#include "export/spreadsheet_export.h"
 #include "stock/stock_queries.h"
 #include "stock/stock_widgets.h"
 #include "ui/data_grid.h"
@@ -78,7 +79,7 @@ void StockListTab::Button3Click()
 
 void StockListTab::Button10Click()
 {
-    exportList(QStringLiteral("库存信息"), *list_);
+    ExportToSpreadsheet(QStringLiteral("库存信息"), *list_);
 }
 
 } // namespace lb

@@ -1,9 +1,6 @@
 #include "stock/stock_widgets.h"
 
-#include "core/action_error.h"
 #include "core/clock.h"
-#include "core/texts.h"
-#include "export/spreadsheet_export.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -56,11 +53,6 @@ void addLabelled(QBoxLayout *bar, const QString &caption, QWidget *control)
 {
     bar->addWidget(new QLabel(caption, control->parentWidget()));
     bar->addWidget(control);
-}
-
-void exportList(const QString &prefix, const QueryModel &list)
-{
-    runAction([&] { ExportToSpreadsheet(prefix + dayText(Clock::now().date()), list); });
 }
 
 } // namespace lb

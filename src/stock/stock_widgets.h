@@ -11,8 +11,6 @@ class QWidget;
 
 namespace lb {
 
-class QueryModel;
-
 // Controls of the stock window's bars, each carrying its original name.
 QLineEdit *makeField(QWidget *parent, const char *name, bool readOnly = false);
 // Enter belongs to the fields: no button is ever clicked by it as a default.
@@ -23,8 +21,5 @@ QComboBox *makeCategoryBox(QWidget *parent, const char *name);
 QDateEdit *makeDayPicker(QWidget *parent, const char *name);
 // A caption followed by its control in a bar.
 void addLabelled(QBoxLayout *bar, const QString &caption, QWidget *control);
-
-// "导出xls" of one list: its own rows under the list's name prefix and today's date.
-void exportList(const QString &prefix, const QueryModel &list);
 
 } // namespace lb

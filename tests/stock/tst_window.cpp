@@ -7,6 +7,7 @@
 #include "stock/stock_posting.h"
 #include "stock/stock_window.h"
 #include "store/store.h"
+#include "support/spreadsheet_reader.h"
 #include "ui/data_grid.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 
 using lbtest::TempStore;
 using stocktest::kOperator;
@@ -485,6 +487,61 @@ private slots:
         QCOMPARE(w.column(movements, "jhid"), (QStringList{numbers[0], numbers[0]}));
         QCOMPARE(w.column(movements, "spid"), (QStringList{"A", "B"}));
         QVERIFY(w.boxes.shown.isEmpty());
+    }
+
+    // Each tab's "导出xls" writes that tab's own list under its own name.
+    void eachExportWritesItsOwnList_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<QStringList>("firstRecord");
+        QTest::newRow("stock") << 0 << "Button3" << "Button10" << "库存信息"
+                               << QStringList{"id", "spmc", "sj", "ggxh", "dw", "lbid", "kc", "cbj", "kcje", "cbje"}
+                               << QStringList{"A", "商品A", "4", "500ml", "瓶", "6", "12", "2.09", "48", "25.08"};
+        QTest::newRow("documents") << 2 << "Button11" << "Button12" << "单据信息"
+                                   << QStringList{"id", "jhrq", "ghsname", "yfje", "sfje", "yhje", "czy", "bz"}
+                                   << QStringList{"140724090503", "2014-07-24", "供货商乙", "5", "4.5", "0.5", "库管", "备注"};
+        QTest::newRow("movements") << 3 << "Button8" << "Button9" << "进出明细"
+                                   << QStringList{"jhid", "djlx", "spid", "spmc", "lbid", "ggxh", "dw", "sj", "dj", "sl",
+                                                  "zje", "ghs", "czy", "jhrq"}
+                                   << QStringList{"140724090503", "进货", "A", "商品A", "6", "500ml", "瓶", "4", "2.5",
+                                                  "2", "5", "供货商乙", "库管", "2014-07-24"};
+    }
+    void eachExportWritesItsOwnList()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, query);
+        QFETCH(QString, button);
+        QFETCH(QString, prefix);
+        QFETCH(QStringList, header);
+        QFETCH(QStringList, firstRecord);
+        Window w;
+        StockStore::addProduct("A", "2", "10", "0", "4");
+        StockStore::enterLine("A", "2.5", "2");
+        lb::postStockDocument({QStringLiteral("进货"), QStringLiteral("供货商乙"), "5", "4.5", QStringLiteral("备注")});
+        QVERIFY(w.open());
+        w.window.tabs()->setCurrentIndex(tab);
+        w.click(query.toLatin1());
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("list.xls"));
+        w.boxes.fileNames.enqueue(path);
+        w.click(button.toLatin1());
+        QCOMPARE(w.boxes.shown.last(), QStringLiteral("数据导出完毕！"));
+        QVERIFY2(w.boxes.saveDefaultName.endsWith(prefix + QStringLiteral("2014-07-24")), qPrintable(w.boxes.saveDefaultName));
+        const QList<lbtest::ReadSheet> sheets = lbtest::readXls(path);
+        QCOMPARE(sheets.size(), 1);
+        QCOMPARE(sheets[0].rows.size(), 2);
+        QStringList read;
+        for (const QVariant &cell : sheets[0].rows[0])
+            read << cell.toString();
+        QCOMPARE(read, header);
+        read.clear();
+        for (const QVariant &cell : sheets[0].rows[1])
+            read << (cell.typeId() == QMetaType::Double ? lb::displayText(cell) : cell.toString());
+        QCOMPARE(read, firstRecord);
     }
 
     void doubleClickBeforeAnyDocumentQueryDoesNothing()
