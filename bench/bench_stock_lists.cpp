@@ -101,8 +101,9 @@ void printPlan(const char *what, const QString &sql, const QVariantList &values)
     std::printf("  plan %-28s %s\n", what, qPrintable(steps.join(QStringLiteral("; "))));
 }
 
-// Runs a list's query as its button does and reports first rows, footers and memory.
-void measure(const char *what, QueryModel *list, const std::function<void()> &query)
+// Runs a list's query as its button does and reports first rows, footers and memory,
+// then a title click on `sortColumn` (the query again with ORDER BY).
+void measure(const char *what, QueryModel *list, const std::function<void()> &query, int sortColumn = -1)
 {
     const qint64 firstRows = timed(query);
     const int firstHeld = list->recordCount();
@@ -115,10 +116,16 @@ void measure(const char *what, QueryModel *list, const std::function<void()> &qu
         for (int block = 0; block < 10 && list->canFetchMore(); ++block)
             list->fetchMore();
     });
-    std::printf("%-34s %9lld rows | first %4d rows %5lld ms, memory %s | footers +%lld ms | 10 more blocks %lld ms\n",
+    std::printf("%-32s %8lld rows | first %3d rows %4lld ms, memory %s | footers +%lld ms | 10 more blocks %lld ms",
                 what, static_cast<long long>(list->totalRecordCount()), firstHeld,
                 static_cast<long long>(firstRows), qPrintable(held), static_cast<long long>(footers),
                 static_cast<long long>(scroll));
+    if (sortColumn > 0) {
+        const qint64 sorted = timed([&] { list->sortByColumn(sortColumn); });
+        std::printf(" | sort by %s %lld ms", qPrintable(list->headerData(sortColumn, Qt::Horizontal).toString()),
+                    static_cast<long long>(sorted));
+    }
+    std::printf("\n");
 }
 
 } // namespace
@@ -174,7 +181,7 @@ int run(int argc, char *argv[])
     auto *stock = window.stockList();
     auto *search = window.findChild<QLineEdit *>(QStringLiteral("Edit1"));
     auto *category = window.findChild<QComboBox *>(QStringLiteral("ComboBox1"));
-    measure("stock list, every product", stock->list(), [&] { stock->Button3Click(); });
+    measure("stock list, every product", stock->list(), [&] { stock->Button3Click(); }, 7);
     search->setText(QStringLiteral("商品99999"));
     measure("stock list, name fragment", stock->list(), [&] { stock->Button3Click(); });
     search->clear();
@@ -189,7 +196,7 @@ int run(int argc, char *argv[])
     auto *movements = window.movements();
     window.findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(yearAgo);
     window.findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"))->setDate(Today);
-    measure("movements of a year", movements->list(), [&] { movements->Button8Click(); });
+    measure("movements of a year", movements->list(), [&] { movements->Button8Click(); }, 10);
     window.findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(monthAgo);
     window.findChild<QLineEdit *>(QStringLiteral("Edit13"))->setText(QStringLiteral("商品1"));
     measure("movements of a month, by name", movements->list(), [&] { movements->Button8Click(); });
