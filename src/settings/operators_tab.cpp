@@ -62,11 +62,11 @@ OperatorsTab::OperatorsTab(QWidget *parent) : QWidget(parent), model_(operatorCo
     connect(save, &QPushButton::clicked, this, &OperatorsTab::save);
 
     auto *addGroup = new QGroupBox(QStringLiteral("增加操作员"), this);
-    newName_ = box("newName", addGroup);
+    newName_ = box("addName", addGroup);
     newRole_ = new QComboBox(addGroup);
-    newRole_->setObjectName(QStringLiteral("newRole"));
+    newRole_->setObjectName(QStringLiteral("addRole"));
     newRole_->addItems(operatorRoles());
-    newPassword_ = box("newPassword", addGroup);
+    newPassword_ = box("addPassword", addGroup);
     QPushButton *add = settingsButton(QStringLiteral("增加"), "addOperator", addGroup);
     connect(add, &QPushButton::clicked, this, &OperatorsTab::add);
     auto *addLayout = new QGridLayout(addGroup);

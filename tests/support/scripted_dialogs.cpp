@@ -37,9 +37,10 @@ QString ScriptedDialogs::openFileName(const QString &title, const QString &)
     return fileNames.isEmpty() ? QString() : fileNames.dequeue();
 }
 
-QString ScriptedDialogs::saveFileName(const QString &title, const QString &, const QString &)
+QString ScriptedDialogs::saveFileName(const QString &title, const QString &defaultName, const QString &)
 {
     shown << title;
+    defaultNames << defaultName;
     titles << title;
     return fileNames.isEmpty() ? QString() : fileNames.dequeue();
 }

@@ -27,6 +27,7 @@ public:
     QQueue<bool> answers;       // Yes/No answers; an empty queue answers No
     QQueue<Input> inputs;       // input box answers; an empty queue cancels
     QQueue<QString> fileNames;  // file dialog answers; an empty queue cancels
+    QStringList defaultNames;   // the name each save dialog suggested
     // Runs when a message with this exact text is shown (for example, while the
     // weighing message is up the scale sends its chunks).
     std::function<void(const QString &)> onMessage;
