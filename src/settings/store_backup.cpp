@@ -2,6 +2,7 @@
 
 #include "settings/file_sync.h"
 #include "settings/sqlite_file.h"
+#include "settings/work_while_painting.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -61,11 +62,13 @@ QString backupStore(const QString &storePath, const QString &target, const CopyP
     file.close();
     QString error;
     {
+        // The copy is flushed once, whole, below, off the window's thread.
         SqliteFile copy(partial);
-        error = copy.isOpen() ? copyPages(source, copy, progress, pagesPerStep) : copy.error();
+        error = !copy.isOpen() || !copy.exec("PRAGMA synchronous=OFF") ? copy.error()
+                                                                     : copyPages(source, copy, progress, pagesPerStep);
     }
     if (error.isEmpty())
-        error = syncToDisk(partial);
+        error = runWhileWindowsPaint([partial] { return syncToDisk(partial); });
     if (error.isEmpty())
         error = renameOver(partial, target);
     if (!error.isEmpty())
