@@ -11,17 +11,6 @@
 namespace lb {
 namespace {
 
-// Whether the target names the store itself or one of its journal files: renaming a
-// copy over those would cut the running program off from its store.
-bool isStoreFile(const QString &storePath, const QString &target)
-{
-    const QString store = QFileInfo(storePath).canonicalFilePath();
-    const QFileInfo chosen(target);
-    const QString name = chosen.exists() ? chosen.canonicalFilePath()
-                                         : QFileInfo(chosen.absolutePath()).canonicalFilePath() + u'/' + chosen.fileName();
-    return name == store || name == store + QStringLiteral("-wal") || name == store + QStringLiteral("-shm");
-}
-
 QString copyPages(SqliteFile &source, SqliteFile &copy, const CopyProgress &progress, int pagesPerStep)
 {
     sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
@@ -41,6 +30,15 @@ QString copyPages(SqliteFile &source, SqliteFile &copy, const CopyProgress &prog
 }
 
 } // namespace
+
+bool isStoreFile(const QString &storePath, const QString &path)
+{
+    const QString store = QFileInfo(storePath).canonicalFilePath();
+    const QFileInfo chosen(path);
+    const QString name = chosen.exists() ? chosen.canonicalFilePath()
+                                         : QFileInfo(chosen.absolutePath()).canonicalFilePath() + u'/' + chosen.fileName();
+    return name == store || name == store + QStringLiteral("-wal") || name == store + QStringLiteral("-shm");
+}
 
 QString backupStore(const QString &storePath, const QString &target, const CopyProgress &progress, int pagesPerStep)
 {

@@ -12,6 +12,10 @@ using CopyProgress = std::function<void(qint64 done, qint64 total)>;
 // Pages copied per step: a few megabytes, so that the window paints between steps.
 inline constexpr int kBackupPagesPerStep = 1024;
 
+// Whether the path names the store file or one of its journal files: copying into or
+// out of those while the program runs would cut it off from its store or lose writes.
+bool isStoreFile(const QString &storePath, const QString &path);
+
 // Copies the store with SQLite's online backup into `target`, in steps. The copy is the
 // store as it stood when the backup began, however the program writes meanwhile: the
 // store is read on a connection of its own inside one read transaction. It is written

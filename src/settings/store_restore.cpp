@@ -111,6 +111,8 @@ QString storeFileProblem(const QString &path)
 
 QString stageRestore(const QString &chosen, const QString &storePath, const CopyProgress &progress)
 {
+    if (isStoreFile(storePath, chosen))
+        return QStringLiteral("不能用数据库文件本身恢复，请选择备份文件。");
     const QString staged = stagedRestorePath(storePath);
     QString problem = copyFile(chosen, staged, progress);
     if (problem.isEmpty())

@@ -385,6 +385,7 @@ private slots:
         QTest::newRow("truncated store") << "truncated" << "";
         QTest::newRow("database of something else") << "foreign" << "文件中没有数据表：";
         QTest::newRow("empty file") << "empty" << "文件中没有数据表：";
+        QTest::newRow("the store itself") << "store" << "不能用数据库文件本身恢复";
     }
     void restoreOfABadFileLeavesTheStore()
     {
@@ -393,8 +394,10 @@ private slots:
         Maintenance m;
         fillShop();
         QTemporaryDir target;
-        const QString chosen = target.filePath(QStringLiteral("chosen"));
-        if (kind == QLatin1String("truncated")) {
+        QString chosen = target.filePath(QStringLiteral("chosen"));
+        if (kind == QLatin1String("store")) {
+            chosen = m.home.storePath();
+        } else if (kind == QLatin1String("truncated")) {
             QCOMPARE(backupStore(m.home.storePath(), chosen, {}), QString());
             QFile file(chosen);
             QVERIFY(file.resize(file.size() / 2));
