@@ -3,6 +3,7 @@
 #include "settings/file_sync.h"
 #include "settings/sqlite_file.h"
 #include "settings/work_while_painting.h"
+#include "store/schema.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,10 +78,9 @@ QString missingStoreTables(SqliteFile &file)
 {
     const QStringList present = file.firstColumn("SELECT name FROM sqlite_master WHERE type = 'table'");
     QStringList missing;
-    for (const char *table : {"spxx", "spxx2", "posxssp", "posxsd", "lsxssp", "jbbb", "czy", "prt", "hyxx", "hyjbxx",
-                              "jfdf", "czxf", "ghsxx", "jhd", "jhsp", "jhsp2"})
-        if (!present.contains(QLatin1String(table)))
-            missing << QLatin1String(table);
+    for (const QString &table : storeTableNames())
+        if (!present.contains(table))
+            missing << table;
     return missing.isEmpty() ? QString() : QStringLiteral("文件中没有数据表：") + missing.join(u' ');
 }
 

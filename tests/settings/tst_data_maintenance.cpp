@@ -6,6 +6,7 @@
 #include "settings/store_restore.h"
 #include "store/config_file.h"
 #include "store/store.h"
+#include "store/store_lock.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_store.h"
 #include "till/sale.h"
@@ -27,21 +28,23 @@ using lbtest::TempStore;
 
 namespace {
 
-// Stands in for the program file: records that it was started and with how many arguments.
+// Stands in for the program file: records that it was started, with how many arguments,
+// and whether the store's lock was free for it.
 struct StandInProgram {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("lbpos"));
 
-    StandInProgram()
+    explicit StandInProgram(const QString &lockPath)
     {
         QFile script(path);
         if (!script.open(QIODevice::WriteOnly))
             qFatal("stand-in program");
-        script.write("#!/bin/sh\necho $# > \"$0.started\"\n");
+        script.write("#!/bin/sh\nif [ -e '" + QFile::encodeName(lockPath)
+                     + "' ]; then lock=held; else lock=free; fi\necho $# $lock > \"$0.started\"\n");
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    // The number of arguments it was started with, once it has run; empty when it never ran.
+    // "arguments lock" once it has run ("0 free"); empty when it never ran.
     QString startedWith(int waitMs = 5000) const
     {
         QFile marker(path + QStringLiteral(".started"));
@@ -125,19 +128,23 @@ qint64 storeSize(const TempStore &home)
     return QFileInfo(home.storePath()).size() + QFileInfo(home.storePath() + QStringLiteral("-wal")).size();
 }
 
+// The settings window of a running program, which holds its store's lock.
 struct Maintenance {
     TempStore home;
     lbtest::ScriptedDialogs dialogs;
-    StandInProgram program;
+    StandInProgram program{StoreLock::lockPathFor(home.storePath())};
     SettingsWindow window;
 
     Maintenance()
     {
+        if (!StoreLock::acquire(home.storePath()))
+            qFatal("store lock");
         Clock::setFixed(QDateTime(QDate(2014, 7, 24), QTime(15, 30, 5)));
         writeFirstRunConfigDefaults();
         window.setProgramPath(program.path);
         window.show();
     }
+    ~Maintenance() { StoreLock::release(); }
     template <typename T> T *find(const char *name) const { return window.findChild<T *>(QLatin1String(name)); }
     void click(const char *name) const { find<QPushButton>(name)->click(); }
     // After a restart the store is closed: the test reads it again.
@@ -192,7 +199,7 @@ private slots:
         m.click("cleanUp");
 
         QCOMPARE(m.dialogs.shown, (QStringList{QStringLiteral("确认清除吗?"), QStringLiteral("清除数据成功，软件自动重启！")}));
-        QCOMPARE(m.program.startedWith(), QStringLiteral("0"));
+        QCOMPARE(m.program.startedWith(), QStringLiteral("0 free"));
         QVERIFY(!Store::isOpen());
         // Compacted: the deleted rows gave their space back.
         const qint64 sizeAfter = storeSize(m.home);
@@ -213,6 +220,17 @@ private slots:
         // Never touched.
         for (const char *table : {"czy", "prt", "hyjbxx", "ghsxx", "spxx2"})
             QCOMPARE(rows(QLatin1String(table)), 1);
+    }
+
+    void aProgramThatCannotBeStartedIsNamed()
+    {
+        Maintenance m;
+        m.window.setProgramPath(m.home.home() + QStringLiteral("/missing/lbpos"));
+        m.dialogs.answers.enqueue(true);
+        m.click("cleanUp");
+        QCOMPARE(m.dialogs.shown.last(), QStringLiteral("软件无法自动重启，请手动启动：") + m.home.home()
+                                             + QStringLiteral("/missing/lbpos"));
+        QVERIFY(!QFileInfo::exists(StoreLock::lockPathFor(m.home.storePath())));
     }
 
     void cleanupAnsweredNoDoesNothing()
@@ -363,7 +381,7 @@ private slots:
         m.dialogs.fileNames.enqueue(backup);
         m.click("restore");
         QCOMPARE(m.dialogs.shown, (QStringList{QStringLiteral("恢复"), QStringLiteral("成功恢复数据，软件自动重启！")}));
-        QCOMPARE(m.program.startedWith(), QStringLiteral("0"));
+        QCOMPARE(m.program.startedWith(), QStringLiteral("0 free"));
         QVERIFY(!Store::isOpen());
         QVERIFY(!QFileInfo::exists(stagedRestorePath(m.home.storePath())));
         // The replaced store is kept once beside it.
