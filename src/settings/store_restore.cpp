@@ -37,8 +37,7 @@ QString copyFile(const QString &from, const QString &to, const CopyProgress &pro
     }
     if (!target.flush())
         return target.errorString();
-    target.close();
-    return syncToDisk(to);
+    return {};
 }
 
 // Folds a journal left beside the store into the file, so that the file alone is the
@@ -116,7 +115,10 @@ QString stageRestore(const QString &chosen, const QString &storePath, const Copy
     const QString staged = stagedRestorePath(storePath);
     QString problem = copyFile(chosen, staged, progress);
     if (problem.isEmpty())
-        problem = runWhileWindowsPaint([staged] { return storeFileProblem(staged); });
+        problem = runWhileWindowsPaint([staged] {
+            const QString unsynced = syncToDisk(staged);
+            return unsynced.isEmpty() ? storeFileProblem(staged) : unsynced;
+        });
     if (!problem.isEmpty()) {
         QFile::remove(staged);
         QFile::remove(staged + QStringLiteral("-wal"));
