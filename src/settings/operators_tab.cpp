@@ -98,7 +98,10 @@ OperatorsTab::OperatorsTab(QWidget *parent) : QWidget(parent), model_(operatorCo
 void OperatorsTab::load()
 {
     pending_.reset();
-    runAction([this] { model_.load(QStringLiteral("SELECT id, mc, zw, id AS yid FROM czy ORDER BY id")); });
+    runAction([this] {
+        model_.load(QStringLiteral("SELECT id, mc, zw, id AS yid FROM czy ORDER BY id"));
+        model_.fetchAll(); // a short list, worked through whole
+    });
 }
 
 qlonglong OperatorsTab::loadedId(int record) const
