@@ -5,6 +5,7 @@
 #include "checkout/checkout_dialog.h"
 #include "login/login_window.h"
 #include "settings/help_window.h"
+#include "settings/settings_window.h"
 #include "stock/stock_window.h"
 #include "suppliers/supplier_window.h"
 #include "till/till_window.h"
@@ -20,7 +21,7 @@ ProgramWindows::ProgramWindows()
       suppliers(std::make_unique<SupplierWindow>()),
       stock(std::make_unique<StockWindow>()),
       reports(makeBackOfficeWindow("TForm4", QStringLiteral("报表"))),
-      settings(makeBackOfficeWindow("TForm5", QStringLiteral("系统设置"))),
+      settings(std::make_unique<SettingsWindow>()),
       help(std::make_unique<HelpWindow>()),
       checkout(std::make_unique<CheckoutDialog>(till->sale())),
       newProduct(std::make_unique<NewProductDialog>(till->sale()))
@@ -36,6 +37,7 @@ ProgramWindows::ProgramWindows()
     windows.checkout = checkout.get();
     windows.newProduct = [this](const QString &code) { return newProduct->openFor(code) == QDialog::Accepted; };
     till->setWindows(windows);
+    QObject::connect(settings.get(), &SettingsWindow::devicePortsChanged, till.get(), &TillWindow::setDevicePorts);
 
     QObject::connect(login.get(), &LoginWindow::loggedIn, till.get(), [this](const QString &role) {
         till->applyRole(role);

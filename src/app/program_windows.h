@@ -9,6 +9,7 @@ class CheckoutDialog;
 class HelpWindow;
 class LoginWindow;
 class NewProductDialog;
+class SettingsWindow;
 class StockWindow;
 class SupplierWindow;
 class TillWindow;
@@ -25,7 +26,7 @@ struct ProgramWindows {
     std::unique_ptr<SupplierWindow> suppliers; // TForm9
     std::unique_ptr<StockWindow> stock;      // TForm8
     std::unique_ptr<QDialog> reports;        // TForm4
-    std::unique_ptr<QDialog> settings;       // TForm5
+    std::unique_ptr<SettingsWindow> settings;// TForm5
     std::unique_ptr<HelpWindow> help;        // TForm6
     std::unique_ptr<CheckoutDialog> checkout;// TForm2
     std::unique_ptr<NewProductDialog> newProduct; // TForm3

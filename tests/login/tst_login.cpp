@@ -2,6 +2,7 @@
 #include "catalogue/new_product_dialog.h"
 #include "checkout/checkout_dialog.h"
 #include "settings/help_window.h"
+#include "settings/settings_window.h"
 #include "stock/stock_window.h"
 #include "suppliers/supplier_window.h"
 #include "core/session.h"
