@@ -1,0 +1,16 @@
+#pragma once
+
+#include "members/member_top_up.h"
+
+#include <QByteArray>
+
+namespace lb {
+
+// The top-up receipt in GBK for a 32-column printer, ending with six line feeds.
+QByteArray buildTopUpReceipt(const TopUp &topUp);
+
+// Sends it as one raw job "PaperFeed" to the printer named by dayinji; true when the
+// print service took it. The top-up stays recorded either way.
+bool printTopUpReceipt(const TopUp &topUp);
+
+} // namespace lb
