@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <memory>
@@ -81,6 +82,8 @@ public:
         QVERIFY2(button->isVisible(), qPrintable(name + QStringLiteral(" is not visible")));
         QTest::mouseClick(button, Qt::LeftButton);
     }
+    // Brings a tab of the window to the front: 0 members, 1 points changes, 2 top-ups.
+    void showTab(int index) { find<QTabWidget>(QStringLiteral("memberTabs"))->setCurrentIndex(index); }
     void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
     QString focused() const
     {
