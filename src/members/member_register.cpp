@@ -81,7 +81,7 @@ QStringList memberCategoryNames()
 {
     QSqlQuery q = Store::run(QStringLiteral("SELECT jbid FROM hyjbxx ORDER BY rowid"));
     QStringList names;
-    while (q.next()) {
+    while (Store::next(q)) {
         const QString name = q.value(0).toString();
         if (!names.contains(name))
             names << name;

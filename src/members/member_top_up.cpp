@@ -31,7 +31,7 @@ TopUpOutcome topUpMember(const QString &card, const QString &receivedText, const
     Transaction transaction;
     // The balance as it stands now: a sale at the till may have changed it since the list was loaded.
     QSqlQuery member = Store::run(QStringLiteral("SELECT mc, dh, zhje FROM hyxx WHERE id = ?"), {card});
-    if (!member.next())
+    if (!Store::next(member))
         return refused("该会员已不存在！");
     TopUp t;
     t.card = card;

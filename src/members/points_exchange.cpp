@@ -21,7 +21,7 @@ QString exchangePoints(const QString &card, const QString &changeText)
     Transaction transaction;
     // The points as they stand now: a sale at the till may have added some since the list was loaded.
     QSqlQuery member = Store::run(QStringLiteral("SELECT mc, ye FROM hyxx WHERE id = ?"), {card});
-    if (!member.next())
+    if (!Store::next(member))
         return QStringLiteral("该会员已不存在！");
     const Decimal points = Decimal::fromVariant(member.value(1)) + change;
     Store::run(QStringLiteral("UPDATE hyxx SET ye = ? WHERE id = ?"), {points.toVariant(), card});
