@@ -28,7 +28,7 @@ QList<GridColumn> productColumns()
 ExcludedProductsBox::ExcludedProductsBox(Benefit benefit, const QString &caption, const QString &prefix,
                                          bool emptyCodeAfterAdd, QWidget *parent)
     : QWidget(parent), benefit_(benefit), emptyCodeAfterAdd_(emptyCodeAfterAdd), model_(productColumns()),
-      grid_(new DataGrid(this)), enter_(new EnterMoves(this))
+      grid_(new DataGrid(this))
 {
     grid_->setObjectName(prefix + QLatin1String("Grid"));
     grid_->setModel(&model_);
@@ -54,7 +54,8 @@ ExcludedProductsBox::ExcludedProductsBox(Benefit benefit, const QString &caption
     connect(addButton, &QPushButton::clicked, this, &ExcludedProductsBox::add);
     connect(remove, &QPushButton::clicked, this, &ExcludedProductsBox::removeSelected);
     connect(clear, &QPushButton::clicked, this, &ExcludedProductsBox::clearAll);
-    enter_->run(code_, [this] { add(); });
+    auto *enter = new EnterMoves(this);
+    enter->run(code_, [this] { add(); });
 }
 
 void ExcludedProductsBox::reload()

@@ -11,7 +11,6 @@ class QPushButton;
 namespace lb {
 
 class DataGrid;
-class EnterMoves;
 
 // A caption over the list of products kept out of a benefit, and under it "货号" with a
 // code box and "增加" (also Enter in the box), "删除" and "清空".
@@ -38,7 +37,6 @@ private:
     QueryModel model_;
     DataGrid *grid_;
     QLineEdit *code_;
-    EnterMoves *enter_;
 };
 
 } // namespace lb
