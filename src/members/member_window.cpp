@@ -14,6 +14,7 @@
 #include "ui/data_grid.h"
 #include "ui/enter_moves.h"
 #include "ui/form_controls.h"
+#include "ui/receipt_notice.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,6 +42,8 @@ MemberWindow::MemberWindow(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(tabs);
+    // A top-up receipt that did not print is said here, as on the till, without a box.
+    layout->addWidget(makeReceiptNotice(this));
 }
 
 QWidget *MemberWindow::buildMemberTab()

@@ -23,10 +23,10 @@ QByteArray buildTopUpReceipt(const TopUp &t)
     return toGbk(text);
 }
 
-bool printTopUpReceipt(const TopUp &topUp)
+void printTopUpReceipt(const TopUp &topUp)
 {
     const QString printer = ReadConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"));
-    return PrintRaw(printer, QStringLiteral("PaperFeed"), buildTopUpReceipt(topUp));
+    PrintRaw(printer, QStringLiteral("PaperFeed"), buildTopUpReceipt(topUp));
 }
 
 } // namespace lb

@@ -4,6 +4,7 @@
 #include "store/config_file.h"
 #include "support/cups_server.h"
 
+#include <QLabel>
 #include <cups/cups.h>
 
 using lbtest::TempStore;
@@ -206,18 +207,47 @@ private slots:
         QVERIFY(printer.receivesNothing(300));
     }
 
+    void aReceiptThatCannotPrintLeavesTheTopUp_data()
+    {
+        QTest::addColumn<bool>("hung");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("no such printer") << false << "小票未打印：找不到打印机“nosuchprinter”";
+        QTest::newRow("print service hangs") << true << "小票未打印：打印服务无响应";
+    }
     void aReceiptThatCannotPrintLeavesTheTopUp()
     {
+        QFETCH(bool, hung);
+        QFETCH(QString, notice);
         Members m;
         addMembers(1);
         openTopUp(m, 0);
-        lb::WriteConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"), QStringLiteral("nosuchprinter"));
+        if (hung)
+            cups.freeze();
+        else
+            lb::WriteConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"), QStringLiteral("nosuchprinter"));
         m.type(QStringLiteral("receivedEdit"), QStringLiteral("100"));
         m.find<QCheckBox>(QStringLiteral("printReceiptBox"))->setChecked(true);
         m.click(QStringLiteral("topUpConfirm"));
+        if (hung) {
+            cups.thaw();
+            cups.cancelAllJobs();
+        }
+        // Said in the window's status line, not in a box; the top-up is kept.
         QCOMPARE(m.boxes.shown, QStringList());
+        auto *shown = m.find<QLabel>(QStringLiteral("ReceiptNotice"));
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->text(), notice);
         QCOMPARE(balance(QStringLiteral("8001")), QStringLiteral("120.5"));
         QCOMPARE(rows(QStringLiteral("SELECT count(*) AS n FROM czxf")), QStringList{"n=1"});
+        QVERIFY(!m.visible(QStringLiteral("topUpPanel")));
+
+        // The next receipt that prints clears the notice.
+        lb::WriteConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"), kQueue);
+        m.click(QStringLiteral("showTopUpButton"));
+        m.click(QStringLiteral("topUpConfirm"));
+        QVERIFY(printer.takeJob().has_value());
+        QVERIFY(!shown->isVisible());
+        QCOMPARE(balance(QStringLiteral("8001")), QStringLiteral("220.5"));
     }
 
     void enterMovesToTheButtonAndTopsUp()
