@@ -27,7 +27,7 @@ const HistoryLayout &historyLayout(HistoryKind kind)
     static const HistoryLayout points{
         QStringLiteral("积分兑换记录"),
         QStringLiteral("卡号、姓名"),
-        QStringLiteral("D:\\积分兑换"),
+        QStringLiteral("积分兑换"),
         {
             {QStringLiteral("hyid"), QStringLiteral("会员卡号"), 110},
             {QStringLiteral("hymc"), QStringLiteral("姓名"), 90, kLeft, Footer::Count},
@@ -38,7 +38,7 @@ const HistoryLayout &historyLayout(HistoryKind kind)
     static const HistoryLayout topUps{
         QStringLiteral("充值记录"),
         QStringLiteral("卡号、电话"),
-        QStringLiteral("D:\\充值记录"),
+        QStringLiteral("充值记录"),
         {
             {QStringLiteral("hyid"), QStringLiteral("会员卡号"), 110},
             {QStringLiteral("hymc"), QStringLiteral("姓名"), 80, kLeft, Footer::Count},

@@ -13,7 +13,7 @@ enum class HistoryKind { PointsChanges, TopUps };
 struct HistoryLayout {
     QString tabCaption;
     QString searchCaption;
-    QString exportPrefix;
+    QString exportPrefix; // the export's proposed name before today's date
     QList<GridColumn> columns;
 };
 

@@ -2,7 +2,7 @@
 
 #include "core/action_error.h"
 #include "core/clock.h"
-#include "members/member_exports.h"
+#include "export/spreadsheet_export.h"
 #include "ui/data_grid.h"
 #include "ui/enter_moves.h"
 #include "ui/form_controls.h"
@@ -47,7 +47,7 @@ MemberHistoryTab::MemberHistoryTab(HistoryKind kind, const QString &prefix, QWid
 
     connect(searchButton, &QPushButton::clicked, this, &MemberHistoryTab::search);
     connect(exportButton, &QPushButton::clicked, this,
-            [this] { exportMemberWindowList(historyLayout(kind_).exportPrefix, model_); });
+            [this] { ExportToSpreadsheet(historyLayout(kind_).exportPrefix, model_); });
     auto *enter = new EnterMoves(this);
     enter->run(text_, [this] { search(); });
 }

@@ -2,10 +2,10 @@
 
 #include "core/action_error.h"
 #include "core/dialogs.h"
+#include "export/spreadsheet_export.h"
 #include "members/add_member_box.h"
 #include "members/category_panel.h"
 #include "members/member_edit_panel.h"
-#include "members/member_exports.h"
 #include "members/member_history_tab.h"
 #include "members/member_register.h"
 #include "members/points_exchange_panel.h"
@@ -100,7 +100,7 @@ QWidget *MemberWindow::buildMemberTab()
     connect(edit, &QPushButton::clicked, editPanel_, &MemberEditPanel::open);
     connect(grid_->view(), &QTableView::doubleClicked, editPanel_, &MemberEditPanel::open);
     connect(exportButton, &QPushButton::clicked, this,
-            [this] { exportMemberWindowList(QStringLiteral("D:\\会员信息"), *list_.model()); });
+            [this] { ExportToSpreadsheet(QStringLiteral("会员信息"), *list_.model()); });
     connect(addBox_, &AddMemberBox::categorySettingsRequested, categoryPanel_, &CategoryPanel::open);
     connect(addBox_, &AddMemberBox::pointsSettingsRequested, pointsPanel_, &PointsSettingsPanel::open);
     return tab;
