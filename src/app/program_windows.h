@@ -8,7 +8,6 @@ namespace lb {
 class CheckoutDialog;
 class HelpWindow;
 class LoginWindow;
-class MemberWindow;
 class NewProductDialog;
 class TillWindow;
 
@@ -20,7 +19,7 @@ struct ProgramWindows {
 
     std::unique_ptr<LoginWindow> login;      // TForm7
     std::unique_ptr<TillWindow> till;        // TForm1
-    std::unique_ptr<MemberWindow> members;   // TForm10
+    std::unique_ptr<QDialog> members;        // TForm10
     std::unique_ptr<QDialog> suppliers;      // TForm9
     std::unique_ptr<QDialog> stock;          // TForm8
     std::unique_ptr<QDialog> reports;        // TForm4
