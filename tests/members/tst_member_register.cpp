@@ -1,6 +1,11 @@
 #include "member_window_fixture.h"
 
+#include "app/program_windows.h"
 #include "core/password_hash.h"
+#include "till/till_window.h"
+
+#include <QAction>
+#include <QTimer>
 
 using lbtest::TempStore;
 using memberstest::Members;
@@ -41,6 +46,28 @@ class MemberRegisterTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void theTillMenuOpensTheMemberWindow()
+    {
+        TempStore home(false);
+        lbtest::ScriptedDialogs boxes;
+        lb::ProgramWindows windows;
+        TempStore::addMember(QStringLiteral("8001"), QStringLiteral("张三"), QStringLiteral("138"), QStringLiteral("VIP"),
+                             QStringLiteral("0"));
+        QString opened;
+        int listed = -1;
+        QTimer::singleShot(0, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            opened = modal->objectName() + u' ' + modal->windowTitle();
+            listed = modal->findChild<lb::DataGrid *>(QStringLiteral("memberGrid"))->model()->recordCount();
+            static_cast<QDialog *>(modal)->reject();
+        });
+        windows.till->findChild<QAction *>(QStringLiteral("N6"))->trigger();
+        QCOMPARE(opened, QStringLiteral("TForm10 会员管理"));
+        QCOMPARE(listed, 1);
+    }
+
     void theListShowsMembersWithoutTheirPasswords()
     {
         Members m;
