@@ -50,6 +50,9 @@ void MemberList::reloadInPlace()
 {
     const int row = model_.currentRecord();
     reload();
+    // A row further down than the first block is fetched again before it is selected.
+    while (row >= model_.recordCount() && model_.canFetchMore())
+        model_.fetchMore();
     model_.setCurrentRecord(row);
 }
 

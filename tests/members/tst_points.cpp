@@ -124,6 +124,31 @@ private slots:
         QCOMPARE(points(QStringLiteral("8001")), QStringLiteral("100.75"));
     }
 
+    void aMemberFarDownTheListStaysSelected()
+    {
+        Members m;
+        {
+            lb::Transaction transaction;
+            for (int i = 1; i <= 700; ++i)
+                TempStore::addMember(QStringLiteral("9%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("会员%1").arg(i),
+                                     QString(), QStringLiteral("VIP"), QStringLiteral("0"), QString(), true,
+                                     QStringLiteral("5"));
+            transaction.commit();
+        }
+        m.open();
+        while (m.list()->recordCount() <= 600 && m.list()->canFetchMore()) // scrolled down
+            m.list()->fetchMore();
+        m.select(QStringLiteral("memberGrid"), 600);
+        m.click(QStringLiteral("showExchangeButton"));
+        QCOMPARE(m.text(QStringLiteral("exchangeCard")), QStringLiteral("9601"));
+        m.type(QStringLiteral("changeEdit"), QStringLiteral("3"));
+        m.click(QStringLiteral("exchangeSave"));
+        QCOMPARE(points(QStringLiteral("9601")), QStringLiteral("8"));
+        QCOMPARE(m.list()->currentRecord(), 600);
+        QCOMPARE(m.window->members().selectedCard(), QStringLiteral("9601"));
+        QCOMPARE(m.column(QStringLiteral("memberGrid"), QStringLiteral("ye"))[600], QStringLiteral("8"));
+    }
+
     void theExchangePanelFollowsTheSelection()
     {
         Members m;
