@@ -34,7 +34,7 @@ CategoryPanel::CategoryPanel(QWidget *parent)
     grid->setObjectName(QStringLiteral("categoryGrid"));
     grid->setModel(categories_.model());
     grid->setReadOnly(false);
-    grid->setMinimumSize(300, 120);
+    grid->setFixedHeight(110);
     QPushButton *remove = namedButton("deleteCategoryButton", QStringLiteral("删除"), this);
     QPushButton *save = namedButton("categorySave", QStringLiteral("保存并退出"), this);
     auto *buttons = new QHBoxLayout;

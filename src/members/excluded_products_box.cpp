@@ -33,7 +33,8 @@ ExcludedProductsBox::ExcludedProductsBox(Benefit benefit, const QString &caption
     grid_->setObjectName(prefix + QLatin1String("Grid"));
     grid_->setModel(&model_);
     grid_->setKeyColumn(1);
-    grid_->setMinimumSize(300, 160);
+    grid_->setMinimumWidth(300);
+    grid_->setFixedHeight(120);
     code_ = namedLineEdit(prefix + QLatin1String("Code"), this);
     QPushButton *addButton = namedButton(prefix + QLatin1String("Add"), QStringLiteral("增加"), this);
     QPushButton *remove = namedButton(prefix + QLatin1String("Remove"), QStringLiteral("删除"), this);

@@ -78,11 +78,11 @@ QWidget *MemberWindow::buildMemberTab()
     exchangePanel_ = new PointsExchangePanel(list_, listArea);
     pointsPanel_ = new PointsSettingsPanel(listArea);
     categoryPanel_ = new CategoryPanel(listArea);
-    editPanel_->move(40, 30);
-    topUpPanel_->move(300, 30);
-    exchangePanel_->move(300, 200);
-    pointsPanel_->move(560, 10);
-    categoryPanel_->move(560, 10);
+    editPanel_->move(20, 20);
+    topUpPanel_->move(270, 20);
+    exchangePanel_->move(270, 170);
+    pointsPanel_->move(600, 0);
+    categoryPanel_->move(600, 0);
 
     addBox_ = new AddMemberBox(list_, tab);
     auto *column = new QVBoxLayout(tab);
