@@ -4,6 +4,7 @@
 #include "catalogue/new_product_dialog.h"
 #include "checkout/checkout_dialog.h"
 #include "login/login_window.h"
+#include "members/member_window.h"
 #include "settings/help_window.h"
 #include "settings/settings_window.h"
 #include "stock/stock_window.h"
@@ -17,7 +18,7 @@ namespace lb {
 ProgramWindows::ProgramWindows()
     : login(std::make_unique<LoginWindow>()),
       till(std::make_unique<TillWindow>()),
-      members(makeBackOfficeWindow("TForm10", QStringLiteral("会员管理"))),
+      members(std::make_unique<MemberWindow>()),
       suppliers(std::make_unique<SupplierWindow>()),
       stock(std::make_unique<StockWindow>()),
       reports(makeBackOfficeWindow("TForm4", QStringLiteral("报表"))),
