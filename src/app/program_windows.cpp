@@ -4,6 +4,7 @@
 #include "catalogue/new_product_dialog.h"
 #include "checkout/checkout_dialog.h"
 #include "login/login_window.h"
+#include "reports/reports_window.h"
 #include "settings/help_window.h"
 #include "till/till_window.h"
 
@@ -17,7 +18,7 @@ ProgramWindows::ProgramWindows()
       members(makeBackOfficeWindow("TForm10", QStringLiteral("会员管理"))),
       suppliers(makeBackOfficeWindow("TForm9", QStringLiteral("供货商管理"))),
       stock(makeBackOfficeWindow("TForm8", QStringLiteral("库存管理"))),
-      reports(makeBackOfficeWindow("TForm4", QStringLiteral("报表"))),
+      reports(std::make_unique<ReportsWindow>()),
       settings(makeBackOfficeWindow("TForm5", QStringLiteral("系统设置"))),
       help(std::make_unique<HelpWindow>()),
       checkout(std::make_unique<CheckoutDialog>(till->sale())),

@@ -74,6 +74,11 @@ QSqlDatabase Store::database()
 
 QSqlQuery Store::run(const QString &sql, std::initializer_list<QVariant> values)
 {
+    return run(sql, QVariantList(values));
+}
+
+QSqlQuery Store::run(const QString &sql, const QVariantList &values)
+{
     if (!openError_.isEmpty())
         throw ActionError(openError_);
     QSqlQuery query(database());

@@ -26,6 +26,7 @@ public:
     // Prepares and runs a statement with its values bound in order; throws ActionError
     // with the database's text on failure.
     static QSqlQuery run(const QString &sql, std::initializer_list<QVariant> values = {});
+    static QSqlQuery run(const QString &sql, const QVariantList &values);
     // The first column of the first row, or an invalid QVariant when there is no row.
     static QVariant scalar(const QString &sql, std::initializer_list<QVariant> values = {});
 

@@ -59,6 +59,11 @@ QueryModel::QueryModel(QList<GridColumn> columns, QObject *parent)
 
 void QueryModel::load(const QString &sql, std::initializer_list<QVariant> values)
 {
+    load(sql, QVariantList(values));
+}
+
+void QueryModel::load(const QString &sql, const QVariantList &values)
+{
     QSqlQuery query = Store::run(sql, values);
     QStringList fields;
     const QSqlRecord record = query.record();

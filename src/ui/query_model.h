@@ -40,6 +40,7 @@ public:
     // Runs the query on the store and loads every row; throws ActionError.
     // The current record becomes the first row (or none).
     void load(const QString &sql, std::initializer_list<QVariant> values = {});
+    void load(const QString &sql, const QVariantList &values);
     // Loads rows given directly (field names, then the rows' values in that order).
     void setRecords(const QStringList &fields, QList<QList<QVariant>> rows);
     void close();
