@@ -31,8 +31,11 @@ ReportQuery salesJournalQuery(const TimeBounds &bounds, const QString &member, c
     const QString operatorText = operatorName.trimmed();
     if (!memberText.isEmpty())
         addCondition(query, QStringLiteral("(hy = ? OR hymc = ?)"), {memberText, memberText});
+    // One member's sales are far fewer than one operator's: the member drives the index
+    // ("+" keeps the operator's index out of the planner's choice).
     if (!operatorText.isEmpty())
-        addCondition(query, QStringLiteral("czy = ?"), {operatorText});
+        addCondition(query, memberText.isEmpty() ? QStringLiteral("czy = ?") : QStringLiteral("+czy = ?"),
+                     {operatorText});
     query.sql += QStringLiteral(" ORDER BY xsrq");
     return query;
 }
@@ -57,12 +60,15 @@ ReportQuery productSalesQuery(const TimeBounds &bounds, const QString &operatorN
         QStringLiteral("xsrq"), bounds);
     const QString code = productCode.trimmed();
     const QString operatorText = operatorName.trimmed();
+    // One product's lines are far fewer than an operator's or a category's: the code,
+    // when given, drives the index ("+" keeps the other indexes out of the choice).
+    const QString other = code.isEmpty() ? QString() : QStringLiteral("+");
     if (!code.isEmpty())
         addCondition(query, QStringLiteral("spid = ?"), {code});
     if (!operatorText.isEmpty())
-        addCondition(query, QStringLiteral("czy = ?"), {operatorText});
+        addCondition(query, other + QStringLiteral("czy = ?"), {operatorText});
     if (category)
-        addCondition(query, QStringLiteral("lbid = ?"), {*category});
+        addCondition(query, other + QStringLiteral("lbid = ?"), {*category});
     query.sql += QStringLiteral(" ORDER BY xsrq");
     return query;
 }
