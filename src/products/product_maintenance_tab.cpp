@@ -121,9 +121,9 @@ void ProductMaintenanceTab::Button6Click()
 void ProductMaintenanceTab::finishEditing()
 {
     QTableView *view = grid_->view();
-    // An open cell editor is the viewport's one visible child widget.
+    // An open cell editor is a child of the viewport; a closed one is hidden until deleted.
     for (QWidget *editor : view->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (!editor->isVisible())
+        if (editor->isHidden())
             continue;
         QAbstractItemDelegate *delegate = view->itemDelegateForIndex(view->currentIndex());
         emit delegate->commitData(editor);
