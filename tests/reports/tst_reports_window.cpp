@@ -1,3 +1,4 @@
+#include "app/program_windows.h"
 #include "core/clock.h"
 #include "products/product_maintenance_tab.h"
 #include "products/product_list_model.h"
@@ -5,8 +6,11 @@
 #include "reports/reports_window.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_store.h"
+#include "till/till_window.h"
 #include "ui/data_grid.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -17,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 using namespace lb;
 using lbtest::TempStore;
@@ -330,6 +335,25 @@ private slots:
                  QDateTime(QDate(2014, 7, 25), QTime(16, 30)));
         QTest::keyClick(reports.find<QComboBox>("ComboBox1"), Qt::Key_Escape);
         QVERIFY(!reports.window.isVisible());
+    }
+
+    void openedFromTheTillMenu()
+    {
+        TempStore home(false);
+        lbtest::ScriptedDialogs dialogs;
+        ProgramWindows windows;
+        QVERIFY(qobject_cast<ReportsWindow *>(windows.reports.get()));
+        bool shown = false;
+        QTimer::singleShot(0, windows.reports.get(), [&] {
+            shown = windows.reports->isVisible() && QApplication::activeModalWidget() == windows.reports.get();
+            QTest::keyClick(windows.reports->findChild<QLineEdit *>(QStringLiteral("Edit3")), Qt::Key_Escape);
+        });
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, windows.reports.get(), &QDialog::reject);
+        watchdog.start(5000);
+        windows.till->findChild<QAction *>(QStringLiteral("N2"))->trigger();
+        QVERIFY(shown);
+        QVERIFY(!windows.reports->isVisible());
     }
 };
 
