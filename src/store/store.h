@@ -27,6 +27,9 @@ public:
     // with the database's text on failure.
     static QSqlQuery run(const QString &sql, std::initializer_list<QVariant> values = {});
     static QSqlQuery run(const QString &sql, const QVariantList &values);
+    // Steps to the next row; false when there is none. A failure while stepping throws
+    // ActionError: a failed read is never taken for "no row".
+    static bool next(QSqlQuery &query);
     // The first column of the first row, or an invalid QVariant when there is no row.
     static QVariant scalar(const QString &sql, std::initializer_list<QVariant> values = {});
 
