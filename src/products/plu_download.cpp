@@ -49,7 +49,7 @@ bool replacePlus(QSqlDatabase &scale)
     if (ok) {
         // Only short codes can qualify; the rule itself decides among them.
         QSqlQuery products = Store::run(QStringLiteral("SELECT id, spmc, sj FROM spxx WHERE length(id) BETWEEN 1 AND 4"));
-        while (ok && products.next()) {
+        while (ok && Store::next(products)) {
             const QString code = products.value(0).toString();
             if (!isScalePluCode(code))
                 continue;

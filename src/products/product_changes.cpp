@@ -75,6 +75,12 @@ std::optional<QVariant> ProductChanges::value(const QString &storedId, const QSt
     return cell->second;
 }
 
+std::map<QString, QVariant> ProductChanges::cellsOf(const QString &storedId) const
+{
+    const auto product = cells_.find(storedId);
+    return product == cells_.end() ? std::map<QString, QVariant>() : product->second;
+}
+
 void ProductChanges::set(const QString &storedId, const QString &field, const QVariant &value)
 {
     if (kEditable.contains(field))

@@ -18,6 +18,8 @@ QVariant productCellValue(const QString &field, const QVariant &typed);
 class ProductChanges {
 public:
     std::optional<QVariant> value(const QString &storedId, const QString &field) const;
+    // Every held cell of one product, by field.
+    std::map<QString, QVariant> cellsOf(const QString &storedId) const;
     void set(const QString &storedId, const QString &field, const QVariant &value);
     bool isEmpty() const { return cells_.empty(); }
     void clear() { cells_.clear(); }

@@ -37,18 +37,21 @@ ProductListModel::ProductListModel(QObject *parent) : QueryModel(productColumns(
 void ProductListModel::search(const QString &code)
 {
     changes_.clear();
-    code_ = code.trimmed();
-    if (code_.isEmpty())
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty())
         load(QStringLiteral("SELECT * FROM spxx"));
     else
-        load(QStringLiteral("SELECT * FROM spxx WHERE id = ?"), {code_});
+        load(QStringLiteral("SELECT * FROM spxx WHERE id = ?"), {trimmed});
 }
 
-void ProductListModel::reload()
+void ProductListModel::takeSaved(int deletedRecord)
 {
-    const int current = currentRecord();
-    search(code_);
-    setCurrentRecord(current);
+    for (int r = 0; r < recordCount(); ++r)
+        for (const auto &[field, value] : changes_.cellsOf(storedId(r)))
+            setValue(r, field, value);
+    changes_.clear();
+    if (deletedRecord >= 0)
+        removeRecord(deletedRecord);
 }
 
 QString ProductListModel::storedId(int record) const

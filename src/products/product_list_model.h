@@ -16,8 +16,9 @@ public:
 
     // Every product, or the one whose code is exactly `code` when it is not blank.
     void search(const QString &code);
-    // Runs the last search again (after a save), keeping the current row's place.
-    void reload();
+    // After the held changes were written: they become the loaded values, and the
+    // deleted record (if any) leaves the list; the order and the current row stay.
+    void takeSaved(int deletedRecord = -1);
 
     ProductChanges &changes() { return changes_; }
     // The product's code as stored, whatever code an edit holds for it.
@@ -30,7 +31,6 @@ public:
 
 private:
     ProductChanges changes_;
-    QString code_;
 };
 
 } // namespace lb

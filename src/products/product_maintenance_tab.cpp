@@ -90,7 +90,7 @@ void ProductMaintenanceTab::Button4Click()
     finishEditing();
     runAction([this] {
         products_->changes().write();
-        products_->reload();
+        products_->takeSaved();
     });
 }
 
@@ -102,7 +102,7 @@ void ProductMaintenanceTab::Button7Click()
     finishEditing();
     runAction([this, current] {
         products_->changes().write({products_->storedId(current)});
-        products_->reload();
+        products_->takeSaved(current);
     });
 }
 

@@ -270,6 +270,25 @@ private slots:
         QCOMPARE(products.list()->index(0, Price).data().toString(), QStringLiteral("2.5"));
     }
 
+    void savingKeepsTheSortAndTheCurrentRow()
+    {
+        Products products;
+        products.list()->sortByColumn(Price);
+        products.list()->sortByColumn(Price); // descending: 6901…, 0042, 42
+        products.select(QStringLiteral("0042"));
+        QVERIFY(products.edit(QStringLiteral("0042"), Price, QStringLiteral("99")));
+        products.dialogs.answers << true;
+        products.click("Button4");
+        QCOMPARE(products.codes(), QStringList({"6901234567892", "0042", "42"}));
+        QCOMPARE(products.list()->currentRecord(), 1);
+        QCOMPARE(products.shown(QStringLiteral("0042"), Price), QStringLiteral("99"));
+        QCOMPARE(products.list()->sortMarker(Price), SortMarker::Descending);
+        products.dialogs.answers << true;
+        products.click("Button7");
+        QCOMPARE(products.codes(), QStringList({"6901234567892", "42"}));
+        QCOMPARE(products.list()->currentRecord(), 1);
+    }
+
     void reopeningTheWindowDropsHeldEdits()
     {
         Products products;
