@@ -50,6 +50,17 @@ QDateTime toSeconds(const QDateTime &time)
     return QDateTime(time.date(), QTime(time.time().hour(), time.time().minute(), time.time().second()));
 }
 
+TimeBounds timeBounds(const QDateTimeEdit *from, const QDateTimeEdit *to)
+{
+    return {from->dateTime(), to->dateTime()};
+}
+
+// A day picker stands for its whole day: from its first second to its last.
+TimeBounds dayBounds(const QDateEdit *from, const QDateEdit *to)
+{
+    return {QDateTime(from->date(), QTime(0, 0)), QDateTime(to->date(), QTime(23, 59, 59))};
+}
+
 } // namespace
 
 ReportsWindow::ReportsWindow(QWidget *parent) : QDialog(parent)
@@ -141,17 +152,6 @@ void ReportsWindow::buildShiftTab()
     shifts_->addButtons("Button5", "Button11");
     shifts_->setQuery([this] { return shiftReportQuery(timeBounds(shiftFrom_, shiftTo_)); });
     tabs_->addTab(shifts_, QStringLiteral("交班报表"));
-}
-
-TimeBounds ReportsWindow::timeBounds(const QDateTimeEdit *from, const QDateTimeEdit *to) const
-{
-    return {from->dateTime(), to->dateTime()};
-}
-
-// A day picker stands for its whole day: from its first second to its last.
-TimeBounds ReportsWindow::dayBounds(const QDateEdit *from, const QDateEdit *to) const
-{
-    return {QDateTime(from->date(), QTime(0, 0)), QDateTime(to->date(), QTime(23, 59, 59))};
 }
 
 void ReportsWindow::showEvent(QShowEvent *event)

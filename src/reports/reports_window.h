@@ -1,7 +1,5 @@
 #pragma once
 
-#include "reports/report_queries.h"
-
 #include <QDialog>
 
 class QComboBox;
@@ -41,8 +39,6 @@ private:
     void buildJournalTab();
     void buildProductSalesTab();
     void buildShiftTab();
-    TimeBounds timeBounds(const QDateTimeEdit *from, const QDateTimeEdit *to) const;
-    TimeBounds dayBounds(const QDateEdit *from, const QDateEdit *to) const;
 
     QTabWidget *tabs_ = nullptr;
     ReportTab *journal_ = nullptr;
