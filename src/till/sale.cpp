@@ -37,11 +37,19 @@ void Sale::renumber()
     emit numberChanged(number_);
 }
 
+void Sale::ensureUnpostedNumber()
+{
+    if (number_.isEmpty() || Store::scalar(QStringLiteral("SELECT 1 FROM posxsd WHERE id = ?"), {number_}).isValid())
+        renumber();
+}
+
 void Sale::reload(bool toLastLine)
 {
     lines_.load(QStringLiteral("SELECT id, xsid, spid, dj, sl, zje, dzl, zhje, spmc, lbid, czy, cbj, jf"
                                " FROM posxssp WHERE czy = ? ORDER BY id"),
                 {session().currentOperator});
+    // Posting, the receipt and the line keys work through every line of the sale.
+    lines_.fetchAll();
     if (toLastLine)
         lines_.setCurrentRecord(lines_.recordCount() - 1);
     reloadTotal();

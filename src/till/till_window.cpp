@@ -7,6 +7,7 @@
 #include "core/install_settings.h"
 #include "core/session.h"
 #include "core/texts.h"
+#include "devices/receipt_status.h"
 #include "shift/shift_handover.h"
 #include "store/config_file.h"
 #include "store/store.h"
@@ -124,7 +125,7 @@ void TillWindow::buildLayout()
     auto *number = new ClickableLabel(top);
     number->setObjectName(QStringLiteral("Label2"));
     number->setFont(pixelFont(font(), 16));
-    number->clicked = [this] { Label2Click(); }; // a click makes a new sale number
+    number->clicked = [this] { runAction([this] { Label2Click(); }); }; // a click makes a new sale number
     saleNumber_ = number;
     auto *title = new QLabel(QStringLiteral("超市便捷收银系统"), top);
     QFont titleFont = pixelFont(font(), 21, true);
@@ -219,6 +220,17 @@ void TillWindow::buildLayout()
         panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
         statusLayout->addWidget(panels[i], i == panels.size() - 1 ? 1 : 0);
     }
+    // A receipt that did not print stays in view until the next one prints.
+    receiptNotice_ = statusPanel(0, status);
+    receiptNotice_->setObjectName(QStringLiteral("ReceiptNotice"));
+    receiptNotice_->setStyleSheet(QStringLiteral("color: red;"));
+    const auto showReceiptNotice = [this](const QString &text) {
+        receiptNotice_->setText(text);
+        receiptNotice_->setVisible(!text.isEmpty());
+    };
+    showReceiptNotice(ReceiptStatus::instance().text());
+    connect(&ReceiptStatus::instance(), &ReceiptStatus::changed, receiptNotice_, showReceiptNotice);
+    statusLayout->addWidget(receiptNotice_, 1);
     root->addWidget(status);
 }
 

@@ -84,6 +84,7 @@ private:
     QLabel *clockPanel_ = nullptr;
     QLabel *operatorPanel_ = nullptr;
     QLabel *networkPanel_ = nullptr;
+    QLabel *receiptNotice_ = nullptr;
     QTimer *clock_ = nullptr;         // Timer1
 };
 
