@@ -1,6 +1,7 @@
 #include "core/clock.h"
 #include "products/product_list_model.h"
 #include "products/product_maintenance_tab.h"
+#include "store/store.h"
 #include "reports/reports_window.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_store.h"
@@ -287,6 +288,36 @@ private slots:
         products.click("Button7");
         QCOMPARE(products.codes(), QStringList({"6901234567892", "42"}));
         QCOMPARE(products.list()->currentRecord(), 1);
+    }
+
+    // More products than one block: the list holds only what the grid has fetched, and
+    // the held edits live beside it, keyed by product.
+    void aLongListKeepsItsEditsWhileFetchingAndSorting()
+    {
+        Products products;
+        {
+            Transaction many;
+            for (int i = 0; i < 3 * QueryModel::BlockSize; ++i)
+                TempStore::addProduct(QStringLiteral("7%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("货品"),
+                                      QString::number(10 + i));
+            many.commit();
+        }
+        products.click("Button3");
+        QVERIFY(!products.list()->isComplete());
+        QVERIFY(products.edit(QStringLiteral("700007"), Price, QStringLiteral("0.5")));
+        products.list()->sortByColumn(Price); // by the stored prices: a new query
+        QCOMPARE(products.list()->storedId(0), QStringLiteral("42"));
+        QCOMPARE(products.shown(QStringLiteral("700007"), Price), QStringLiteral("0.5"));
+        while (products.list()->canFetchMore())
+            products.list()->fetchMore();
+        const int last = products.list()->recordCount() - 1;
+        QVERIFY(products.edit(products.list()->storedId(last), Name, QStringLiteral("末尾")));
+        products.dialogs.answers << true;
+        products.click("Button4");
+        QCOMPARE(TempStore::number(QStringLiteral("SELECT sj FROM spxx WHERE id = '700007'")), Decimal::parseOrZero(u"0.5"));
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT COUNT(*) FROM spxx WHERE spmc = '末尾'")).toInt(), 1);
+        QCOMPARE(products.list()->index(last, Name).data().toString(), QStringLiteral("末尾"));
+        QVERIFY(products.list()->changes().isEmpty());
     }
 
     void reopeningTheWindowDropsHeldEdits()

@@ -1,9 +1,11 @@
 #include "app/program_windows.h"
 #include "core/clock.h"
+#include "core/texts.h"
 #include "products/product_maintenance_tab.h"
 #include "products/product_list_model.h"
 #include "reports/report_tab.h"
 #include "reports/reports_window.h"
+#include "store/store.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_store.h"
 #include "till/till_window.h"
@@ -181,6 +183,32 @@ private slots:
         QCOMPARE(grid->footerText(12), QStringLiteral("18.5")); // 成本
         QCOMPARE(grid->footerText(13), QStringLiteral("15.1")); // 利润
         QCOMPARE(grid->footerText(9), QString());              // 会员卡: no footer
+    }
+
+    // A month of sales is more than the grid fetches at once: the footers come from the
+    // store, over the whole range, and still add up exactly.
+    void footersOfALongJournalCoverTheWholeRange()
+    {
+        Reports reports;
+        const int sales = 2 * QueryModel::BlockSize + 7;
+        {
+            Transaction many;
+            for (int i = 0; i < sales; ++i)
+                addSale(QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')),
+                        timeText(QDateTime(QDate(2014, 7, 1), QTime(8, 0)).addSecs(60 * i)), QStringLiteral("赵六"),
+                        QString(""), QString(""), QStringLiteral("10.1"), QStringLiteral("6.2"), QStringLiteral("0.5"));
+            many.commit();
+        }
+        reports.find<QDateTimeEdit>("DateTimePicker1")->setDateTime(QDateTime(QDate(2014, 7, 1), QTime(0, 0)));
+        reports.setText("Edit3", QStringLiteral("赵六"));
+        reports.click("Button1");
+        const QueryModel *journal = reports.window.journal()->result();
+        QVERIFY(!journal->isComplete());
+        QCOMPARE(journal->value(0, QStringLiteral("id")).toString(), QStringLiteral("M0000"));
+        QTRY_VERIFY(journal->footersReady());
+        // 1007 sales of 10.1 due, 6.2 cost, 0.5 discount: 3.4 profit each.
+        QCOMPARE(reports.window.journal()->grid()->footerText(3), QStringLiteral("10170.7"));
+        QCOMPARE(reports.window.journal()->grid()->footerText(13), QStringLiteral("3423.8"));
     }
 
     void boundsAreTheShownTimesAndNeverSwapped()
