@@ -8,7 +8,6 @@
 #include "products/pick_list_delegate.h"
 #include "products/plu_download.h"
 #include "products/product_list_model.h"
-#include "reports/export_name.h"
 #include "ui/data_grid.h"
 
 #include <QHBoxLayout>
@@ -108,7 +107,7 @@ void ProductMaintenanceTab::Button7Click()
 
 void ProductMaintenanceTab::Button10Click()
 {
-    runAction([this] { ExportToSpreadsheet(defaultExportName(QStringLiteral("商品信息")), *products_); });
+    runAction([this] { ExportToSpreadsheet(QStringLiteral("商品信息"), *products_); });
 }
 
 void ProductMaintenanceTab::Button6Click()

@@ -2,7 +2,6 @@
 
 #include "core/action_error.h"
 #include "export/spreadsheet_export.h"
-#include "reports/export_name.h"
 #include "ui/data_grid.h"
 
 #include <QHBoxLayout>
@@ -60,7 +59,7 @@ void ReportTab::runQuery()
 
 void ReportTab::exportResult()
 {
-    runAction([this] { ExportToSpreadsheet(defaultExportName(exportPrefix_), *result_); });
+    runAction([this] { ExportToSpreadsheet(exportPrefix_, *result_); });
 }
 
 } // namespace lb
