@@ -57,6 +57,20 @@ QString displayText(const QVariant &value)
 {
     if (value.isNull())
         return {};
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double: {
+        // The shortest form at 15 digits is already plain text unless it needs an exponent.
+        const QString text = QString::number(value.toDouble(), 'g', 15);
+        if (!text.contains(QLatin1Char('e')) && text != QLatin1String("-0") && !text.contains(QLatin1Char('n')))
+            return text;
+        break;
+    }
+    default:
+        break;
+    }
     return isNumber(value) ? Decimal::fromVariant(value).toPlainText() : value.toString();
 }
 
