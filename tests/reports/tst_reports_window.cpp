@@ -7,6 +7,7 @@
 #include "reports/reports_window.h"
 #include "store/store.h"
 #include "support/scripted_dialogs.h"
+#include "support/spreadsheet_reader.h"
 #include "support/temp_store.h"
 #include "till/till_window.h"
 #include "ui/data_grid.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -363,6 +365,56 @@ private slots:
                  QDateTime(QDate(2014, 7, 25), QTime(16, 30)));
         QTest::keyClick(reports.find<QComboBox>("ComboBox1"), Qt::Key_Escape);
         QVERIFY(!reports.window.isVisible());
+    }
+
+    // Each "导出xls" hands its own tab's loaded result to the export under its prefix:
+    // the file read back holds that result's column names and rows.
+    void exportButtonsWriteTheirTabsResult_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("exportButton");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("firstKey");
+        QTest::newRow("journal") << "Button1" << "Button8" << QStringLiteral("收银流水")
+                                 << "xsrq,id,yfje,sfje,yhje,xj,xyk,czy,cbje,hy,hymc,czk,lr" << "2014-07-24 00:00:00";
+        QTest::newRow("product sales") << "Button2" << "Button9" << QStringLiteral("商品销售")
+                                       << "xsid,spid,xsrq,dj,dzl,zje,sl,zhje,spmc,lbid,czy" << "L1";
+        QTest::newRow("products") << "Button3" << "Button10" << QStringLiteral("商品信息")
+                                  << "id,spmc,lbid,dw,ggxh,sccs,sj,cbj,scjj,kc,jf,zk" << "0042";
+        QTest::newRow("shifts") << "Button5" << "Button11" << QStringLiteral("交班信息")
+                                << "czy,kbdate,jbdate,jybs,jyje,jyxj,jyylk,xsspsl,xsspje,thspsl,thspje,hycz,hyss,hyzs"
+                                << QStringLiteral("王五");
+    }
+
+    void exportButtonsWriteTheirTabsResult()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, exportButton);
+        QFETCH(QString, prefix);
+        QFETCH(QString, header);
+        QFETCH(QString, firstKey);
+        Reports reports;
+        addLine(QStringLiteral("L1"), QStringLiteral("0042"), QStringLiteral("2014-07-24 09:00:00"),
+                QStringLiteral("张三"), 1, QStringLiteral("2"), QStringLiteral("3.5"));
+        addShift(QStringLiteral("王五"), QStringLiteral("2014-07-24 08:00:00"), QStringLiteral("2014-07-24 12:00:00"), 2,
+                 QStringLiteral("12"));
+        TempStore::addProduct(QStringLiteral("0042"), QStringLiteral("可乐"), QStringLiteral("3"));
+        reports.click(query.toLatin1().constData());
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("out.xls"));
+        reports.dialogs.fileNames << file;
+        reports.click(exportButton.toLatin1().constData());
+        QCOMPARE(reports.dialogs.shown.last(), QStringLiteral("数据导出完毕！"));
+        QVERIFY(reports.dialogs.saveDefaultName.endsWith(prefix + QStringLiteral("2014-07-24")));
+        const QList<lbtest::ReadSheet> sheets = lbtest::readXls(file);
+        QCOMPARE(sheets.size(), 1);
+        QStringList names;
+        for (const QVariant &name : sheets[0].rows.value(0))
+            names << name.toString();
+        QCOMPARE(names.join(u','), header);
+        QVERIFY(sheets[0].rows.size() > 1);
+        QCOMPARE(sheets[0].rows[1][0].toString(), firstKey); // codes stay text: "0042"
     }
 
     void openedFromTheTillMenu()
