@@ -6,6 +6,7 @@
 #include "login/login_window.h"
 #include "reports/reports_window.h"
 #include "settings/help_window.h"
+#include "settings/settings_window.h"
 #include "till/till_window.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@ ProgramWindows::ProgramWindows()
       suppliers(makeBackOfficeWindow("TForm9", QStringLiteral("供货商管理"))),
       stock(makeBackOfficeWindow("TForm8", QStringLiteral("库存管理"))),
       reports(std::make_unique<ReportsWindow>()),
-      settings(makeBackOfficeWindow("TForm5", QStringLiteral("系统设置"))),
+      settings(std::make_unique<SettingsWindow>()),
       help(std::make_unique<HelpWindow>()),
       checkout(std::make_unique<CheckoutDialog>(till->sale())),
       newProduct(std::make_unique<NewProductDialog>(till->sale()))
@@ -33,6 +34,7 @@ ProgramWindows::ProgramWindows()
     windows.checkout = checkout.get();
     windows.newProduct = [this](const QString &code) { return newProduct->openFor(code) == QDialog::Accepted; };
     till->setWindows(windows);
+    QObject::connect(settings.get(), &SettingsWindow::devicePortsChanged, till.get(), &TillWindow::setDevicePorts);
 
     QObject::connect(login.get(), &LoginWindow::loggedIn, till.get(), [this](const QString &role) {
         till->applyRole(role);

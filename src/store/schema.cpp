@@ -141,4 +141,15 @@ QSqlError prepareStore(QSqlDatabase &db)
     return error;
 }
 
+QStringList storeTableNames()
+{
+    const QString prefix = QStringLiteral("CREATE TABLE IF NOT EXISTS ");
+    QStringList names;
+    for (const char *sql : kTables) {
+        const QString statement = QString::fromLatin1(sql);
+        names << statement.mid(prefix.size(), statement.indexOf(u' ', prefix.size()) - prefix.size());
+    }
+    return names;
+}
+
 } // namespace lb

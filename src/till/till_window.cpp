@@ -242,6 +242,12 @@ void TillWindow::applyRole(const QString &role)
     menu_->findChild<QAction *>(QStringLiteral("N2"))->setEnabled(!cashier);
 }
 
+void TillWindow::setDevicePorts(const QString &displayPort, const QString &scalePort)
+{
+    displayPort_->setText(displayPort);
+    scalePort_->setText(scalePort);
+}
+
 void TillWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

@@ -41,6 +41,7 @@ QString ScriptedDialogs::saveFileName(const QString &title, const QString &defau
                                       QString *selectedFilter)
 {
     shown << title;
+    defaultNames << defaultName;
     titles << title;
     saveDefaultName = defaultName;
     saveFilter = filter;

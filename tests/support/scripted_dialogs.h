@@ -30,6 +30,7 @@ public:
     QQueue<QString> filters;    // filters left chosen in save dialogs; empty: the first offered
     QString saveDefaultName;    // what the last save dialog proposed
     QString saveFilter;         // and the filters it offered
+    QStringList defaultNames;   // the name each save dialog suggested
     // Runs when a message with this exact text is shown (for example, while the
     // weighing message is up the scale sends its chunks).
     std::function<void(const QString &)> onMessage;
