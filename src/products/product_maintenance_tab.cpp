@@ -5,10 +5,10 @@
 #include "core/install_settings.h"
 #include "export/spreadsheet_export.h"
 #include "products/category_legend.h"
-#include "products/pick_list_delegate.h"
 #include "products/plu_download.h"
 #include "products/product_list_model.h"
 #include "ui/data_grid.h"
+#include "ui/pick_list_delegate.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
