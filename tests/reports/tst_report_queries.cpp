@@ -68,6 +68,21 @@ private slots:
         for (const QString &step : steps)
             QVERIFY2(!step.startsWith(QLatin1String("SCAN")), qPrintable(step));
     }
+
+    void anOlderStoreGetsTheReportIndexesWhenOpened()
+    {
+        lbtest::TempStore store;
+        const QStringList indexes{"posxsd_hy_xsrq", "posxsd_hymc_xsrq", "lsxssp_spid_xsrq", "lsxssp_lbid_xsrq",
+                                  "jbbb_jbdate"};
+        for (const QString &index : indexes)
+            lbtest::TempStore::exec(QStringLiteral("DROP INDEX %1").arg(index));
+        Store::close();
+        QCOMPARE(Store::open(store.storePath()), QString());
+        for (const QString &index : indexes)
+            QVERIFY2(lbtest::TempStore::scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index'"
+                                                              " AND name = ?"), {index}).isValid(),
+                     qPrintable(index));
+    }
 };
 
 QTEST_MAIN(ReportQueriesTest)
