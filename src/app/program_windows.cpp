@@ -4,6 +4,7 @@
 #include "catalogue/new_product_dialog.h"
 #include "checkout/checkout_dialog.h"
 #include "login/login_window.h"
+#include "members/member_window.h"
 #include "reports/reports_window.h"
 #include "settings/help_window.h"
 #include "settings/settings_window.h"
@@ -16,7 +17,7 @@ namespace lb {
 ProgramWindows::ProgramWindows()
     : login(std::make_unique<LoginWindow>()),
       till(std::make_unique<TillWindow>()),
-      members(makeBackOfficeWindow("TForm10", QStringLiteral("会员管理"))),
+      members(std::make_unique<MemberWindow>()),
       suppliers(makeBackOfficeWindow("TForm9", QStringLiteral("供货商管理"))),
       stock(makeBackOfficeWindow("TForm8", QStringLiteral("库存管理"))),
       reports(std::make_unique<ReportsWindow>()),

@@ -7,7 +7,6 @@
 #include "core/install_settings.h"
 #include "core/session.h"
 #include "core/texts.h"
-#include "devices/receipt_status.h"
 #include "shift/shift_handover.h"
 #include "store/config_file.h"
 #include "store/store.h"
@@ -16,6 +15,7 @@
 #include "till/member_lookup.h"
 #include "till/member_panel.h"
 #include "ui/data_grid.h"
+#include "ui/receipt_notice.h"
 #include "ui/widget_helpers.h"
 
 #include <QApplication>
@@ -221,15 +221,7 @@ void TillWindow::buildLayout()
         statusLayout->addWidget(panels[i], i == panels.size() - 1 ? 1 : 0);
     }
     // A receipt that did not print stays in view until the next one prints.
-    receiptNotice_ = statusPanel(0, status);
-    receiptNotice_->setObjectName(QStringLiteral("ReceiptNotice"));
-    receiptNotice_->setStyleSheet(QStringLiteral("color: red;"));
-    const auto showReceiptNotice = [this](const QString &text) {
-        receiptNotice_->setText(text);
-        receiptNotice_->setVisible(!text.isEmpty());
-    };
-    showReceiptNotice(ReceiptStatus::instance().text());
-    connect(&ReceiptStatus::instance(), &ReceiptStatus::changed, receiptNotice_, showReceiptNotice);
+    receiptNotice_ = makeReceiptNotice(status);
     statusLayout->addWidget(receiptNotice_, 1);
     root->addWidget(status);
 }
