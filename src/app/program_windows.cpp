@@ -1,10 +1,10 @@
 #include "app/program_windows.h"
 
-#include "app/back_office_window.h"
 #include "catalogue/new_product_dialog.h"
 #include "checkout/checkout_dialog.h"
 #include "login/login_window.h"
 #include "members/member_window.h"
+#include "reports/reports_window.h"
 #include "settings/help_window.h"
 #include "settings/settings_window.h"
 #include "stock/stock_window.h"
@@ -21,7 +21,7 @@ ProgramWindows::ProgramWindows()
       members(std::make_unique<MemberWindow>()),
       suppliers(std::make_unique<SupplierWindow>()),
       stock(std::make_unique<StockWindow>()),
-      reports(makeBackOfficeWindow("TForm4", QStringLiteral("报表"))),
+      reports(std::make_unique<ReportsWindow>()),
       settings(std::make_unique<SettingsWindow>()),
       help(std::make_unique<HelpWindow>()),
       checkout(std::make_unique<CheckoutDialog>(till->sale())),
