@@ -1,7 +1,7 @@
 #include "stock/stock_queries.h"
 
-#include "core/action_error.h"
 #include "core/texts.h"
+#include "reports/report_queries.h"
 
 #include <QStringList>
 
@@ -48,18 +48,6 @@ void addDays(const QDate &from, const QDate &to, QStringList &conditions, QVaria
 }
 
 } // namespace
-
-std::optional<int> categoryFilter(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed == QStringLiteral("所有商品"))
-        return std::nullopt;
-    bool ok = false;
-    const int lbid = trimmed.toInt(&ok);
-    if (!ok)
-        throw ActionError(QStringLiteral("类别必须是整数，请重新选择！"));
-    return lbid;
-}
 
 ListQuery stockListQuery(const QString &search, const QString &category)
 {

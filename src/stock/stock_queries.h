@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QString>
 #include <QVariantList>
-#include <optional>
 
 namespace lb {
 
@@ -13,9 +12,8 @@ struct ListQuery {
     QVariantList values;
 };
 
-// The category box's text as a filter: none for empty or "所有商品"; text that is not
-// a whole number stops the query with a message.
-std::optional<int> categoryFilter(const QString &text);
+// The category text of these lists filters as the reports' (categoryFilter): nothing
+// for empty or "所有商品", a message (ActionError) for text that is not a whole number.
 
 // Products whose code or name contains the trimmed search text, of the category, with
 // their stock valued at retail (kcje) and at cost (cbje).

@@ -419,7 +419,7 @@ private slots:
         QCOMPARE(w.window.stockList()->list()->recordCount(), 1);
         w.find<QComboBox>("ComboBox1")->setEditText(QStringLiteral("饮料"));
         w.click("Button3");
-        QCOMPARE(w.boxes.shown, QStringList{"类别必须是整数，请重新选择！"});
+        QCOMPARE(w.boxes.shown, QStringList{"类别必须是整数！"});
         QCOMPARE(w.window.stockList()->list()->recordCount(), 1); // the last result stays
         w.window.tabs()->setCurrentIndex(3);
         w.find<QComboBox>("ComboBox5")->setEditText(QStringLiteral("1.5"));
