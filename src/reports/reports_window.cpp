@@ -1,10 +1,12 @@
 #include "reports/reports_window.h"
 
 #include "core/clock.h"
+#include "products/category_box.h"
 #include "products/category_legend.h"
 #include "products/product_maintenance_tab.h"
 #include "reports/report_columns.h"
 #include "reports/report_tab.h"
+#include "ui/form_controls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,19 +29,9 @@ QDateTimeEdit *timePicker(const char *name, QWidget *parent)
     return picker;
 }
 
-QDateEdit *dayPicker(const char *name, QWidget *parent)
-{
-    auto *picker = new QDateEdit(parent);
-    picker->setObjectName(QLatin1String(name));
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    picker->setCalendarPopup(true);
-    return picker;
-}
-
 QLineEdit *filterField(const char *name, QWidget *parent)
 {
-    auto *field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
+    QLineEdit *field = namedLineEdit(QLatin1String(name), parent);
     field->setFixedWidth(100);
     return field;
 }
@@ -114,18 +106,12 @@ void ReportsWindow::buildJournalTab()
 void ReportsWindow::buildProductSalesTab()
 {
     productSales_ = new ReportTab(productSalesColumns(), 2, QStringLiteral("商品销售"), tabs_);
-    salesFrom_ = dayPicker("DateTimePicker3", productSales_);
-    salesTo_ = dayPicker("DateTimePicker4", productSales_);
+    salesFrom_ = namedDateEdit(QStringLiteral("DateTimePicker3"), productSales_);
+    salesTo_ = namedDateEdit(QStringLiteral("DateTimePicker4"), productSales_);
     salesOperator_ = filterField("Edit4", productSales_);
     salesCode_ = filterField("Edit2", productSales_);
     salesCode_->setFixedWidth(130);
-    salesCategory_ = new QComboBox(productSales_);
-    salesCategory_->setObjectName(QStringLiteral("ComboBox1"));
-    salesCategory_->setEditable(true);
-    salesCategory_->setInsertPolicy(QComboBox::NoInsert);
-    salesCategory_->addItem(QStringLiteral("所有商品"));
-    for (int category = 1; category <= 14; ++category)
-        salesCategory_->addItem(QString::number(category));
+    salesCategory_ = namedCategoryBox(QStringLiteral("ComboBox1"), productSales_);
     productSales_->addFilter(salesFrom_);
     productSales_->addFilter(salesTo_, QStringLiteral("至"));
     productSales_->addFilter(salesOperator_, QStringLiteral("操作员"));

@@ -2,9 +2,10 @@
 
 #include "core/action_error.h"
 #include "export/spreadsheet_export.h"
+#include "stock/list_tab_layout.h"
 #include "stock/stock_queries.h"
-#include "stock/stock_widgets.h"
 #include "ui/data_grid.h"
+#include "ui/form_controls.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -33,15 +34,16 @@ QList<GridColumn> documentColumns()
 } // namespace
 
 DocumentQueryTab::DocumentQueryTab(QWidget *parent)
-    : QWidget(parent), from_(makeDayPicker(this, "DateTimePicker3")), to_(makeDayPicker(this, "DateTimePicker4")),
+    : QWidget(parent), from_(namedDayPicker(QStringLiteral("DateTimePicker3"), this)),
+      to_(namedDayPicker(QStringLiteral("DateTimePicker4"), this)),
       list_(new QueryModel(documentColumns(), this)), grid_(new DataGrid(this))
 {
     grid_->setObjectName(QStringLiteral("DBGridEh4"));
     grid_->setModel(list_);
     grid_->setKeyColumn(1);
 
-    auto *query = makeButton(this, "Button11", QStringLiteral("查询"));
-    auto *exportButton = makeButton(this, "Button12", QStringLiteral("导出xls"));
+    auto *query = namedButton(QStringLiteral("Button11"), QStringLiteral("查询"), this);
+    auto *exportButton = namedButton(QStringLiteral("Button12"), QStringLiteral("导出xls"), this);
     auto *bar = new QHBoxLayout;
     addLabelled(bar, QStringLiteral("开始时间："), from_);
     addLabelled(bar, QStringLiteral("结束时间"), to_);

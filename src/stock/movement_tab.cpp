@@ -2,9 +2,11 @@
 
 #include "core/action_error.h"
 #include "export/spreadsheet_export.h"
+#include "products/category_box.h"
+#include "stock/list_tab_layout.h"
 #include "stock/stock_queries.h"
-#include "stock/stock_widgets.h"
 #include "ui/data_grid.h"
+#include "ui/form_controls.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -40,16 +42,18 @@ QList<GridColumn> movementColumns()
 } // namespace
 
 MovementTab::MovementTab(QWidget *parent)
-    : QWidget(parent), search_(makeField(this, "Edit13")), category_(makeCategoryBox(this, "ComboBox5")),
-      from_(makeDayPicker(this, "DateTimePicker1")), to_(makeDayPicker(this, "DateTimePicker2")),
+    : QWidget(parent), search_(namedLineEdit(QStringLiteral("Edit13"), this)),
+      category_(namedCategoryBox(QStringLiteral("ComboBox5"), this)),
+      from_(namedDayPicker(QStringLiteral("DateTimePicker1"), this)),
+      to_(namedDayPicker(QStringLiteral("DateTimePicker2"), this)),
       list_(new QueryModel(movementColumns(), this)), grid_(new DataGrid(this))
 {
     grid_->setObjectName(QStringLiteral("DBGridEh3"));
     grid_->setModel(list_);
     grid_->setKeyColumn(2);
 
-    auto *query = makeButton(this, "Button8", QStringLiteral("查询"));
-    auto *exportButton = makeButton(this, "Button9", QStringLiteral("导出xls"));
+    auto *query = namedButton(QStringLiteral("Button8"), QStringLiteral("查询"), this);
+    auto *exportButton = namedButton(QStringLiteral("Button9"), QStringLiteral("导出xls"), this);
     auto *bar = new QHBoxLayout;
     addLabelled(bar, QStringLiteral("输入商品条码/名称"), search_);
     addLabelled(bar, QStringLiteral("类别"), category_);

@@ -4,8 +4,8 @@
 #include "core/dialogs.h"
 #include "stock/amount_key_filter.h"
 #include "stock/stock_posting.h"
-#include "stock/stock_widgets.h"
 #include "ui/data_grid.h"
+#include "ui/form_controls.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -33,41 +33,36 @@ QList<GridColumn> entryColumns()
     };
 }
 
-QComboBox *makeChoice(QWidget *parent, const char *name, const QStringList &choices)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->addItems(choices);
-    return box;
-}
-
 } // namespace
 
 StockEntryTab::StockEntryTab(QWidget *parent)
-    : QWidget(parent), code_(makeField(this, "Edit2")), price_(makeField(this, "Edit7")),
-      quantity_(makeField(this, "Edit8")), name_(makeField(this, "Edit4", true)), stock_(makeField(this, "Edit5", true)),
-      lastPrice_(makeField(this, "Edit6", true)), retail_(makeField(this, "Edit9", true)),
-      size_(makeField(this, "Edit10", true)), unit_(makeField(this, "Edit11", true)),
+    : QWidget(parent), code_(namedLineEdit(QStringLiteral("Edit2"), this)),
+      price_(namedLineEdit(QStringLiteral("Edit7"), this, QStringLiteral("0"))),
+      quantity_(namedLineEdit(QStringLiteral("Edit8"), this, QStringLiteral("1"))),
+      name_(namedLineEdit(QStringLiteral("Edit4"), this)), stock_(namedLineEdit(QStringLiteral("Edit5"), this)),
+      lastPrice_(namedLineEdit(QStringLiteral("Edit6"), this)), retail_(namedLineEdit(QStringLiteral("Edit9"), this)),
+      size_(namedLineEdit(QStringLiteral("Edit10"), this)), unit_(namedLineEdit(QStringLiteral("Edit11"), this)),
       lines_(new QueryModel(entryColumns(), this)), grid_(new DataGrid(this)),
-      type_(makeChoice(this, "ComboBox2", {QStringLiteral("进货"), QStringLiteral("退货"), QStringLiteral("报损"),
-                                           QStringLiteral("报溢")})),
-      supplier_(makeChoice(this, "ComboBox3", {})), payable_(makeField(this, "Edit14", true)),
-      paid_(makeField(this, "Edit15")), discount_(makeField(this, "Edit16", true)), remarks_(makeField(this, "Edit3")),
-      post_(makeButton(this, "Button4", QStringLiteral("保存")))
+      type_(namedDropDown(QStringLiteral("ComboBox2"),
+                          {QStringLiteral("进货"), QStringLiteral("退货"), QStringLiteral("报损"), QStringLiteral("报溢")},
+                          QStringLiteral("进货"), this)),
+      supplier_(namedDropDown(QStringLiteral("ComboBox3"), {}, QString(), this)),
+      payable_(namedLineEdit(QStringLiteral("Edit14"), this)),
+      paid_(namedLineEdit(QStringLiteral("Edit15"), this)), discount_(namedLineEdit(QStringLiteral("Edit16"), this)),
+      remarks_(namedLineEdit(QStringLiteral("Edit3"), this)),
+      post_(namedButton(QStringLiteral("Button4"), QStringLiteral("保存"), this))
 {
-    price_->setText(QStringLiteral("0"));
-    quantity_->setText(QStringLiteral("1"));
+    for (QLineEdit *shown : {name_, stock_, lastPrice_, retail_, size_, unit_, payable_, discount_})
+        shown->setReadOnly(true);
     for (QLineEdit *amount : {price_, quantity_, paid_})
         filterStockAmountKeys(amount);
     grid_->setObjectName(QStringLiteral("DBGridEh2"));
     grid_->setModel(lines_);
     grid_->setKeyColumn(1);
 
-    auto *add = makeButton(this, "Button2", QStringLiteral("添加"));
-    auto *remove = makeButton(this, "Button5", QStringLiteral("删除"));
-    auto *suppliers = makeButton(this, "Button1", QStringLiteral("设置"));
+    auto *add = namedButton(QStringLiteral("Button2"), QStringLiteral("添加"), this);
+    auto *remove = namedButton(QStringLiteral("Button5"), QStringLiteral("删除"), this);
+    auto *suppliers = namedButton(QStringLiteral("Button1"), QStringLiteral("设置"), this);
 
     auto *entry = new QHBoxLayout;
     addLabelled(entry, QStringLiteral("商品编号"), code_);

@@ -2,13 +2,14 @@
 
 #include "core/action_error.h"
 #include "export/spreadsheet_export.h"
+#include "products/category_box.h"
+#include "products/category_legend.h"
 #include "stock/stock_queries.h"
-#include "stock/stock_widgets.h"
 #include "ui/data_grid.h"
+#include "ui/form_controls.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -37,7 +38,8 @@ QList<GridColumn> stockListColumns()
 } // namespace
 
 StockListTab::StockListTab(QWidget *parent)
-    : QWidget(parent), search_(makeField(this, "Edit1")), category_(makeCategoryBox(this, "ComboBox1")),
+    : QWidget(parent), search_(namedLineEdit(QStringLiteral("Edit1"), this)),
+      category_(namedCategoryBox(QStringLiteral("ComboBox1"), this)),
       list_(new QueryModel(stockListColumns(), this)), grid_(new DataGrid(this))
 {
     grid_->setObjectName(QStringLiteral("DBGridEh1"));
@@ -45,8 +47,8 @@ StockListTab::StockListTab(QWidget *parent)
     grid_->setKeyColumn(1);
     grid_->setTitleColor(7, Qt::red); // 库存量
 
-    auto *query = makeButton(this, "Button3", QStringLiteral("查询"));
-    auto *exportButton = makeButton(this, "Button10", QStringLiteral("导出xls"));
+    auto *query = namedButton(QStringLiteral("Button3"), QStringLiteral("查询"), this);
+    auto *exportButton = namedButton(QStringLiteral("Button10"), QStringLiteral("导出xls"), this);
     auto *bar = new QHBoxLayout;
     addLabelled(bar, QStringLiteral("输入商品条码/名称："), search_);
     addLabelled(bar, QStringLiteral("类别"), category_);
@@ -54,15 +56,10 @@ StockListTab::StockListTab(QWidget *parent)
     bar->addWidget(exportButton);
     bar->addStretch();
 
-    auto *legend = new QLabel(QStringLiteral("类别说明：1:其它,2:小食品,3:熟食,4:日用品,5:调料,6:饮料,7:乳制品,8:粮油,"
-                                             "9:糕点,10:烟酒,11:冷冻,12:果蔬,13:家电,14:化工"),
-                              this);
-    legend->setStyleSheet(QStringLiteral("color: purple;"));
-
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(grid_, 1);
-    layout->addWidget(legend);
+    layout->addWidget(makeCategoryLegend(this));
 
     connect(search_, &QLineEdit::returnPressed, this, &StockListTab::Button3Click);
     connect(query, &QPushButton::clicked, this, &StockListTab::Button3Click);

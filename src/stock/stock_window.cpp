@@ -6,6 +6,7 @@
 #include "stock/stock_entry_tab.h"
 #include "stock/stock_list_tab.h"
 #include "suppliers/supplier_register.h"
+#include "ui/form_controls.h"
 
 #include <QComboBox>
 #include <QShowEvent>
@@ -48,13 +49,7 @@ void StockWindow::setSupplierWindow(QDialog *suppliers)
 void StockWindow::refillSuppliers()
 {
     QComboBox *box = entry_->supplierBox();
-    runAction([box] {
-        const QStringList names = supplierNames();
-        const QString shown = box->currentText();
-        box->clear();
-        box->addItems(names);
-        box->setEditText(shown);
-    });
+    runAction([box] { replaceChoices(box, supplierNames()); });
 }
 
 void StockWindow::showEvent(QShowEvent *event)

@@ -1,7 +1,9 @@
 #include "ui/form_controls.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -64,6 +66,12 @@ QDateEdit *namedDateEdit(const QString &objectName, QWidget *parent)
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return edit;
+}
+
+void addLabelled(QBoxLayout *bar, const QString &caption, QWidget *control)
+{
+    bar->addWidget(new QLabel(caption, control->parentWidget()));
+    bar->addWidget(control);
 }
 
 } // namespace lb

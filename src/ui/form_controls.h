@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QBoxLayout;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -24,5 +25,7 @@ QComboBox *namedDropDown(const QString &objectName, const QStringList &items, co
 void replaceChoices(QComboBox *box, const QStringList &items);
 // A date box with a calendar, showing yyyy-MM-dd.
 QDateEdit *namedDateEdit(const QString &objectName, QWidget *parent);
+// A caption followed by its control in a bar.
+void addLabelled(QBoxLayout *bar, const QString &caption, QWidget *control);
 
 } // namespace lb
