@@ -3,35 +3,16 @@
 #include "core/action_error.h"
 #include "export/spreadsheet_export.h"
 #include "stock/list_tab_layout.h"
+#include "stock/stock_columns.h"
 #include "stock/stock_queries.h"
 #include "ui/data_grid.h"
-#include "ui/form_controls.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace lb {
-namespace {
-
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-
-QList<GridColumn> documentColumns()
-{
-    return {
-        {QStringLiteral("id"), QStringLiteral("进货单号"), 110},
-        {QStringLiteral("ghsname"), QStringLiteral("供货商"), 140, Qt::AlignLeft | Qt::AlignVCenter, Footer::Count},
-        {QStringLiteral("yfje"), QStringLiteral("应付金额"), 80, kRight},
-        {QStringLiteral("sfje"), QStringLiteral("实付金额"), 80, kRight},
-        {QStringLiteral("yhje"), QStringLiteral("优惠金额"), 80, kRight},
-        {QStringLiteral("czy"), QStringLiteral("操作人"), 70},
-        {QStringLiteral("jhrq"), QStringLiteral("日期"), 90, Qt::AlignCenter},
-    };
-}
-
-} // namespace
 
 DocumentQueryTab::DocumentQueryTab(QWidget *parent)
     : QWidget(parent), from_(namedDayPicker(QStringLiteral("DateTimePicker3"), this)),
@@ -42,20 +23,13 @@ DocumentQueryTab::DocumentQueryTab(QWidget *parent)
     grid_->setModel(list_);
     grid_->setKeyColumn(1);
 
-    auto *query = namedButton(QStringLiteral("Button11"), QStringLiteral("查询"), this);
-    auto *exportButton = namedButton(QStringLiteral("Button12"), QStringLiteral("导出xls"), this);
     auto *bar = new QHBoxLayout;
-    addLabelled(bar, QStringLiteral("开始时间："), from_);
-    addLabelled(bar, QStringLiteral("结束时间"), to_);
-    bar->addWidget(query);
-    bar->addWidget(exportButton);
-    bar->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
-    layout->addWidget(grid_, 1);
+    addDayRange(bar, from_, to_);
+    const QueryButtons buttons =
+        layOutListTab(this, bar, grid_, QStringLiteral("Button11"), QStringLiteral("Button12"));
 
-    connect(query, &QPushButton::clicked, this, &DocumentQueryTab::Button11Click);
-    connect(exportButton, &QPushButton::clicked, this, &DocumentQueryTab::Button12Click);
+    connect(buttons.query, &QPushButton::clicked, this, &DocumentQueryTab::Button11Click);
+    connect(buttons.exportButton, &QPushButton::clicked, this, &DocumentQueryTab::Button12Click);
     connect(grid_->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         emit documentChosen(list_->value(index.row(), QStringLiteral("id")));
     });

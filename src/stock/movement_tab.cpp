@@ -4,6 +4,7 @@
 #include "export/spreadsheet_export.h"
 #include "products/category_box.h"
 #include "stock/list_tab_layout.h"
+#include "stock/stock_columns.h"
 #include "stock/stock_queries.h"
 #include "ui/data_grid.h"
 #include "ui/form_controls.h"
@@ -13,33 +14,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace lb {
-namespace {
-
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-
-QList<GridColumn> movementColumns()
-{
-    return {
-        {QStringLiteral("djlx"), QStringLiteral("类型"), 50, Qt::AlignCenter},
-        {QStringLiteral("spid"), QStringLiteral("商品编号"), 110},
-        {QStringLiteral("spmc"), QStringLiteral("商品名称"), 140, Qt::AlignLeft | Qt::AlignVCenter, Footer::Count},
-        {QStringLiteral("sj"), QStringLiteral("零售价"), 60, kRight},
-        {QStringLiteral("dj"), QStringLiteral("进货价"), 60, kRight},
-        {QStringLiteral("ggxh"), QStringLiteral("规格"), 60},
-        {QStringLiteral("dw"), QStringLiteral("单位"), 40},
-        {QStringLiteral("lbid"), QStringLiteral("类别"), 40, Qt::AlignCenter},
-        {QStringLiteral("sl"), QStringLiteral("数量"), 60, kRight, Footer::Sum},
-        {QStringLiteral("zje"), QStringLiteral("总金额"), 80, kRight, Footer::Sum},
-        {QStringLiteral("ghs"), QStringLiteral("供货商"), 100},
-        {QStringLiteral("jhrq"), QStringLiteral("日期"), 90, Qt::AlignCenter},
-        {QStringLiteral("jhid"), QStringLiteral("进货单号"), 110},
-    };
-}
-
-} // namespace
 
 MovementTab::MovementTab(QWidget *parent)
     : QWidget(parent), search_(namedLineEdit(QStringLiteral("Edit13"), this)),
@@ -52,23 +28,16 @@ MovementTab::MovementTab(QWidget *parent)
     grid_->setModel(list_);
     grid_->setKeyColumn(2);
 
-    auto *query = namedButton(QStringLiteral("Button8"), QStringLiteral("查询"), this);
-    auto *exportButton = namedButton(QStringLiteral("Button9"), QStringLiteral("导出xls"), this);
     auto *bar = new QHBoxLayout;
     addLabelled(bar, QStringLiteral("输入商品条码/名称"), search_);
     addLabelled(bar, QStringLiteral("类别"), category_);
-    addLabelled(bar, QStringLiteral("开始时间："), from_);
-    addLabelled(bar, QStringLiteral("结束时间"), to_);
-    bar->addWidget(query);
-    bar->addWidget(exportButton);
-    bar->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
-    layout->addWidget(grid_, 1);
+    addDayRange(bar, from_, to_);
+    const QueryButtons buttons =
+        layOutListTab(this, bar, grid_, QStringLiteral("Button8"), QStringLiteral("Button9"));
 
     connect(search_, &QLineEdit::returnPressed, this, &MovementTab::Button8Click);
-    connect(query, &QPushButton::clicked, this, &MovementTab::Button8Click);
-    connect(exportButton, &QPushButton::clicked, this, &MovementTab::Button9Click);
+    connect(buttons.query, &QPushButton::clicked, this, &MovementTab::Button8Click);
+    connect(buttons.exportButton, &QPushButton::clicked, this, &MovementTab::Button9Click);
 }
 
 void MovementTab::Button8Click()

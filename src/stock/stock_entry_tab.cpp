@@ -3,6 +3,7 @@
 #include "core/action_error.h"
 #include "core/dialogs.h"
 #include "stock/amount_key_filter.h"
+#include "stock/stock_columns.h"
 #include "stock/stock_posting.h"
 #include "ui/data_grid.h"
 #include "ui/form_controls.h"
@@ -14,26 +15,6 @@
 #include <QVBoxLayout>
 
 namespace lb {
-namespace {
-
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-
-QList<GridColumn> entryColumns()
-{
-    return {
-        {QStringLiteral("spid"), QStringLiteral("商品编号"), 110},
-        {QStringLiteral("spmc"), QStringLiteral("商品名称"), 160, Qt::AlignLeft | Qt::AlignVCenter, Footer::Count},
-        {QStringLiteral("sj"), QStringLiteral("零售价"), 60, kRight},
-        {QStringLiteral("dj"), QStringLiteral("进货价"), 60, kRight},
-        {QStringLiteral("ggxh"), QStringLiteral("规格"), 60},
-        {QStringLiteral("dw"), QStringLiteral("单位"), 40},
-        {QStringLiteral("lbid"), QStringLiteral("类别"), 40, Qt::AlignCenter},
-        {QStringLiteral("sl"), QStringLiteral("数量"), 60, kRight, Footer::Sum},
-        {QStringLiteral("zje"), QStringLiteral("总金额"), 80, kRight, Footer::Sum},
-    };
-}
-
-} // namespace
 
 StockEntryTab::StockEntryTab(QWidget *parent)
     : QWidget(parent), code_(namedLineEdit(QStringLiteral("Edit2"), this)),
@@ -42,9 +23,10 @@ StockEntryTab::StockEntryTab(QWidget *parent)
       name_(namedLineEdit(QStringLiteral("Edit4"), this)), stock_(namedLineEdit(QStringLiteral("Edit5"), this)),
       lastPrice_(namedLineEdit(QStringLiteral("Edit6"), this)), retail_(namedLineEdit(QStringLiteral("Edit9"), this)),
       size_(namedLineEdit(QStringLiteral("Edit10"), this)), unit_(namedLineEdit(QStringLiteral("Edit11"), this)),
-      lines_(new QueryModel(entryColumns(), this)), grid_(new DataGrid(this)),
+      lines_(new QueryModel(stockEntryColumns(), this)), grid_(new DataGrid(this)),
       type_(namedDropDown(QStringLiteral("ComboBox2"),
-                          {QStringLiteral("进货"), QStringLiteral("退货"), QStringLiteral("报损"), QStringLiteral("报溢")},
+                          {QStringLiteral("进货"), QStringLiteral("退货"), QStringLiteral("报损"),
+                           QStringLiteral("报溢")},
                           QStringLiteral("进货"), this)),
       supplier_(namedDropDown(QStringLiteral("ComboBox3"), {}, QString(), this)),
       payable_(namedLineEdit(QStringLiteral("Edit14"), this)),

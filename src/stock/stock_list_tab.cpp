@@ -4,38 +4,19 @@
 #include "export/spreadsheet_export.h"
 #include "products/category_box.h"
 #include "products/category_legend.h"
+#include "stock/list_tab_layout.h"
+#include "stock/stock_columns.h"
 #include "stock/stock_queries.h"
 #include "ui/data_grid.h"
 #include "ui/form_controls.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace lb {
-namespace {
-
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-
-QList<GridColumn> stockListColumns()
-{
-    return {
-        {QStringLiteral("id"), QStringLiteral("商品编号"), 110},
-        {QStringLiteral("spmc"), QStringLiteral("商品名称"), 160, Qt::AlignLeft | Qt::AlignVCenter, Footer::Count},
-        {QStringLiteral("sj"), QStringLiteral("单价"), 60, kRight},
-        {QStringLiteral("ggxh"), QStringLiteral("规格"), 60},
-        {QStringLiteral("dw"), QStringLiteral("单位"), 40},
-        {QStringLiteral("lbid"), QStringLiteral("类别"), 40, Qt::AlignCenter},
-        {QStringLiteral("kc"), QStringLiteral("库存量"), 60, kRight, Footer::Sum},
-        {QStringLiteral("cbj"), QStringLiteral("成本价"), 60, kRight},
-        {QStringLiteral("cbje"), QStringLiteral("成本金额"), 80, kRight, Footer::Sum},
-        {QStringLiteral("kcje"), QStringLiteral("销售金额"), 80, kRight, Footer::Sum},
-    };
-}
-
-} // namespace
 
 StockListTab::StockListTab(QWidget *parent)
     : QWidget(parent), search_(namedLineEdit(QStringLiteral("Edit1"), this)),
@@ -47,23 +28,16 @@ StockListTab::StockListTab(QWidget *parent)
     grid_->setKeyColumn(1);
     grid_->setTitleColor(7, Qt::red); // 库存量
 
-    auto *query = namedButton(QStringLiteral("Button3"), QStringLiteral("查询"), this);
-    auto *exportButton = namedButton(QStringLiteral("Button10"), QStringLiteral("导出xls"), this);
     auto *bar = new QHBoxLayout;
     addLabelled(bar, QStringLiteral("输入商品条码/名称："), search_);
     addLabelled(bar, QStringLiteral("类别"), category_);
-    bar->addWidget(query);
-    bar->addWidget(exportButton);
-    bar->addStretch();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
-    layout->addWidget(grid_, 1);
-    layout->addWidget(makeCategoryLegend(this));
+    const QueryButtons buttons =
+        layOutListTab(this, bar, grid_, QStringLiteral("Button3"), QStringLiteral("Button10"));
+    layout()->addWidget(makeCategoryLegend(this));
 
     connect(search_, &QLineEdit::returnPressed, this, &StockListTab::Button3Click);
-    connect(query, &QPushButton::clicked, this, &StockListTab::Button3Click);
-    connect(exportButton, &QPushButton::clicked, this, &StockListTab::Button10Click);
+    connect(buttons.query, &QPushButton::clicked, this, &StockListTab::Button3Click);
+    connect(buttons.exportButton, &QPushButton::clicked, this, &StockListTab::Button10Click);
 }
 
 void StockListTab::Button3Click()
