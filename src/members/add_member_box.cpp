@@ -34,33 +34,29 @@ AddMemberBox::AddMemberBox(MemberList &list, QWidget *parent)
     QPushButton *add = namedButton("addMemberButton", QStringLiteral("增加会员"), this);
 
     auto *grid = new QGridLayout(this);
-    auto label = [this](const char *text) { return new QLabel(QString::fromUtf8(text), this); };
-    grid->addWidget(label("会员卡号"), 0, 0);
-    grid->addWidget(card_, 0, 1);
-    grid->addWidget(label("姓名"), 0, 2);
-    grid->addWidget(name_, 0, 3);
-    grid->addWidget(label("性别"), 0, 4);
-    grid->addWidget(sex_, 0, 5);
-    grid->addWidget(label("电话"), 0, 6);
-    grid->addWidget(phone_, 0, 7);
-    grid->addWidget(label("生日"), 0, 8);
-    grid->addWidget(birthday_, 0, 9);
-    grid->addWidget(label("类别"), 1, 0);
-    auto *categoryLine = new QHBoxLayout;
-    categoryLine->addWidget(category_, 1);
-    categoryLine->addWidget(categorySettings);
-    grid->addLayout(categoryLine, 1, 1);
-    grid->addWidget(label("设置密码"), 1, 2);
-    grid->addWidget(password_, 1, 3);
-    grid->addWidget(label("确认密码"), 1, 4);
-    grid->addWidget(confirmation_, 1, 5);
-    grid->addWidget(label("积分"), 1, 6);
-    auto *pointsLine = new QHBoxLayout;
-    pointsLine->addWidget(points_, 1);
-    pointsLine->addWidget(pointsSettings);
-    grid->addLayout(pointsLine, 1, 7);
-    grid->addWidget(label("有效期"), 1, 8);
-    grid->addWidget(expiry_, 1, 9);
+    // Two rows of five captioned boxes; a box with a "设置" shares its cell with it.
+    auto addBox = [this, grid](int row, int place, const char *caption, QWidget *box,
+                               QPushButton *settings = nullptr) {
+        grid->addWidget(new QLabel(QString::fromUtf8(caption), this), row, 2 * place);
+        if (!settings) {
+            grid->addWidget(box, row, 2 * place + 1);
+            return;
+        }
+        auto *line = new QHBoxLayout;
+        line->addWidget(box, 1);
+        line->addWidget(settings);
+        grid->addLayout(line, row, 2 * place + 1);
+    };
+    addBox(0, 0, "会员卡号", card_);
+    addBox(0, 1, "姓名", name_);
+    addBox(0, 2, "性别", sex_);
+    addBox(0, 3, "电话", phone_);
+    addBox(0, 4, "生日", birthday_);
+    addBox(1, 0, "类别", category_, categorySettings);
+    addBox(1, 1, "设置密码", password_);
+    addBox(1, 2, "确认密码", confirmation_);
+    addBox(1, 3, "积分", points_, pointsSettings);
+    addBox(1, 4, "有效期", expiry_);
     grid->addWidget(add, 0, 10, 2, 1);
 
     auto *enter = new EnterMoves(this);
