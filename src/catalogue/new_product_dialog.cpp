@@ -4,6 +4,7 @@
 #include "core/dialogs.h"
 #include "core/session.h"
 #include "till/sale.h"
+#include "ui/form_controls.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -15,48 +16,23 @@
 
 namespace lb {
 
-namespace {
-
-QLineEdit *lineEdit(const char *objectName, const QString &text, QWidget *parent)
-{
-    auto *edit = new QLineEdit(text, parent);
-    edit->setObjectName(QLatin1String(objectName));
-    return edit;
-}
-
-QComboBox *listBox(const char *objectName, const QStringList &items, const QString &text, QWidget *parent)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(objectName));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(text);
-    return box;
-}
-
-} // namespace
-
 NewProductDialog::NewProductDialog(Sale &sale, QWidget *parent) : QDialog(parent), sale_(sale)
 {
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QStringLiteral("增加新商品"));
     setFixedSize(303, 362);
 
-    category_ = listBox("ComboBox2", productCategoryNames(), QStringLiteral("其它类"), this);
-    code_ = lineEdit("Edit1", QString(), this);
-    name_ = lineEdit("Edit2", QStringLiteral("商品"), this);
-    modelSize_ = lineEdit("Edit3", QString(), this);
-    origin_ = lineEdit("Edit5", QString(), this);
-    unit_ = listBox("ComboBox1", productUnitNames(), QStringLiteral("个"), this);
-    price_ = lineEdit("Edit6", QStringLiteral("0"), this);
-    cost_ = lineEdit("Edit4", QStringLiteral("0"), this);
-    openingStock_ = lineEdit("Edit7", QStringLiteral("0"), this);
-    add_ = new QPushButton(QStringLiteral("增加"), this);
-    add_->setObjectName(QStringLiteral("Button1"));
+    category_ = namedDropDown(QStringLiteral("ComboBox2"), productCategoryNames(), QStringLiteral("其它类"), this);
+    code_ = namedLineEdit(QStringLiteral("Edit1"), this);
+    name_ = namedLineEdit(QStringLiteral("Edit2"), this, QStringLiteral("商品"));
+    modelSize_ = namedLineEdit(QStringLiteral("Edit3"), this);
+    origin_ = namedLineEdit(QStringLiteral("Edit5"), this);
+    unit_ = namedDropDown(QStringLiteral("ComboBox1"), productUnitNames(), QStringLiteral("个"), this);
+    price_ = namedLineEdit(QStringLiteral("Edit6"), this, QStringLiteral("0"));
+    cost_ = namedLineEdit(QStringLiteral("Edit4"), this, QStringLiteral("0"));
+    openingStock_ = namedLineEdit(QStringLiteral("Edit7"), this, QStringLiteral("0"));
     // Enter clicks the button only when it has the focus (see keyPressEvent).
-    add_->setAutoDefault(false);
+    add_ = namedButton(QStringLiteral("Button1"), QStringLiteral("增加"), this);
 
     auto *pluNote = new QLabel(QStringLiteral("货号1----999为条码秤编码"), this);
     pluNote->setObjectName(QStringLiteral("PluNote"));
