@@ -6,6 +6,7 @@
 #include "store/schema.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -401,14 +402,6 @@ const std::array<std::pair<const char *, FillStep>, 4> kFillSteps = {{
     {"sales", fillSales},
 }};
 
-QString cacheFolder()
-{
-    const QByteArray configured = qgetenv("LBPOS_BENCH_CACHE");
-    if (!configured.isEmpty())
-        return QString::fromLocal8Bit(configured);
-    return QDir::homePath() + QStringLiteral("/.cache/lbpos-bench");
-}
-
 // Tables and indexes exactly as the program makes them on first start.
 void createSchema(const QString &path)
 {
@@ -424,6 +417,25 @@ void createSchema(const QString &path)
             throw std::runtime_error(error.toStdString());
     }
     QSqlDatabase::removeDatabase(connection);
+}
+
+// The program's tables and indexes in a few letters: a store made under another schema
+// is not reused.
+QString schemaFingerprint(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/schema-%1.db").arg(QCoreApplication::applicationPid());
+    QFile::remove(path);
+    createSchema(path);
+    QByteArray schema;
+    {
+        BareDb db(path.toStdString());
+        BareStatement statement(db, "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY name");
+        for (bool row = statement.run(); row; row = statement.step())
+            schema += QByteArray(statement.textAt(0).data(), qsizetype(statement.textAt(0).size())) + '\n';
+    }
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    return QString::fromLatin1(QCryptographicHash::hash(schema, QCryptographicHash::Sha1).toHex().left(8));
 }
 
 void generate(const ShopScale &scale, const QString &path)
@@ -497,18 +509,26 @@ ShopProduct shopProduct(int index)
     return p;
 }
 
+QString shopCacheFolder()
+{
+    const QByteArray configured = qgetenv("LBPOS_BENCH_CACHE");
+    if (!configured.isEmpty())
+        return QString::fromLocal8Bit(configured);
+    return QDir::homePath() + QStringLiteral("/.cache/lbpos-bench");
+}
+
 QString shopStorePath(const ShopScale &scale)
 {
-    const QString folder = cacheFolder();
+    const QString folder = shopCacheFolder();
     if (!QDir().mkpath(folder))
         throw std::runtime_error("cannot make " + folder.toStdString());
-    const QString base = QStringLiteral("%1/shop-%2p-%3s-%4l-%5m-v%6")
-                             .arg(folder)
+    const QString size = QStringLiteral("shop-%1p-%2s-%3l-%4m-")
                              .arg(scale.products)
                              .arg(scale.sales)
                              .arg(scale.linesPerSale)
-                             .arg(scale.members)
-                             .arg(kGeneratorVersion);
+                             .arg(scale.members);
+    const QString name = size + QStringLiteral("v%1-%2").arg(kGeneratorVersion).arg(schemaFingerprint(folder));
+    const QString base = folder + u'/' + name;
     const QString path = base + QStringLiteral(".db");
     // Benches of several worktrees may ask for the same store at once: one makes it.
     QLockFile lock(base + QStringLiteral(".lock"));
@@ -523,6 +543,11 @@ QString shopStorePath(const ShopScale &scale)
         generate(scale, partial);
         if (!QFile::rename(partial, path))
             throw std::runtime_error("cannot rename " + partial.toStdString());
+        // A store of this size from another generator or schema will not be used again.
+        const QDir cache(folder);
+        for (const QString &old : cache.entryList({size + QStringLiteral("*.db")}, QDir::Files))
+            if (old != name + QStringLiteral(".db") && !old.endsWith(QStringLiteral(".partial.db")))
+                QFile::remove(cache.filePath(old));
         std::fprintf(stderr, "generated in %.1f s\n", double(timer.elapsed()) / 1000.0);
     }
     return path;

@@ -46,8 +46,11 @@ struct ShopProduct {
 };
 ShopProduct shopProduct(int index);
 
+// Where generated stores are kept: $LBPOS_BENCH_CACHE, or ~/.cache/lbpos-bench.
+QString shopCacheFolder();
+
 // The path of a generated store of this size, made on first use and then kept in the
-// cache folder ($LBPOS_BENCH_CACHE, or ~/.cache/lbpos-bench). The file is shared: work
+// cache folder. The file is shared: work
 // on a copy (copyShopStore) when a bench writes. Throws std::runtime_error.
 QString shopStorePath(const ShopScale &scale);
 

@@ -21,6 +21,8 @@ QList<UploadedProduct> queuedProducts()
     return products;
 }
 
+} // namespace
+
 QStringList placeholderProductIds()
 {
     QStringList ids;
@@ -29,8 +31,6 @@ QStringList placeholderProductIds()
         ids << query.value(0).toString();
     return ids;
 }
-
-} // namespace
 
 void sendQueuedProducts(const CatalogueConnection &catalogue)
 {
