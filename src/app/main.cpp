@@ -1,5 +1,7 @@
 #include "app/program_windows.h"
+#include "app/single_program.h"
 #include "login/login_window.h"
+#include "store/store_lock.h"
 
 #include <QApplication>
 
@@ -8,7 +10,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("澜柏超市便捷收银"));
     QApplication::setQuitOnLastWindowClosed(false);
-    lb::ProgramWindows windows;
-    windows.login->show();
-    return app.exec();
+    // A second program on the same store would post the same lines twice.
+    if (!lb::claimStore())
+        return 1;
+    int code = 0;
+    {
+        lb::ProgramWindows windows;
+        windows.login->show();
+        code = app.exec();
+    }
+    lb::StoreLock::release();
+    return code;
 }

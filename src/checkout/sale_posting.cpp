@@ -26,7 +26,7 @@ const QString kNoMember = QStringLiteral("");
 void creditMember(const QString &card, const Decimal &points, const Decimal &stored)
 {
     QSqlQuery row = Store::run(QStringLiteral("SELECT ye, zhje FROM hyxx WHERE id = ?"), {card});
-    if (!row.next())
+    if (!Store::next(row))
         return;
     const Decimal ye = Decimal::fromVariant(row.value(0)) + points;
     const Decimal zhje = Decimal::fromVariant(row.value(1)) - stored;

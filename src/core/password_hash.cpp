@@ -1,5 +1,7 @@
 #include "password_hash.h"
 
+#include "core/action_error.h"
+
 #include <sodium.h>
 
 namespace lb {
@@ -16,14 +18,14 @@ bool sodiumReady()
 QString makePasswordHash(const QString &typed, HashCost cost)
 {
     if (!sodiumReady())
-        return {};
+        throw ActionError(QStringLiteral("无法生成密码摘要：加密库无法初始化。"));
     const QByteArray password = typed.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     const bool minimal = cost == HashCost::Minimal;
     if (crypto_pwhash_str(out, password.constData(), password.size(),
                           minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        return {};
+        throw ActionError(QStringLiteral("无法生成密码摘要：内存不足，请关闭其他程序后重试。"));
     return QString::fromLatin1(out);
 }
 

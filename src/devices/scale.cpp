@@ -1,12 +1,14 @@
 #include "devices/scale.h"
 
 #include <QSerialPort>
+#include <QTimer>
 
 namespace lb {
 
 namespace {
 
 constexpr qint64 ReadBufferSize = 4096;
+constexpr std::chrono::milliseconds ReadInterval{100};
 
 // The last weight text received stands for the weighing; an empty one means no weight.
 Weighing weighingOf(const QString &lastText)
@@ -24,9 +26,9 @@ Weighing weighingOf(const QString &lastText)
 Scale::Scale(QObject *parent) : QObject(parent) {}
 Scale::~Scale() = default;
 
-QString Scale::weightTextOf(const QByteArray &chunk)
+QString Scale::weightTextOf(const QByteArray &reading)
 {
-    QByteArray head = chunk.left(5);
+    QByteArray head = reading.left(5);
     const qsizetype nul = head.indexOf('\0');
     if (nul >= 0)
         head.truncate(nul);
@@ -49,12 +51,31 @@ Weighing Scale::weigh(const QString &portName, const std::function<void()> &wait
     port.setDataTerminalReady(true);
     port.setRequestToSend(true);
 
+    // A serial link delivers a frame in pieces: one reading is every byte that arrives
+    // without a pause of the read interval (or a full receive buffer), not one OS read.
     QString lastText;
-    connect(&port, &QSerialPort::readyRead, this, [&] {
-        lastText = weightTextOf(port.readAll());
+    QByteArray reading;
+    QTimer pause;
+    pause.setSingleShot(true);
+    pause.setInterval(ReadInterval);
+    const auto finishReading = [&] {
+        pause.stop();
+        if (reading.isEmpty())
+            return;
+        lastText = weightTextOf(reading);
+        reading.clear();
         emit weightTextReceived(lastText);
+    };
+    connect(&pause, &QTimer::timeout, this, finishReading);
+    connect(&port, &QSerialPort::readyRead, this, [&] {
+        reading += port.read(ReadBufferSize - reading.size());
+        if (reading.size() >= ReadBufferSize)
+            finishReading();
+        else
+            pause.start();
     });
     waitForCashier();
+    finishReading(); // bytes still within the interval when the cashier confirms
     port.close();
     return weighingOf(lastText);
 }

@@ -24,16 +24,17 @@ public:
     ~Scale() override;
 
     // Opens the port, then runs waitForCashier (which shows the weighing message and
-    // returns when the cashier confirms); every chunk received meanwhile is announced
-    // with its weight text, the last one counts. Closes the port at the end.
+    // returns when the cashier confirms); every reading received meanwhile (the bytes
+    // that arrive without a pause of 100 ms) is announced with its weight text, the
+    // last one counts. Closes the port at the end.
     // A port that cannot be opened (waitForCashier is then not run), or a last weight
-    // text that is not a number: Failed. No chunk, or an empty last text: NoData.
-    // Chunks arrive through the event loop: the modal message runs one; a hook without
+    // text that is not a number: Failed. No reading, or an empty last text: NoData.
+    // Bytes arrive through the event loop: the modal message runs one; a hook without
     // a window pumps events itself (QTest::qWaitFor on weightTextReceived).
     Weighing weigh(const QString &portName, const std::function<void()> &waitForCashier);
 
-    // The first five characters of a chunk (up to a NUL), blanks trimmed: "01234kg" -> "01234".
-    static QString weightTextOf(const QByteArray &chunk);
+    // The first five characters of a reading (up to a NUL), blanks trimmed: "01234kg" -> "01234".
+    static QString weightTextOf(const QByteArray &reading);
 
 signals:
     void weightTextReceived(const QString &text);

@@ -11,6 +11,7 @@
 #include "ui/widget_helpers.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,13 +139,21 @@ bool LoginWindow::eventFilter(QObject *watched, QEvent *event)
 void LoginWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (dialogs().confirm(QStringLiteral("确认退出收银系统吗?"))) {
+        if (dialogs().confirm(QStringLiteral("确认退出收银系统吗?")))
             close();
-            QApplication::quit();
-        }
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
+void LoginWindow::closeEvent(QCloseEvent *event)
+{
+    QDialog::closeEvent(event);
+    // Before anyone has logged in this is the only window: closing it, by Esc or by its
+    // title bar, ends the program.
+    if (event->isAccepted())
+        QApplication::quit();
+}
+
 } // namespace lb
+

@@ -1,5 +1,6 @@
 #include "store/schema.h"
 
+#include "core/action_error.h"
 #include "core/install_settings.h"
 #include "core/password_hash.h"
 
@@ -70,49 +71,68 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS czy_mc ON czy (mc)",
 };
 
-bool execute(QSqlQuery &query, const QString &sql, QString &error)
+bool execute(QSqlQuery &query, const QString &sql, QSqlError &error)
 {
     if (query.exec(sql))
         return true;
-    error = query.lastError().text();
+    error = query.lastError();
     return false;
+}
+
+// The one prt row (its four texts not set) and the default operator of the installation.
+QSqlError writeFirstRows(QSqlQuery &query)
+{
+    QSqlError error;
+    if (!execute(query, QStringLiteral("INSERT INTO prt (bt1, bt2, foot1, foot2, zk, jf, dayinji)"
+                                       " VALUES (NULL, NULL, NULL, NULL, 1, 1, '')"), error))
+        return error;
+    const InstallSettings install = readInstallSettings();
+    QString hash;
+    try {
+        hash = makePasswordHash(install.defaultOperatorPassword);
+    } catch (const ActionError &e) {
+        return QSqlError(e.text(), QString(), QSqlError::UnknownError);
+    }
+    if (!query.prepare(QStringLiteral("INSERT INTO czy (id, mc, zw, mm) VALUES (1, ?, ?, ?)")))
+        return query.lastError();
+    query.addBindValue(install.defaultOperatorName);
+    query.addBindValue(QStringLiteral("管理员"));
+    query.addBindValue(hash);
+    return query.exec() ? QSqlError() : query.lastError();
 }
 
 } // namespace
 
-QString prepareStore(QSqlDatabase &db, bool newFile)
+QSqlError prepareStore(QSqlDatabase &db)
 {
     QSqlQuery query(db);
-    QString error;
+    QSqlError error;
     // A file that is not a database fails here already.
     if (!execute(query, QStringLiteral("PRAGMA journal_mode=WAL"), error)
-        || !execute(query, QStringLiteral("PRAGMA foreign_keys=OFF"), error))
+        || !execute(query, QStringLiteral("PRAGMA foreign_keys=OFF"), error)
+        || !execute(query, QStringLiteral("BEGIN IMMEDIATE"), error))
         return error;
-    if (!execute(query, QStringLiteral("BEGIN"), error))
-        return error;
-    for (const char *sql : kTables)
-        if (!execute(query, QString::fromLatin1(sql), error))
-            break;
-    if (error.isEmpty())
-        for (const char *sql : kIndexes)
-            if (!execute(query, QString::fromLatin1(sql), error))
-                break;
-    if (error.isEmpty() && newFile) {
-        const InstallSettings install = readInstallSettings();
-        if (!execute(query, QStringLiteral("INSERT INTO prt (bt1, bt2, foot1, foot2, zk, jf, dayinji)"
-                                           " VALUES ('', '', '', '', 1, 1, '')"), error)) {
-        } else if (!query.prepare(QStringLiteral("INSERT INTO czy (id, mc, zw, mm) VALUES (1, ?, ?, ?)"))) {
-            error = query.lastError().text();
-        } else {
-            query.addBindValue(install.defaultOperatorName);
-            query.addBindValue(QStringLiteral("管理员"));
-            query.addBindValue(makePasswordHash(install.defaultOperatorPassword));
-            if (!query.exec())
-                error = query.lastError().text();
-        }
+    // A store without its tables (a first start, one cut short before its transaction
+    // landed, an empty file) is made whole here, first rows included.
+    bool fresh = false;
+    if (execute(query, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'czy'"),
+                error)) {
+        fresh = query.next() && query.value(0).toInt() == 0;
+        query.finish();
     }
+    for (const char *sql : kTables)
+        if (!error.isValid())
+            execute(query, QString::fromLatin1(sql), error);
+    for (const char *sql : kIndexes)
+        if (!error.isValid())
+            execute(query, QString::fromLatin1(sql), error);
+    if (!error.isValid() && fresh)
+        error = writeFirstRows(query);
     QSqlQuery end(db);
-    end.exec(error.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    if (!error.isValid() && !end.exec(QStringLiteral("COMMIT")))
+        error = end.lastError();
+    if (error.isValid())
+        end.exec(QStringLiteral("ROLLBACK"));
     return error;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 namespace lb {
 
-// Sets the connection up (WAL, no foreign keys), makes sure every table and index
-// exists and, for a new file, writes the one prt row and the default operator.
-// Returns the database's error text, empty on success.
-QString prepareStore(QSqlDatabase &db, bool newFile);
+// Sets the connection up (WAL, no foreign keys) and makes sure every table and index
+// exists; a store that had no tables also gets the one prt row and the default
+// operator, in the same transaction. Returns the database's error, invalid on success.
+QSqlError prepareStore(QSqlDatabase &db);
 
 } // namespace lb

@@ -30,7 +30,7 @@ ShopSettings readShopSettings()
 {
     QSqlQuery q = Store::run(QStringLiteral("SELECT bt1, bt2, foot1, foot2, zk, jf FROM prt LIMIT 1"));
     ShopSettings s;
-    if (!q.next())
+    if (!Store::next(q))
         return s;
     s.bt1 = textOf(q, "bt1");
     s.bt2 = textOf(q, "bt2");

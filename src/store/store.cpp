@@ -12,10 +12,37 @@ QString Store::openError_ = QStringLiteral("数据库未打开");
 
 namespace {
 
+// What happened and what to do, in the cashier's words, before the database's own text.
+QString adviceFor(const QSqlError &error)
+{
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff; // primary SQLite result code
+    if (!numeric)
+        return QStringLiteral("数据库操作失败，本次操作没有完成。");
+    switch (code) {
+    case 13: // SQLITE_FULL
+        return QStringLiteral("磁盘已满，数据没有保存。请清理磁盘空间后重试。");
+    case 8: // SQLITE_READONLY
+        return QStringLiteral("数据库文件只读，数据没有保存。请检查文件的写入权限。");
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return QStringLiteral("数据库文件已损坏，请用备份恢复数据。");
+    case 10: // SQLITE_IOERR
+        return QStringLiteral("读写数据库文件出错，数据没有保存。请检查磁盘后重试。");
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return QStringLiteral("数据库正忙，请稍后重试。");
+    case 14: // SQLITE_CANTOPEN
+        return QStringLiteral("无法打开数据库文件，请检查文件和文件夹。");
+    default:
+        return QStringLiteral("数据库操作失败，本次操作没有完成。");
+    }
+}
+
 QString errorText(const QSqlError &error)
 {
     const QString text = error.text().trimmed();
-    return text.isEmpty() ? QStringLiteral("数据库错误") : text;
+    return adviceFor(error) + QLatin1Char('\n') + (text.isEmpty() ? QStringLiteral("数据库错误") : text);
 }
 
 } // namespace
@@ -27,7 +54,8 @@ QString Store::open(const QString &filePath)
     const QFileInfo info(filePath);
     const bool existed = info.exists();
     if (!existed && !QDir().mkpath(info.absolutePath())) {
-        openError_ = QStringLiteral("无法创建数据库文件夹：%1").arg(info.absolutePath());
+        openError_ = QStringLiteral("数据库文件 %1 无法使用：无法创建数据库文件夹 %2")
+                         .arg(QDir::toNativeSeparators(filePath), QDir::toNativeSeparators(info.absolutePath()));
         return openError_;
     }
     if (!existed) {
@@ -38,12 +66,16 @@ QString Store::open(const QString &filePath)
         QFile::setPermissions(filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     db.setDatabaseName(filePath);
-    const QString error = db.open() ? prepareStore(db, !existed) : errorText(db.lastError());
+    QString error;
+    if (!db.open())
+        error = errorText(db.lastError());
+    else if (const QSqlError prepared = prepareStore(db); prepared.isValid())
+        error = errorText(prepared);
     if (!error.isEmpty()) {
         db.close();
         if (!existed)
-            QFile::remove(filePath); // a half-made store would skip the first-start rows next time
-        openError_ = error;
+            QFile::remove(filePath);
+        openError_ = QStringLiteral("数据库文件 %1 无法使用：").arg(QDir::toNativeSeparators(filePath)) + error;
         return openError_;
     }
     openError_.clear();
@@ -87,10 +119,19 @@ QSqlQuery Store::run(const QString &sql, std::initializer_list<QVariant> values)
     return query;
 }
 
+bool Store::next(QSqlQuery &query)
+{
+    if (query.next())
+        return true;
+    if (query.lastError().isValid())
+        throw ActionError(errorText(query.lastError()));
+    return false;
+}
+
 QVariant Store::scalar(const QString &sql, std::initializer_list<QVariant> values)
 {
     QSqlQuery query = run(sql, values);
-    return query.next() ? query.value(0) : QVariant();
+    return next(query) ? query.value(0) : QVariant();
 }
 
 Transaction::Transaction()

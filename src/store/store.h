@@ -26,6 +26,9 @@ public:
     // Prepares and runs a statement with its values bound in order; throws ActionError
     // with the database's text on failure.
     static QSqlQuery run(const QString &sql, std::initializer_list<QVariant> values = {});
+    // Steps to the next row; false when there is none. A failure while stepping throws
+    // ActionError: a failed read is never taken for "no row".
+    static bool next(QSqlQuery &query);
     // The first column of the first row, or an invalid QVariant when there is no row.
     static QVariant scalar(const QString &sql, std::initializer_list<QVariant> values = {});
 

@@ -24,7 +24,7 @@ struct Product {
 std::optional<Product> findProduct(const QString &id)
 {
     QSqlQuery q = Store::run(QStringLiteral("SELECT id, spmc, sj, cbj, lbid, jf, zk FROM spxx WHERE id = ?"), {id});
-    if (!q.next())
+    if (!Store::next(q))
         return std::nullopt;
     return Product{q.value(0).toString(), q.value(1).toString(), Decimal::fromVariant(q.value(2)),
                    Decimal::fromVariant(q.value(3)), q.value(4), q.value(5).toInt() != 0, q.value(6).toInt() != 0};

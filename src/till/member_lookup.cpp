@@ -33,7 +33,7 @@ std::optional<SelectedMember> findActiveMember(const QString &v)
         QStringLiteral("SELECT h.id, h.mc, h.ye, h.zhje, h.jb, j.zkl, h.mm FROM hyxx h, hyjbxx j"
                        " WHERE h.jb = j.jbid AND h.zt = 1 AND (h.id = ? OR h.mc = ? OR h.dh = ?) LIMIT 1"),
         {v, v, v});
-    if (!q.next())
+    if (!Store::next(q))
         return std::nullopt;
     SelectedMember m;
     m.attached = true;

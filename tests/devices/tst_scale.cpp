@@ -86,6 +86,56 @@ private slots:
         QCOMPARE(result.grams.toPlainText(), grams);
     }
 
+    // A frame as a serial link delivers it: in pieces, with short gaps between them.
+    void aFrameArrivingInPiecesIsOneReading_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<int>("gapMs");
+        QList<QByteArray> bytes, bytesWithEnd;
+        for (char c : QByteArray("01234"))
+            bytes << QByteArray(1, c);
+        for (char c : QByteArray("01234kg\r\n"))
+            bytesWithEnd << QByteArray(1, c);
+        QTest::newRow("byte by byte") << bytes << 1;
+        QTest::newRow("byte by byte with unit and line end") << bytesWithEnd << 1;
+        QTest::newRow("two pieces 30 ms apart") << QList<QByteArray>{"012", "34kg"} << 30;
+        QTest::newRow("whole") << QList<QByteArray>{"01234kg\r\n"} << 0;
+    }
+    void aFrameArrivingInPiecesIsOneReading()
+    {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(int, gapMs);
+        lbtest::SocatPair pair;
+        QVERIFY2(pair.isReady(), qPrintable(pair.error()));
+        Scale scale;
+        QStringList texts;
+        connect(&scale, &Scale::weightTextReceived, this, [&](const QString &text) { texts << text; });
+        const Weighing result = scale.weigh(pair.devicePath(), [&] {
+            for (const QByteArray &piece : pieces) {
+                QVERIFY(pair.sendFromFar(piece));
+                QTest::qWait(gapMs); // the reads come in between
+            }
+            QVERIFY(QTest::qWaitFor([&] { return !texts.isEmpty(); }));
+            QTest::qWait(150); // nothing more is announced for this frame
+        });
+        QCOMPARE(texts, QStringList{QStringLiteral("01234")});
+        QCOMPARE(result.outcome, Outcome::Weight);
+        QCOMPARE(result.grams.toPlainText(), QStringLiteral("1234"));
+    }
+
+    void bytesStillArrivingWhenTheCashierConfirmsCount()
+    {
+        lbtest::SocatPair pair;
+        QVERIFY2(pair.isReady(), qPrintable(pair.error()));
+        Scale scale;
+        const Weighing result = scale.weigh(pair.devicePath(), [&] {
+            QVERIFY(pair.sendFromFar("00850"));
+            QTest::qWait(30); // read, but the reading is not over yet
+        });
+        QCOMPARE(result.outcome, Outcome::Weight);
+        QCOMPARE(result.grams.toPlainText(), QStringLiteral("850"));
+    }
+
     void theNextWeighingFindsThePortReleased()
     {
         lbtest::SocatPair pair;

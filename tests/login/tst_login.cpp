@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace lb;
 using lbtest::TempStore;
@@ -138,6 +139,62 @@ private slots:
         login.dialogs.answers.enqueue(true);
         QTest::keyClick(login.password(), Qt::Key_Escape);
         QVERIFY(!login.window.isVisible());
+    }
+
+    void anEmptyStoredPasswordNeverLetsAnyoneIn()
+    {
+        Login login;
+        TempStore::exec(QStringLiteral("INSERT INTO czy (id, mc, zw, mm) VALUES (9, 'nohash', '管理员', '')"));
+        login.logIn(QStringLiteral("nohash"), QString());
+        QCOMPARE(login.loggedIn.size(), 0);
+        QCOMPARE(login.dialogs.shown, QStringList{"用户名或密码有误，请重新输入！"});
+    }
+
+    void closingTheLoginWindowByItsTitleBarEndsTheProgram()
+    {
+        Login login;
+        QTimer::singleShot(0, &login.window, [&] { login.window.close(); });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        watchdog.start(5000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(login.dialogs.shown.isEmpty());
+    }
+
+    // The program's own start-up: the login window, then the till for the role.
+    void loggingInShowsTheTillForTheRole()
+    {
+        TempStore home(false);
+        lbtest::ScriptedDialogs dialogs;
+        session().currentOperator.clear();
+        ProgramWindows windows;
+        TempStore::addOperator(2, QStringLiteral("收银甲"), QStringLiteral("收银员"), QStringLiteral("111"));
+        windows.login->show();
+        bool tillShown = false, loginHidden = false, settingsEnabled = true, reportsEnabled = true;
+        QString operatorText;
+        QTimer::singleShot(0, windows.till.get(), [&] {
+            tillShown = windows.till->isVisible();
+            loginHidden = !windows.login->isVisible();
+            settingsEnabled = windows.till->findChild<QAction *>(QStringLiteral("N1"))->isEnabled();
+            reportsEnabled = windows.till->findChild<QAction *>(QStringLiteral("N2"))->isEnabled();
+            operatorText = windows.till->findChild<QLabel *>(QStringLiteral("StatusPanel2"))->text();
+            windows.till->close();
+        });
+        auto *name = windows.login->findChild<QLineEdit *>(QStringLiteral("Edit4"));
+        auto *password = windows.login->findChild<QLineEdit *>(QStringLiteral("Edit3"));
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("收银甲"));
+        QApplication::sendEvent(name, &typed);
+        QTest::keyClicks(password, QStringLiteral("111"));
+        QTest::keyClick(password, Qt::Key_Return); // returns when the till is closed
+        QVERIFY(tillShown);
+        QVERIFY(loginHidden);
+        QVERIFY(!settingsEnabled);
+        QVERIFY(!reportsEnabled);
+        QCOMPARE(operatorText, QStringLiteral("操作员:收银甲"));
+        QCOMPARE(session().currentOperator, QStringLiteral("收银甲"));
+        QVERIFY(dialogs.shown.isEmpty());
     }
 
     void theTenWindowsInTheirOrder()

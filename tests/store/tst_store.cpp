@@ -1,9 +1,14 @@
+#include "core/install_settings.h"
 #include "core/password_hash.h"
 #include "store/shop_settings.h"
 #include "store/store.h"
+#include "support/memory_limit.h"
 #include "support/temp_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QThread>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -39,7 +44,8 @@ private slots:
         const ShopSettings s = readShopSettings();
         QCOMPARE(s.zk->toPlainText(), QStringLiteral("1"));
         QCOMPARE(s.jf->toPlainText(), QStringLiteral("1"));
-        QCOMPARE(*s.bt1, QString());
+        // The receipt texts are not set, so the settings window offers its start texts.
+        QVERIFY(!s.bt1 && !s.bt2 && !s.foot1 && !s.foot2);
         QSqlQuery q = Store::run(QStringLiteral("SELECT id, mc, zw, mm FROM czy"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 1);
@@ -59,6 +65,95 @@ private slots:
         QVERIFY(Store::open(home.storePath()).isEmpty());
         const QString hash = TempStore::scalar(QStringLiteral("SELECT mm FROM czy WHERE mc = 'boss'")).toString();
         QVERIFY(checkPassword(QStringLiteral("s3cret"), hash));
+    }
+
+    // A first start cut short leaves an empty file, or one without the tables: the next
+    // start makes the store whole, first rows included, instead of a store no one can use.
+    void storeWithoutItsTablesIsCompleted_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("zero-length file") << "empty";
+        QTest::newRow("database without tables") << "no tables";
+    }
+    void storeWithoutItsTablesIsCompleted()
+    {
+        QFETCH(QString, kind);
+        TempStore home(false);
+        const QString path = home.storePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        if (kind == QLatin1String("no tables")) {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            raw.setDatabaseName(path);
+            QVERIFY(raw.open());
+            QVERIFY(QSqlQuery(raw).exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+            raw.close();
+            raw = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        }
+        QCOMPARE(Store::open(path), QString());
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM prt")).toInt(), 1);
+        QVERIFY(checkPassword(QStringLiteral("admin"), TempStore::scalar(QStringLiteral("SELECT mm FROM czy WHERE mc = 'admin'")).toString()));
+        // Opening again adds nothing twice.
+        Store::close();
+        QCOMPARE(Store::open(path), QString());
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM prt")).toInt(), 1);
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM czy")).toInt(), 1);
+    }
+
+    // A killed first start must land whole or not at all: the creating program is killed
+    // at random moments and every later start finds a usable store.
+    void firstStartKilledAtAnyMomentLeavesAUsableStore()
+    {
+        const QString program = QCoreApplication::applicationFilePath();
+        for (int delayMs : {0, 5, 15, 30, 60}) {
+            TempStore home(false);
+            QProcess child;
+            child.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+            child.start(program, {QStringLiteral("-createStoreAndWait")});
+            QVERIFY(child.waitForStarted());
+            QThread::msleep(delayMs);
+            child.kill();
+            child.waitForFinished();
+            QCOMPARE(Store::open(home.storePath()), QString());
+            QVERIFY(checkPassword(QStringLiteral("admin"),
+                                  TempStore::scalar(QStringLiteral("SELECT mm FROM czy WHERE mc = 'admin'")).toString()));
+            QCOMPARE(TempStore::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            Store::close();
+        }
+    }
+
+    // Without the memory for Argon2id the default operator cannot get a hash: no store is
+    // made (an empty hash would let anyone in without a password).
+    void firstStartWithoutMemoryForTheHashMakesNoStore()
+    {
+        if (!lbtest::AddressSpaceLimit::usable())
+            QSKIP("address space cap has no meaning under a sanitizer");
+        TempStore home(false);
+        QString error;
+        {
+            lbtest::AddressSpaceLimit limit(16L * 1024 * 1024);
+            error = Store::open(home.storePath());
+        }
+        QVERIFY2(error.contains(QStringLiteral("密码")), qPrintable(error));
+        QVERIFY(!QFile::exists(home.storePath()));
+        QCOMPARE(Store::open(home.storePath()), QString());
+        QVERIFY(!TempStore::scalar(QStringLiteral("SELECT mm FROM czy WHERE id = 1")).toString().isEmpty());
+    }
+
+    void storeErrorsSayWhatHappenedFirst()
+    {
+        TempStore store;
+        TempStore::exec(QStringLiteral("CREATE TABLE t (a TEXT NOT NULL)"));
+        try {
+            Store::run(QStringLiteral("INSERT INTO t (a) VALUES (NULL)"));
+            QFAIL("no error");
+        } catch (const ActionError &e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("数据库操作失败")), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QStringLiteral("NOT NULL")), qPrintable(e.text()));
+        }
     }
 
     void columnDefaults()
@@ -122,7 +217,9 @@ private slots:
         }
         const QString target = kind == QLatin1String("garbage") ? path : home.home() + QStringLiteral("/blocked/data/mpdata.db");
         const QString error = Store::open(target);
-        QVERIFY(!error.isEmpty());
+        QVERIFY(error.contains(QDir::toNativeSeparators(target)));
+        if (kind == QLatin1String("garbage"))
+            QVERIFY2(error.contains(QStringLiteral("已损坏")), qPrintable(error));
         QVERIFY(!Store::isOpen());
         // Every later statement reports why the store is not there.
         try {
@@ -134,5 +231,17 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(StoreTest)
+// Run as a child with -createStoreAndWait: opens (creates) the store of $LBPOS_HOME and
+// waits to be killed, so that a test can cut a first start short.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("-createStoreAndWait"))) {
+        Store::open(lb::storeFilePath());
+        QThread::sleep(60);
+        return 0;
+    }
+    StoreTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_store.moc"

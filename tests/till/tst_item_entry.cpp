@@ -7,6 +7,9 @@
 #include "till/member_lookup.h"
 #include "till/sale.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -189,6 +192,79 @@ private slots:
         QCOMPARE(f.dialogs.shown.size(), 1);
         QVERIFY(f.dialogs.shown[0].contains(QStringLiteral("磁盘已满")));
         QCOMPARE(f.lineCount(), 0);
+    }
+
+    // A store error is no "not found": once its cause is gone the next scan works.
+    void scanningWorksAgainOnceTheStoreErrorIsGone()
+    {
+        Fixture f;
+        TempStore::addProduct(QStringLiteral("12"), QStringLiteral("苹果"), QStringLiteral("5"));
+        TempStore::exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON posxssp BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+        QCOMPARE(f.entry.enter(QStringLiteral("12")), ItemEntry::Result::NotAdded);
+        TempStore::exec(QStringLiteral("DROP TRIGGER refuse"));
+        f.dialogs.shown.clear();
+        QCOMPARE(f.entry.enter(QStringLiteral("12")), ItemEntry::Result::Added);
+        QCOMPARE(f.dialogs.shown, QStringList());
+        QVERIFY(f.offered.isEmpty());
+        QCOMPARE(f.lineCount(), 1);
+    }
+
+    // The store on a small disk of its own, filled up and then freed again.
+    void scanningWorksAgainAfterTheDiskWasFull()
+    {
+        TempStore home(false);
+        const QString data = QDir(home.home()).filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(data));
+        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                         QStringLiteral("size=2m"), QStringLiteral("tmpfs"), data}) != 0)
+            QSKIP("needs root to mount a small disk");
+        auto unmount = qScopeGuard([&] {
+            Store::close();
+            QProcess::execute(QStringLiteral("umount"), {data});
+        });
+        QCOMPARE(Store::open(home.storePath()), QString());
+        lbtest::ScriptedDialogs dialogs;
+        session().currentOperator = QStringLiteral("小王");
+        Sale sale;
+        sale.renumber();
+        QStringList offered;
+        ItemEntryHost host;
+        host.showUnitPrice = [](const QString &) {};
+        host.scalePort = [] { return QStringLiteral("无"); };
+        host.offerNewProduct = [&](const QString &code) { offered << code; return false; };
+        ItemEntry entry(sale, host);
+        TempStore::addProduct(QStringLiteral("12"), QStringLiteral("苹果"), QStringLiteral("5"));
+
+        const QString filler = QDir(data).filePath(QStringLiteral("filler"));
+        QFile fill(filler);
+        QVERIFY(fill.open(QIODevice::WriteOnly));
+        const QByteArray block(64 * 1024, 'x');
+        while (fill.write(block) == block.size()) {}
+        fill.close();
+        for (int i = 0; i < 40 && entry.enter(QStringLiteral("12")) == ItemEntry::Result::Added; ++i) {}
+        QVERIFY(!dialogs.shown.isEmpty());
+        QVERIFY2(dialogs.shown.last().startsWith(QStringLiteral("磁盘已满")), qPrintable(dialogs.shown.last()));
+
+        QVERIFY(QFile::remove(filler));
+        dialogs.shown.clear();
+        const int before = TempStore::scalar(QStringLiteral("SELECT count(*) FROM posxssp")).toInt();
+        QCOMPARE(entry.enter(QStringLiteral("12")), ItemEntry::Result::Added);
+        QCOMPARE(dialogs.shown, QStringList());
+        QVERIFY(offered.isEmpty());
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM posxssp")).toInt(), before + 1);
+    }
+
+    void failedLookupIsNeverTakenForNewProduct()
+    {
+        Fixture f;
+        TempStore::addProduct(QStringLiteral("12"), QStringLiteral("苹果"), QStringLiteral("5"));
+        TempStore::exec(QStringLiteral("ALTER TABLE spxx RENAME COLUMN spmc TO spmc_gone"));
+        QCOMPARE(f.entry.enter(QStringLiteral("12")), ItemEntry::Result::NotAdded);
+        QVERIFY(f.offered.isEmpty());
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QVERIFY(!f.dialogs.shown[0].contains(QStringLiteral("新商品")));
+        TempStore::exec(QStringLiteral("ALTER TABLE spxx RENAME COLUMN spmc_gone TO spmc"));
+        QCOMPARE(f.entry.enter(QStringLiteral("12")), ItemEntry::Result::Added);
     }
 
     void sameProductTwiceGivesTwoLines()
