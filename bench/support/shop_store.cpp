@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QStandardPaths>
 
 #include <array>
@@ -411,10 +412,10 @@ void createSchema(const QString &path)
         db.setDatabaseName(path);
         if (!db.open())
             throw std::runtime_error("cannot create " + path.toStdString());
-        const QString error = lb::prepareStore(db, true);
+        const QSqlError error = lb::prepareStore(db);
         db.close();
-        if (!error.isEmpty())
-            throw std::runtime_error(error.toStdString());
+        if (error.isValid())
+            throw std::runtime_error(error.text().toStdString());
     }
     QSqlDatabase::removeDatabase(connection);
 }
