@@ -1,6 +1,7 @@
 // The till's figures on shop-scale stores, each beside a hand-written sqlite3 program
 // doing the same store work on the same file in the same run.
-//   bench_shop [product count ...]   (default: 50000 1000000)
+//   bench_shop [--only PATTERN] [product count ...]   (default: 50000 1000000)
+// --only runs the figures whose name matches the regular expression PATTERN.
 #include "support/bare_till.h"
 #include "support/figure_table.h"
 #include "support/shop_store.h"
@@ -66,7 +67,7 @@ private:
 
 constexpr int kLinesPerSale = 50;
 
-void benchShop(int products)
+void benchShop(int products, const QString &only)
 {
     const ShopScale scale = ShopScale::forProducts(products);
     const QString home = shopCacheFolder() + QStringLiteral("/work-%1").arg(QCoreApplication::applicationPid());
@@ -84,22 +85,35 @@ void benchShop(int products)
     const double openSeconds = double(opening.elapsed()) / 1000.0;
     const int synchronous = lb::Store::scalar(QStringLiteral("PRAGMA synchronous")).toInt();
 
+    // Each side sells as an operator of its own, neither the one whose open shift is
+    // totalled, and puts its sale in place through its own connection (a write from
+    // the other connection would empty this one's page cache).
     const QStringList operators = shopOperators();
-    const std::string programOperator = morningOperator().toStdString();
-    const std::string bareOperator = operators.at(1).toStdString();
-    lb::session().currentOperator = morningOperator();
+    lb::session().currentOperator = operators.at(1);
     lb::Clock::setFixed(shopNow());
-    BareTill bare(storePath.toStdString(), bareOperator, synchronous);
+    BareTill bare(storePath.toStdString(), operators.at(2).toStdString(), synchronous);
 
     std::printf("\nstore: %lld products, %lld sales, %lld sold lines, %lld members (opened in %.1f s)\n",
                 static_cast<long long>(bare.count("spxx")), static_cast<long long>(bare.count("posxsd")),
                 static_cast<long long>(bare.count("lsxssp")), static_cast<long long>(bare.count("hyxx")), openSeconds);
     FigureTable::printHeader();
-    FigureTable table;
+    FigureTable table(only);
     Scanner scanner(products);
 
     lb::Sale sale;
     sale.renumber();
+
+    // The figures that only read come first, on the store as generated.
+    table.run({QStringLiteral("today's sale number"), [&] { sale.renumber(); }, [&] { bare.saleNumber(); }});
+    const QString now = lb::timeText(shopNow());
+    for (const auto &[name, who] : {std::pair{QStringLiteral("shift totals (open shift)"), morningOperator()},
+                                    std::pair{QStringLiteral("shift totals (never handed over)"), neverHandedOver()}}) {
+        const std::string whoText = who.toStdString();
+        table.run({name, [&] { lb::totalShift(who, now); }, [&] { bare.shiftTotals(whoText); }});
+    }
+    table.run({QStringLiteral("catalogue placeholder fill-in (products named 商品)"),
+               [&] { lb::placeholderProductIds(); }, [&] { bare.placeholderProducts(); }});
+
     lb::CustomerDisplay display;
     QString displayPort;
     lb::ItemEntryHost host;
@@ -108,6 +122,9 @@ void benchShop(int products)
     host.weigh = [] { return lb::Weighing(); };
     host.offerNewProduct = [](const QString &) { return false; };
     lb::ItemEntry entry(sale, host);
+    const auto emptyProgramSale = [&] {
+        lb::Store::run(QStringLiteral("DELETE FROM posxssp WHERE czy = ?"), {lb::session().currentOperator});
+    };
 
     // A sale grows to kLinesPerSale lines and starts again, on both sides.
     int programLines = 0, bareLines = 0;
@@ -116,39 +133,28 @@ void benchShop(int products)
         table.run({name,
                    [&] { entry.enter(QString::fromStdString(scanner.next())); ++programLines; },
                    [&] { bare.scan(scanner.next()); ++bareLines; },
-                   [&] { if (programLines >= kLinesPerSale) { bare.emptySale(programOperator); programLines = 0; } },
-                   [&] { if (bareLines >= kLinesPerSale) { bare.emptySale(bareOperator); bareLines = 0; } }});
+                   [&] { if (programLines >= kLinesPerSale) { emptyProgramSale(); programLines = 0; } },
+                   [&] { if (bareLines >= kLinesPerSale) { bare.emptySale(); bareLines = 0; } }});
     };
     scanFigure(QStringLiteral("scan -> line (display port \"无\")"), QStringLiteral("无"));
     scanFigure(QStringLiteral("scan -> line (display port cannot be opened)"), home + QStringLiteral("/no-display"));
 
+    displayPort = QStringLiteral("无");
     lb::PostingAmounts amounts;
     table.run({QStringLiteral("posting a %1-line sale").arg(kLinesPerSale),
                [&] { lb::postSale(sale, amounts); },
                [&] { bare.post(); },
                [&] {
-                   bare.emptySale(programOperator);
-                   bare.fillSale(programOperator, scanner.next(kLinesPerSale));
-                   sale.reload(true);
+                   emptyProgramSale();
+                   for (const std::string &code : scanner.next(kLinesPerSale))
+                       entry.enter(QString::fromStdString(code));
                    amounts = {sale.totalText(), sale.totalText(), QStringLiteral("0"), QStringLiteral("0"),
                               QStringLiteral("0"), QStringLiteral("0")};
                },
                [&] {
-                   bare.emptySale(bareOperator);
-                   bare.fillSale(bareOperator, scanner.next(kLinesPerSale));
+                   bare.emptySale();
+                   bare.fillSale(scanner.next(kLinesPerSale));
                }});
-
-    table.run({QStringLiteral("today's sale number"), [&] { sale.renumber(); }, [&] { bare.saleNumber(); }});
-
-    const QString now = lb::timeText(shopNow());
-    for (const auto &[name, who] : {std::pair{QStringLiteral("shift totals (open shift)"), morningOperator()},
-                                    std::pair{QStringLiteral("shift totals (never handed over)"), neverHandedOver()}}) {
-        const std::string whoText = who.toStdString();
-        table.run({name, [&] { lb::totalShift(who, now); }, [&] { bare.shiftTotals(whoText); }});
-    }
-
-    table.run({QStringLiteral("catalogue placeholder fill-in (products named 商品)"),
-               [&] { lb::placeholderProductIds(); }, [&] { bare.placeholderProducts(); }});
 
     lb::Store::close();
     QDir(home).removeRecursively();
@@ -162,13 +168,18 @@ int main(int argc, char *argv[])
     FailingDialogs dialogs;
     lb::setDialogs(&dialogs);
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
+    QString only;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--only" && i + 1 < argc)
+            only = QString::fromLocal8Bit(argv[++i]);
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
     if (sizes.empty())
         sizes = {50000, 1000000};
     try {
         for (int products : sizes)
-            benchShop(products);
+            benchShop(products, only);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_shop: %s\n", e.what());
         return 1;

@@ -55,12 +55,12 @@ void BareTill::scan(const std::string &code)
     const double shopRate = shopRate_.isNull(0) ? 1.0 : shopRate_.doubleAt(0);
     shopRate_.reset();
     (void)shopRate; // no member and a shop rate of 1: the price stands
-    addLine(operator_, code);
+    addLine(code);
     reload();
 }
 
 // A read left open would hold the transaction: every statement is reset once read.
-void BareTill::addLine(const std::string &operatorName, const std::string &code)
+void BareTill::addLine(const std::string &code)
 {
     if (!product_.run(code)) {
         product_.reset();
@@ -68,7 +68,7 @@ void BareTill::addLine(const std::string &operatorName, const std::string &code)
     }
     insertLine_.reset();
     insertLine_.bind(1, number_).bind(2, product_.doubleAt(2)).bind(3, product_.textAt(0));
-    insertLine_.bind(4, product_.doubleAt(2)).bind(5, operatorName).bind(6, product_.doubleAt(2));
+    insertLine_.bind(4, product_.doubleAt(2)).bind(5, operator_).bind(6, product_.doubleAt(2));
     insertLine_.bind(7, product_.textAt(1)).bind(8, product_.int64At(4)).bind(9, product_.doubleAt(3));
     insertLine_.bind(10, product_.int64At(5));
     product_.reset();
@@ -101,17 +101,16 @@ void BareTill::reload()
     totalQuery_.reset();
 }
 
-void BareTill::fillSale(const std::string &operatorName, const std::vector<std::string> &codes)
+void BareTill::fillSale(const std::vector<std::string> &codes)
 {
     for (const std::string &code : codes)
-        addLine(operatorName, code);
-    if (operatorName == operator_)
-        reload();
+        addLine(code);
+    reload();
 }
 
-void BareTill::emptySale(const std::string &operatorName)
+void BareTill::emptySale()
 {
-    emptySale_.run(operatorName);
+    emptySale_.run(operator_);
 }
 
 void BareTill::post()

@@ -19,8 +19,8 @@ public:
     // and of the running total.
     void scan(const std::string &code);
     // The sale in progress, put in place untimed before a posting: a line per code.
-    void fillSale(const std::string &operatorName, const std::vector<std::string> &codes);
-    void emptySale(const std::string &operatorName);
+    void fillSale(const std::vector<std::string> &codes);
+    void emptySale();
     // Posting the loaded lines with cash: history rows, stock, the sale row and the
     // emptying in one transaction, then the reload and a new number.
     void post();
@@ -41,7 +41,7 @@ private:
         std::int64_t lbid = 0, jf = 0;
     };
 
-    void addLine(const std::string &operatorName, const std::string &code);
+    void addLine(const std::string &code);
 
     BareDb db_;
     std::string operator_;

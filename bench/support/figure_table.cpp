@@ -1,6 +1,7 @@
 #include "support/figure_table.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +42,8 @@ void FigureTable::printHeader()
 
 void FigureTable::run(const Figure &figure)
 {
+    if (!figure.name.contains(QRegularExpression(only_)))
+        return;
     // One untimed round warms the page cache and the prepared statements of both sides.
     figure.prepareProgram();
     figure.program();

@@ -23,12 +23,15 @@ struct Figure {
 // touches both alike, and prints the medians and their ratio.
 class FigureTable {
 public:
-    explicit FigureTable(double secondsPerFigure = 8.0) : budget_(secondsPerFigure) {}
+    // Only figures whose name matches the pattern only are run (all when it is empty).
+    explicit FigureTable(QString only = {}, double secondsPerFigure = 8.0)
+        : only_(std::move(only)), budget_(secondsPerFigure) {}
 
     void run(const Figure &figure);
     static void printHeader();
 
 private:
+    QString only_;
     double budget_;
 };
 

@@ -9,8 +9,6 @@ namespace lb {
 
 namespace {
 
-const QString kPlaceholderName = QStringLiteral("商品");
-
 QList<UploadedProduct> queuedProducts()
 {
     QList<UploadedProduct> products;
@@ -26,7 +24,8 @@ QList<UploadedProduct> queuedProducts()
 QStringList placeholderProductIds()
 {
     QStringList ids;
-    QSqlQuery query = Store::run(QStringLiteral("SELECT id FROM spxx WHERE spmc = ?"), {kPlaceholderName});
+    // The name written out, as in the index that holds just these products.
+    QSqlQuery query = Store::run(QStringLiteral("SELECT id FROM spxx WHERE spmc = '商品'"));
     while (query.next())
         ids << query.value(0).toString();
     return ids;

@@ -1,4 +1,5 @@
 #include "store/store.h"
+#include "store/prepared_query.h"
 #include "store/schema.h"
 
 #include <QDir>
@@ -84,6 +85,7 @@ QString Store::open(const QString &filePath)
 
 void Store::close()
 {
+    PreparedQuery::forgetAll();
     if (QSqlDatabase::contains(QLatin1String(kConnectionName))) {
         {
             QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnectionName), false);
@@ -104,10 +106,20 @@ QSqlDatabase Store::database()
     return QSqlDatabase::database(QLatin1String(kConnectionName), false);
 }
 
-QSqlQuery Store::run(const QString &sql, std::initializer_list<QVariant> values)
+QString Store::failureText(const QSqlError &error)
+{
+    return errorText(error);
+}
+
+void Store::throwIfClosed()
 {
     if (!openError_.isEmpty())
         throw ActionError(openError_);
+}
+
+QSqlQuery Store::run(const QString &sql, std::initializer_list<QVariant> values)
+{
+    throwIfClosed();
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
@@ -130,13 +142,13 @@ bool Store::next(QSqlQuery &query)
 
 QVariant Store::scalar(const QString &sql, std::initializer_list<QVariant> values)
 {
-    QSqlQuery query = run(sql, values);
-    return next(query) ? query.value(0) : QVariant();
+    PreparedQuery query = PreparedQuery::run(sql, values);
+    return query.next() ? query.value(0) : QVariant();
 }
 
 Transaction::Transaction()
 {
-    Store::run(QStringLiteral("BEGIN IMMEDIATE"));
+    PreparedQuery::run(QStringLiteral("BEGIN IMMEDIATE"));
     open_ = true;
 }
 
@@ -150,7 +162,7 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    Store::run(QStringLiteral("COMMIT"));
+    PreparedQuery::run(QStringLiteral("COMMIT"));
     open_ = false;
 }
 
