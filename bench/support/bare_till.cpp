@@ -42,7 +42,7 @@ BareTill::BareTill(const std::string &path, std::string operatorName, int synchr
                   " sum(CASE WHEN sl < 0 THEN sl END), sum(CASE WHEN sl < 0 THEN zhje END)"
                   " FROM lsxssp WHERE czy = ? AND xsrq >= ?"),
       topUps_(db_, "SELECT count(*), sum(je), sum(ss), sum(zs) FROM czxf WHERE czy = ? AND crq >= ?"),
-      placeholders_(db_, "SELECT id FROM spxx WHERE spmc = ?")
+      placeholders_(db_, "SELECT id FROM spxx WHERE spmc = '商品'")
 {
     const std::string pragma = "PRAGMA synchronous=" + std::to_string(synchronous);
     db_.exec(pragma.c_str());
@@ -172,7 +172,7 @@ void BareTill::shiftTotals(const std::string &operatorName)
 std::vector<std::string> BareTill::placeholderProducts()
 {
     std::vector<std::string> ids;
-    for (bool row = placeholders_.run(std::string_view("商品")); row; row = placeholders_.step())
+    for (bool row = placeholders_.run(); row; row = placeholders_.step())
         ids.emplace_back(placeholders_.textAt(0));
     return ids;
 }
