@@ -11,6 +11,8 @@
 namespace lb {
 namespace {
 
+constexpr std::size_t kMostKept = 256;
+
 struct KeptStatements {
     sqlite3 *connection = nullptr;
     std::unordered_map<QString, std::unique_ptr<PreparedQuery::Kept>> bySql;
@@ -87,6 +89,10 @@ PreparedQuery PreparedQuery::run(const QString &sql, std::initializer_list<QVari
     }
     auto found = statements.bySql.find(sql);
     if (found == statements.bySql.end()) {
+        // The program's statements are a fixed set; texts made at run time must not
+        // pile up: past the bound the idle ones are dropped and prepared again on use.
+        if (statements.bySql.size() >= kMostKept)
+            std::erase_if(statements.bySql, [](const auto &entry) { return !entry.second->busy; });
         auto fresh = std::make_unique<Kept>();
         fresh->statement = prepare(db, sql);
         found = statements.bySql.emplace(sql, std::move(fresh)).first;

@@ -91,6 +91,17 @@ private slots:
         QCOMPARE(lb::Store::scalar(QStringLiteral("SELECT count(*) FROM spxx")).toInt(), 4);
     }
 
+    // Statements made at run time are dropped past a bound, never one still being read.
+    void aHeldStatementSurvivesManyOthers()
+    {
+        PreparedQuery held = PreparedQuery::run(kByPrice, {1});
+        QVERIFY(held.next());
+        for (int i = 0; i < 600; ++i)
+            QCOMPARE(lb::Store::scalar(QStringLiteral("SELECT %1").arg(i)).toInt(), i);
+        QVERIFY(held.next());
+        QCOMPARE(held.value(0).toString(), QStringLiteral("2"));
+    }
+
     void valuesComeBackAsTheDriverGivesThem()
     {
         PreparedQuery query = PreparedQuery::run(QStringLiteral("SELECT 12, 3.5, '糖', NULL"));
