@@ -106,10 +106,11 @@ void benchShop(int products, const QString &only)
     // The figures that only read come first, on the store as generated.
     table.run({QStringLiteral("today's sale number"), [&] { sale.renumber(); }, [&] { bare.saleNumber(); }});
     const QString now = lb::timeText(shopNow());
-    for (const auto &[name, who] : {std::pair{QStringLiteral("shift totals (open shift)"), morningOperator()},
-                                    std::pair{QStringLiteral("shift totals (never handed over)"), neverHandedOver()}}) {
+    for (const auto &shift : {std::pair{QStringLiteral("shift totals (open shift)"), morningOperator()},
+                              std::pair{QStringLiteral("shift totals (never handed over)"), neverHandedOver()}}) {
+        const QString who = shift.second;
         const std::string whoText = who.toStdString();
-        table.run({name, [&] { lb::totalShift(who, now); }, [&] { bare.shiftTotals(whoText); }});
+        table.run({shift.first, [&] { lb::totalShift(who, now); }, [&] { bare.shiftTotals(whoText); }});
     }
     table.run({QStringLiteral("catalogue placeholder fill-in (products named 商品)"),
                [&] { lb::placeholderProductIds(); }, [&] { bare.placeholderProducts(); }});
