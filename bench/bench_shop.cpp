@@ -37,7 +37,10 @@ public:
     bool confirm(const QString &text, const QString &) override { return fail(text); }
     bool input(const QString &, const QString &prompt, QString &, bool) override { return fail(prompt); }
     QString openFileName(const QString &title, const QString &) override { return fail(title), QString(); }
-    QString saveFileName(const QString &title, const QString &, const QString &) override { return fail(title), QString(); }
+    QString saveFileName(const QString &title, const QString &, const QString &, QString *) override
+    {
+        return fail(title), QString();
+    }
 
 private:
     static bool fail(const QString &text)

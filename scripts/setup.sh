@@ -4,8 +4,9 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkgconf ccache clang libclang-rt-14-dev llvm
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc qt6-serialport-dev
-  libsodium-dev libcups2-dev libsqlite3-dev cups cups-daemon cups-client socat
+  libsodium-dev libcups2-dev cups cups-daemon cups-client socat
   unixodbc odbc-postgresql tdsodbc postgresql-15 libfreexl-dev fonts-wqy-microhei
+  libsqlite3-dev libxlsxwriter-dev python3-openpyxl
 )
 missing=()
 for p in "${packages[@]}"; do

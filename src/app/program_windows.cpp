@@ -4,7 +4,9 @@
 #include "catalogue/new_product_dialog.h"
 #include "checkout/checkout_dialog.h"
 #include "login/login_window.h"
+#include "members/member_window.h"
 #include "settings/help_window.h"
+#include "settings/settings_window.h"
 #include "till/till_window.h"
 
 #include <QApplication>
@@ -14,11 +16,11 @@ namespace lb {
 ProgramWindows::ProgramWindows()
     : login(std::make_unique<LoginWindow>()),
       till(std::make_unique<TillWindow>()),
-      members(makeBackOfficeWindow("TForm10", QStringLiteral("会员管理"))),
+      members(std::make_unique<MemberWindow>()),
       suppliers(makeBackOfficeWindow("TForm9", QStringLiteral("供货商管理"))),
       stock(makeBackOfficeWindow("TForm8", QStringLiteral("库存管理"))),
       reports(makeBackOfficeWindow("TForm4", QStringLiteral("报表"))),
-      settings(makeBackOfficeWindow("TForm5", QStringLiteral("系统设置"))),
+      settings(std::make_unique<SettingsWindow>()),
       help(std::make_unique<HelpWindow>()),
       checkout(std::make_unique<CheckoutDialog>(till->sale())),
       newProduct(std::make_unique<NewProductDialog>(till->sale()))
@@ -32,6 +34,7 @@ ProgramWindows::ProgramWindows()
     windows.checkout = checkout.get();
     windows.newProduct = [this](const QString &code) { return newProduct->openFor(code) == QDialog::Accepted; };
     till->setWindows(windows);
+    QObject::connect(settings.get(), &SettingsWindow::devicePortsChanged, till.get(), &TillWindow::setDevicePorts);
 
     QObject::connect(login.get(), &LoginWindow::loggedIn, till.get(), [this](const QString &role) {
         till->applyRole(role);

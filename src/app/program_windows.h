@@ -9,6 +9,7 @@ class CheckoutDialog;
 class HelpWindow;
 class LoginWindow;
 class NewProductDialog;
+class SettingsWindow;
 class TillWindow;
 
 // The ten windows of a run, made at start in their fixed order (login first: it is the
@@ -23,7 +24,7 @@ struct ProgramWindows {
     std::unique_ptr<QDialog> suppliers;      // TForm9
     std::unique_ptr<QDialog> stock;          // TForm8
     std::unique_ptr<QDialog> reports;        // TForm4
-    std::unique_ptr<QDialog> settings;       // TForm5
+    std::unique_ptr<SettingsWindow> settings;// TForm5
     std::unique_ptr<HelpWindow> help;        // TForm6
     std::unique_ptr<CheckoutDialog> checkout;// TForm2
     std::unique_ptr<NewProductDialog> newProduct; // TForm3

@@ -113,8 +113,9 @@ void resetForNextSale(Sale &sale)
 void postSale(Sale &sale, const PostingAmounts &amounts)
 {
     const Decimal pointsRate = readShopSettings().jf.value_or(Decimal());
-    // One number for the receipt, the history rows and the sale document.
-    sale.renumber();
+    // The number the cashier saw at settling goes on the receipt, the history rows and
+    // the sale document alike; only one that is missing or already posted is renewed.
+    sale.ensureUnpostedNumber();
     if (configFlagIsYes(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("sfdy"))))
         PrintSaleReceipt(sale, {amounts.due, amounts.discount, amounts.cash, amounts.change});
     writeSale(sale, amounts, pointsRate);

@@ -18,9 +18,12 @@ public:
     virtual bool confirm(const QString &text, const QString &title = QString()) = 0;
     // A one-line input box; false when cancelled. Masked boxes show "*" for each character.
     virtual bool input(const QString &title, const QString &prompt, QString &answer, bool masked = false) = 0;
-    // Standard file dialogs; an empty result means cancelled.
+    // Standard file dialogs; an empty result means cancelled. `filter` lists the choices
+    // separated by ";;"; the one the user left chosen goes to `selectedFilter` when given.
+    // The save dialog never asks about an existing file itself: callers ask when they must.
     virtual QString openFileName(const QString &title, const QString &filter) = 0;
-    virtual QString saveFileName(const QString &title, const QString &defaultName, const QString &filter) = 0;
+    virtual QString saveFileName(const QString &title, const QString &defaultName, const QString &filter,
+                                 QString *selectedFilter = nullptr) = 0;
 };
 
 Dialogs &dialogs();

@@ -48,9 +48,11 @@ QString QtDialogs::openFileName(const QString &title, const QString &filter)
     return QFileDialog::getOpenFileName(parentWindow(), title, QString(), filter);
 }
 
-QString QtDialogs::saveFileName(const QString &title, const QString &defaultName, const QString &filter)
+QString QtDialogs::saveFileName(const QString &title, const QString &defaultName, const QString &filter,
+                                QString *selectedFilter)
 {
-    return QFileDialog::getSaveFileName(parentWindow(), title, defaultName, filter);
+    return QFileDialog::getSaveFileName(parentWindow(), title, defaultName, filter, selectedFilter,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 } // namespace lb

@@ -11,7 +11,8 @@ public:
     bool confirm(const QString &text, const QString &title) override;
     bool input(const QString &title, const QString &prompt, QString &answer, bool masked) override;
     QString openFileName(const QString &title, const QString &filter) override;
-    QString saveFileName(const QString &title, const QString &defaultName, const QString &filter) override;
+    QString saveFileName(const QString &title, const QString &defaultName, const QString &filter,
+                         QString *selectedFilter) override;
 };
 
 } // namespace lb

@@ -1,13 +1,146 @@
 #include "export/spreadsheet_export.h"
 
 #include "core/action_error.h"
+#include "core/dialogs.h"
+#include "export/sheet_cells.h"
+#include "export/xls_writer.h"
+#include "export/xlsx_writer.h"
 #include "ui/query_model.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <memory>
 
 namespace lb {
 
-void ExportToSpreadsheet(const QString &, const QueryModel &)
+namespace {
+
+constexpr qint64 ProgressStep = 2000; // records between two looks at the window
+
+void appendTransferLine(QString &text, const QList<SheetCell> &cells)
 {
-    throw ActionError(QStringLiteral("导出尚未完成"));
+    for (const SheetCell &cell : cells) {
+        text += cell.text;
+        text += QLatin1Char('\t');
+    }
+    text += QLatin1String("\r\n");
+}
+
+std::unique_ptr<SheetWriter> sheetWriter(SpreadsheetFormat format, QIODevice &out, const QStringList &header)
+{
+    if (format == SpreadsheetFormat::Xlsx)
+        return std::make_unique<XlsxWriter>(out, header);
+    return std::make_unique<XlsWriter>(out, header);
+}
+
+// A progress window for long exports; none without a screen.
+class ProgressWindow {
+public:
+    explicit ProgressWindow(qint64 total)
+    {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return;
+        QWidget *parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                            : QApplication::activeWindow();
+        dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("正在导出数据…"), QStringLiteral("取消"), 0,
+                                                    total > 0 && total < INT_MAX ? int(total) : 0, parent);
+        dialog_->setWindowTitle(QStringLiteral("导出xls"));
+        dialog_->setWindowModality(Qt::WindowModal);
+        dialog_->setMinimumDuration(500);
+        dialog_->setAutoReset(false);
+    }
+
+    bool advance(qint64 done)
+    {
+        if (!dialog_)
+            return true;
+        if (dialog_->maximum() > 0)
+            dialog_->setValue(int(std::min<qint64>(done, dialog_->maximum())));
+        else
+            dialog_->setValue(0); // busy: lets the dialog show after its delay
+        QCoreApplication::processEvents();
+        return !dialog_->wasCanceled();
+    }
+
+private:
+    std::unique_ptr<QProgressDialog> dialog_;
+};
+
+} // namespace
+
+QString writeSpreadsheet(const ExportTarget &target, const QueryModel &result, const ExportProgress &progress)
+{
+    QSaveFile file(target.path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ActionError(QStringLiteral("无法写入文件 %1：%2").arg(target.path, file.errorString()));
+    const QStringList header = result.fields();
+    std::unique_ptr<SheetWriter> writer = sheetWriter(target.format, file, header);
+    QString text;
+    appendTransferLine(text, headerCells(header));
+    bool keepText = true;
+    qint64 written = 0;
+    bool cancelled = false;
+    QList<SheetCell> cells;
+    result.forEachRecord([&](const QList<QVariant> &record) {
+        cells.resize(record.size());
+        for (qsizetype i = 0; i < record.size(); ++i)
+            cells[i] = sheetCell(record[i]);
+        writer->addRecord(cells);
+        if (keepText) {
+            appendTransferLine(text, cells);
+            if (text.size() > ClipboardLimit) {
+                keepText = false;
+                text = QString();
+            }
+        }
+        ++written;
+        if (progress && written % ProgressStep == 0 && !progress(written))
+            cancelled = true;
+        return !cancelled;
+    });
+    if (cancelled) {
+        file.cancelWriting();
+        throw ExportCancelled{};
+    }
+    writer->finish();
+    if (!file.commit())
+        throw ActionError(QStringLiteral("无法写入文件 %1：%2").arg(target.path, file.errorString()));
+    return text;
+}
+
+void ExportToSpreadsheet(const QString &prefix, const QueryModel &result)
+{
+    if (!result.isOpen()) {
+        dialogs().message(QStringLiteral("没有可导出的数据！"), QStringLiteral("系统提示"));
+        return;
+    }
+    QString filter;
+    const QString chosen =
+        dialogs().saveFileName(QStringLiteral("导出xls"), defaultExportName(prefix), exportFilters(), &filter);
+    if (chosen.isEmpty())
+        return;
+    const ExportTarget target = exportTarget(chosen, filter);
+    // Asked about the file that will be written, after the extension rule.
+    if (QFileInfo::exists(target.path)
+        && !dialogs().confirm(QStringLiteral("该文件已经存在，要覆盖吗？"), QStringLiteral("询问")))
+        return;
+    QString text;
+    try {
+        ProgressWindow window(result.totalRecordCount());
+        text = writeSpreadsheet(target, result, [&window](qint64 done) { return window.advance(done); });
+    } catch (const ExportCancelled &) {
+        return;
+    } catch (const ActionError &e) {
+        dialogs().message(QStringLiteral("数据导出失败：%1").arg(e.text()), QStringLiteral("系统提示"));
+        return;
+    }
+    if (!text.isNull())
+        if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            app->clipboard()->setText(text);
+    dialogs().message(QStringLiteral("数据导出完毕！"), QStringLiteral("系统提示"));
 }
 
 } // namespace lb

@@ -52,6 +52,38 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Puts key=value into the lines: over the key's line in the section, else after the
+// section's last non-blank line, else in a new section at the end.
+void setKey(QStringList &lines, const QString &section, const QString &key, const QString &value)
+{
+    const QString entry = key + u'=' + value;
+    qsizetype sectionAt = -1;
+    qsizetype sectionEnd = lines.size();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString name, k, v;
+        if (isSectionHeader(lines[i], &name)) {
+            if (sectionAt >= 0) {
+                sectionEnd = i;
+                break;
+            }
+            if (sameName(name, section))
+                sectionAt = i;
+        } else if (sectionAt >= 0 && keyOf(lines[i], k, v) && sameName(k, key)) {
+            lines[i] = entry;
+            return;
+        }
+    }
+    if (sectionAt < 0) {
+        lines.append(u'[' + section + u']');
+        lines.append(entry);
+        return;
+    }
+    qsizetype at = sectionEnd;
+    while (at > sectionAt + 1 && lines[at - 1].trimmed().isEmpty())
+        --at;
+    lines.insert(at, entry);
+}
+
 } // namespace
 
 bool configFileExists()
@@ -89,40 +121,20 @@ QString ReadConfigValue(const QString &section, const QString &key)
 
 bool WriteConfigValue(const QString &section, const QString &key, const QString &value)
 {
-    if (section.isEmpty() || key.isEmpty())
+    return WriteConfigValues(section, {{key, value}});
+}
+
+bool WriteConfigValues(const QString &section, const QList<std::pair<QString, QString>> &values)
+{
+    if (section.isEmpty())
         return false;
+    for (const auto &[key, value] : values)
+        if (key.isEmpty())
+            return false;
     const ConfigFileState state = EnsureConfigFile();
     QStringList lines = readLines(state.path);
-    const QString entry = key + u'=' + value;
-    qsizetype sectionAt = -1;
-    qsizetype sectionEnd = lines.size();
-    bool written = false;
-    for (qsizetype i = 0; i < lines.size() && !written; ++i) {
-        QString name, k, v;
-        if (isSectionHeader(lines[i], &name)) {
-            if (sectionAt >= 0) {
-                sectionEnd = i;
-                break;
-            }
-            if (sameName(name, section))
-                sectionAt = i;
-        } else if (sectionAt >= 0 && keyOf(lines[i], k, v) && sameName(k, key)) {
-            lines[i] = entry;
-            written = true;
-        }
-    }
-    if (!written) {
-        if (sectionAt < 0) {
-            lines.append(u'[' + section + u']');
-            lines.append(entry);
-        } else {
-            // After the section's last non-blank line.
-            qsizetype at = sectionEnd;
-            while (at > sectionAt + 1 && lines[at - 1].trimmed().isEmpty())
-                --at;
-            lines.insert(at, entry);
-        }
-    }
+    for (const auto &[key, value] : values)
+        setKey(lines, section, key, value);
     QSaveFile file(state.path);
     QByteArray bytes;
     for (const QString &line : lines)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 namespace lb {
 
@@ -20,6 +22,8 @@ QString ReadConfigValue(const QString &section, const QString &key);
 // Sets the key, adding section and key when missing; false for an empty section or key.
 // Throws ActionError naming the file when it cannot be written.
 bool WriteConfigValue(const QString &section, const QString &key, const QString &value);
+// Sets several keys of one section in one rewrite of the file: all of them land or none.
+bool WriteConfigValues(const QString &section, const QList<std::pair<QString, QString>> &values);
 
 // Whether the file is there yet (first run), without creating it.
 bool configFileExists();

@@ -64,7 +64,16 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS jbbb_czy_jbdate ON jbbb (czy, jbdate)",
     "CREATE INDEX IF NOT EXISTS czxf_czy_crq ON czxf (czy, crq)",
     "CREATE INDEX IF NOT EXISTS czxf_hyid ON czxf (hyid)",
-    "CREATE INDEX IF NOT EXISTS jfdf_hyid ON jfdf (hyid)",
+    // Member history: a period, optionally with a card number, name or phone.
+    "CREATE INDEX IF NOT EXISTS czxf_rq ON czxf (rq)",
+    "CREATE INDEX IF NOT EXISTS czxf_hy_rq ON czxf (hy, rq)",
+    "CREATE INDEX IF NOT EXISTS czxf_hydh_rq ON czxf (hydh, rq)",
+    "CREATE INDEX IF NOT EXISTS jfdf_rq ON jfdf (rq)",
+    "CREATE INDEX IF NOT EXISTS jfdf_hyid_rq ON jfdf (hyid, rq)",
+    "CREATE INDEX IF NOT EXISTS jfdf_hymc_rq ON jfdf (hymc, rq)",
+    // The products kept out of points or discounts.
+    "CREATE INDEX IF NOT EXISTS spxx_jf ON spxx (jf)",
+    "CREATE INDEX IF NOT EXISTS spxx_zk ON spxx (zk)",
     "CREATE INDEX IF NOT EXISTS hyxx_dh ON hyxx (dh)",
     "CREATE INDEX IF NOT EXISTS hyxx_mc ON hyxx (mc)",
     "CREATE INDEX IF NOT EXISTS jhsp_jhid ON jhsp (jhid)",
@@ -148,6 +157,17 @@ QSqlError prepareStore(QSqlDatabase &db)
     if (error.isValid())
         end.exec(QStringLiteral("ROLLBACK"));
     return error;
+}
+
+QStringList storeTableNames()
+{
+    const QString prefix = QStringLiteral("CREATE TABLE IF NOT EXISTS ");
+    QStringList names;
+    for (const char *sql : kTables) {
+        const QString statement = QString::fromLatin1(sql);
+        names << statement.mid(prefix.size(), statement.indexOf(u' ', prefix.size()) - prefix.size());
+    }
+    return names;
 }
 
 } // namespace lb

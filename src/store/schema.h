@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 
 namespace lb {
 
@@ -10,5 +11,8 @@ namespace lb {
 // exists; a store that had no tables also gets the one prt row and the default
 // operator, in the same transaction. Returns the database's error, invalid on success.
 QSqlError prepareStore(QSqlDatabase &db);
+
+// The names of the store's tables, as prepareStore makes them.
+QStringList storeTableNames();
 
 } // namespace lb

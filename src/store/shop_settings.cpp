@@ -42,4 +42,10 @@ ShopSettings readShopSettings()
     return s;
 }
 
+void ensureShopSettingsRow()
+{
+    Store::run(QStringLiteral("INSERT INTO prt (bt1) SELECT NULL"
+                              " WHERE NOT EXISTS (SELECT 1 FROM prt)"));
+}
+
 } // namespace lb

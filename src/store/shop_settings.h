@@ -17,4 +17,8 @@ struct ShopSettings {
 // Throws ActionError on a database error or a rate that is not a number.
 ShopSettings readShopSettings();
 
+// Adds the row, its columns without value, when prt has none, so that the first save of
+// a setting has a row to change. Throws ActionError.
+void ensureShopSettingsRow();
+
 } // namespace lb

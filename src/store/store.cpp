@@ -119,6 +119,11 @@ void Store::throwIfClosed()
 
 QSqlQuery Store::run(const QString &sql, std::initializer_list<QVariant> values)
 {
+    return run(sql, QVariantList(values));
+}
+
+QSqlQuery Store::run(const QString &sql, const QVariantList &values)
+{
     throwIfClosed();
     QSqlQuery query(database());
     query.setForwardOnly(true);

@@ -27,6 +27,8 @@ public:
     // Prepares and runs a statement with its values bound in order; throws ActionError
     // with the database's text on failure.
     static QSqlQuery run(const QString &sql, std::initializer_list<QVariant> values = {});
+    // The same for values gathered at run time (a filter built from the fields filled in).
+    static QSqlQuery run(const QString &sql, const QVariantList &values);
     // Steps to the next row; false when there is none. A failure while stepping throws
     // ActionError: a failed read is never taken for "no row".
     static bool next(QSqlQuery &query);

@@ -38,6 +38,12 @@ void Sale::renumber()
     emit numberChanged(number_);
 }
 
+void Sale::ensureUnpostedNumber()
+{
+    if (number_.isEmpty() || Store::scalar(QStringLiteral("SELECT 1 FROM posxsd WHERE id = ?"), {number_}).isValid())
+        renumber();
+}
+
 void Sale::reload(bool toLastLine)
 {
     // Reloaded after every scan: on a kept statement, and held whole (a sale is short).

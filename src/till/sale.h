@@ -25,6 +25,9 @@ public:
     // Makes a new sale number from the clock and today's count of posted sales
     // (Label2Click); throws ActionError.
     void renumber();
+    // Keeps the number shown unless it is empty or a posted sale has it already, in which
+    // case a new one is made; throws ActionError.
+    void ensureUnpostedNumber();
 
     // Reloads the lines (positioned on the last one when asked) and the total; throws.
     void reload(bool toLastLine = false);

@@ -15,6 +15,7 @@
 #include "till/member_lookup.h"
 #include "till/member_panel.h"
 #include "ui/data_grid.h"
+#include "ui/receipt_notice.h"
 #include "ui/widget_helpers.h"
 
 #include <QApplication>
@@ -124,7 +125,7 @@ void TillWindow::buildLayout()
     auto *number = new ClickableLabel(top);
     number->setObjectName(QStringLiteral("Label2"));
     number->setFont(pixelFont(font(), 16));
-    number->clicked = [this] { Label2Click(); }; // a click makes a new sale number
+    number->clicked = [this] { runAction([this] { Label2Click(); }); }; // a click makes a new sale number
     saleNumber_ = number;
     auto *title = new QLabel(QStringLiteral("超市便捷收银系统"), top);
     QFont titleFont = pixelFont(font(), 21, true);
@@ -219,6 +220,9 @@ void TillWindow::buildLayout()
         panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
         statusLayout->addWidget(panels[i], i == panels.size() - 1 ? 1 : 0);
     }
+    // A receipt that did not print stays in view until the next one prints.
+    receiptNotice_ = makeReceiptNotice(status);
+    statusLayout->addWidget(receiptNotice_, 1);
     root->addWidget(status);
 }
 
@@ -228,6 +232,12 @@ void TillWindow::applyRole(const QString &role)
     const bool manager = role == QStringLiteral("经理");
     menu_->findChild<QAction *>(QStringLiteral("N1"))->setEnabled(!cashier && !manager);
     menu_->findChild<QAction *>(QStringLiteral("N2"))->setEnabled(!cashier);
+}
+
+void TillWindow::setDevicePorts(const QString &displayPort, const QString &scalePort)
+{
+    displayPort_->setText(displayPort);
+    scalePort_->setText(scalePort);
 }
 
 void TillWindow::showEvent(QShowEvent *event)

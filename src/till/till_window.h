@@ -42,6 +42,9 @@ public:
     void setWindows(const TillWindows &windows) { windows_ = windows; }
     // The login cuts the menu down by the operator's role.
     void applyRole(const QString &role);
+    // The settings window sets the ports whenever it shows or saves them: the next text
+    // on the display and the next weighing use them, without a restart.
+    void setDevicePorts(const QString &displayPort, const QString &scalePort);
 
     // Handlers, by their names.
     void FormShow();
@@ -84,6 +87,7 @@ private:
     QLabel *clockPanel_ = nullptr;
     QLabel *operatorPanel_ = nullptr;
     QLabel *networkPanel_ = nullptr;
+    QLabel *receiptNotice_ = nullptr;
     QTimer *clock_ = nullptr;         // Timer1
 };
 

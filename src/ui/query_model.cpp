@@ -1,6 +1,8 @@
 #include "ui/query_model.h"
 
+#include "core/action_error.h"
 #include "store/store.h"
+#include "ui/result_aggregates.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -25,7 +27,7 @@ bool isNumber(const QVariant &v)
     }
 }
 
-// Nulls first, then numbers by value, then texts.
+// Nulls first, then numbers by value, then texts: the order SQLite's ORDER BY gives.
 bool lessThan(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
@@ -43,43 +45,85 @@ QColor bandColour(int row)
     return row % 2 == 0 ? QColor(227, 236, 249) : QColor(192, 220, 192);
 }
 
+// The values of a held row without its hidden fetch position.
+bool sameRecord(const QList<QVariant> &a, const QList<QVariant> &b)
+{
+    return std::equal(a.begin(), a.end() - 1, b.begin(), b.end() - 1);
+}
+
 } // namespace
 
 QString displayText(const QVariant &value)
 {
     if (value.isNull())
         return {};
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double: {
+        // The shortest form at 15 digits is already plain text unless it needs an exponent.
+        const QString text = QString::number(value.toDouble(), 'g', 15);
+        if (!text.contains(QLatin1Char('e')) && text != QLatin1String("-0") && !text.contains(QLatin1Char('n')))
+            return text;
+        break;
+    }
+    default:
+        break;
+    }
     return isNumber(value) ? Decimal::fromVariant(value).toPlainText() : value.toString();
 }
 
 QueryModel::QueryModel(QList<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)), markers_(columns_.size() + 1, SortMarker::None)
 {
+    resetFooters();
+}
+
+QueryModel::~QueryModel()
+{
+    cancelAggregates();
 }
 
 void QueryModel::load(const QString &sql, std::initializer_list<QVariant> values)
+{
+    load(sql, QVariantList(values));
+}
+
+void QueryModel::load(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query = Store::run(sql, values);
     QStringList fields;
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)
         fields << record.fieldName(i);
-    QList<QList<QVariant>> rows;
-    while (query.next()) {
-        QList<QVariant> row;
-        row.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            row << query.value(i);
-        rows << row;
-    }
-    setRecords(fields, std::move(rows));
+    cancelAggregates();
+    beginResetModel();
+    sql_ = sql;
+    values_ = values;
+    sortField_ = -1;
+    sortDescending_ = false;
+    fields_ = fields;
+    query_ = std::move(query);
+    ahead_.reset();
+    rows_ = readRecords(BlockSize, 0);
+    open_ = true;
+    current_ = rows_.isEmpty() ? -1 : 0;
+    endResetModel();
+    computeFooters();
+    emit currentRecordChanged(current_);
+    emit footersChanged();
 }
 
-// Each loaded row carries its load position as a hidden last value, so that the
-// query's own order can be restored and a record followed across a sort.
 void QueryModel::setRecords(const QStringList &fields, QList<QList<QVariant>> rows)
 {
+    cancelAggregates();
     beginResetModel();
+    sql_.clear();
+    values_.clear();
+    sortField_ = -1;
+    query_.reset();
+    ahead_.reset();
     fields_ = fields;
     rows_ = std::move(rows);
     for (qsizetype i = 0; i < rows_.size(); ++i)
@@ -87,20 +131,79 @@ void QueryModel::setRecords(const QStringList &fields, QList<QList<QVariant>> ro
     open_ = true;
     current_ = rows_.isEmpty() ? -1 : 0;
     endResetModel();
+    computeFooters();
     emit currentRecordChanged(current_);
     emit footersChanged();
 }
 
 void QueryModel::close()
 {
+    cancelAggregates();
     beginResetModel();
+    sql_.clear();
+    values_.clear();
+    query_.reset();
+    ahead_.reset();
     fields_.clear();
     rows_.clear();
     open_ = false;
     current_ = -1;
+    resetFooters();
     endResetModel();
     emit currentRecordChanged(current_);
     emit footersChanged();
+}
+
+QList<QList<QVariant>> QueryModel::readRecords(qsizetype limit, qsizetype first)
+{
+    QList<QList<QVariant>> out;
+    auto readOne = [this]() -> std::optional<QList<QVariant>> {
+        if (ahead_)
+            return std::exchange(ahead_, std::nullopt);
+        if (!query_ || !query_->next())
+            return std::nullopt;
+        QList<QVariant> row;
+        row.reserve(fields_.size() + 1);
+        for (int i = 0; i < fields_.size(); ++i)
+            row << query_->value(i);
+        return row;
+    };
+    while (out.size() < limit) {
+        std::optional<QList<QVariant>> row = readOne();
+        if (!row)
+            break;
+        *row << QVariant(qlonglong(first + out.size()));
+        out << std::move(*row);
+    }
+    // One record read ahead tells whether any remain; at the end the statement is let go.
+    if (query_ && out.size() == limit)
+        ahead_ = readOne();
+    if (!ahead_)
+        query_.reset();
+    return out;
+}
+
+bool QueryModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && query_.has_value();
+}
+
+void QueryModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || !query_)
+        return;
+    QList<QList<QVariant>> more = readRecords(BlockSize, rows_.size());
+    if (more.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), int(rows_.size()), int(rows_.size() + more.size()) - 1);
+    rows_ << std::move(more);
+    endInsertRows();
+}
+
+void QueryModel::fetchAll()
+{
+    while (query_)
+        fetchMore();
 }
 
 int QueryModel::fieldIndex(const QString &field) const
@@ -129,7 +232,11 @@ void QueryModel::setValue(int record, const QString &field, const QVariant &v)
     const int f = fieldIndex(field);
     if (record < 0 || record >= rows_.size() || f < 0)
         return;
+    const Decimal change = Decimal::fromVariant(v) - Decimal::fromVariant(rows_[record][f]);
     rows_[record][f] = v;
+    for (int c = 0; c < columns_.size(); ++c)
+        if (columns_[c].footer == Footer::Sum && fieldIndex(columns_[c].field) == f)
+            footerChange_[c + 1] += change;
     emit dataChanged(index(record, 0), index(record, columnCount() - 1));
     emit footersChanged();
 }
@@ -138,6 +245,13 @@ void QueryModel::removeRecord(int record)
 {
     if (record < 0 || record >= rows_.size())
         return;
+    footerChange_[0] -= 1; // the record count, whatever the columns show
+    for (int c = 0; c < columns_.size(); ++c) {
+        if (columns_[c].footer == Footer::Count)
+            footerChange_[c + 1] -= 1;
+        else if (columns_[c].footer == Footer::Sum)
+            footerChange_[c + 1] -= number(record, columns_[c].field);
+    }
     // The current record stays current; when it is the one removed, the next one
     // (or the last, at the end) takes its place.
     const int next = record < current_ ? current_ - 1 : current_;
@@ -163,9 +277,9 @@ void QueryModel::setCurrentRecord(int record)
     emit currentRecordChanged(current_);
 }
 
-void QueryModel::sortBy(int fieldIdx, bool descending)
+void QueryModel::sortInMemory(int fieldIdx, bool descending)
 {
-    const int key = fieldIdx < 0 ? int(fields_.size()) : fieldIdx; // no field: load order
+    const int key = fieldIdx < 0 ? int(fields_.size()) : fieldIdx; // no field: fetch order
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     QList<qlonglong> beforeOrder;
@@ -189,6 +303,72 @@ void QueryModel::sortBy(int fieldIdx, bool descending)
         emit currentRecordChanged(current_);
 }
 
+QString QueryModel::orderedSql() const
+{
+    if (sortField_ < 0)
+        return sql_;
+    QString inner = sql_.trimmed();
+    while (inner.endsWith(QLatin1Char(';')))
+        inner = inner.chopped(1).trimmed();
+    // By position: the result's names may repeat or need quoting.
+    return QStringLiteral("SELECT * FROM (%1) ORDER BY %2%3")
+        .arg(inner)
+        .arg(sortField_ + 1)
+        .arg(sortDescending_ ? QStringLiteral(" DESC") : QString());
+}
+
+// Runs the query again in the new order and fetches as many records as were held, so
+// that the grid keeps its length and the current record can be found again.
+bool QueryModel::sortByQuery(int fieldIdx, bool descending)
+{
+    const int previousField = sortField_;
+    const bool previousDescending = sortDescending_;
+    sortField_ = fieldIdx;
+    sortDescending_ = descending;
+    std::optional<QSqlQuery> query;
+    const bool ran = runAction([&] { query = Store::run(orderedSql(), values_); });
+    if (!ran) {
+        sortField_ = previousField;
+        sortDescending_ = previousDescending;
+        return false;
+    }
+    const std::optional<QList<QVariant>> currentRow =
+        current_ >= 0 ? std::optional(rows_[current_]) : std::nullopt;
+    const qsizetype held = std::max<qsizetype>(rows_.size(), BlockSize);
+    query_ = std::move(query);
+    ahead_.reset();
+    // The rows come back as stored: changes held in memory are gone, and with them their share of the footers.
+    footerChange_.fill(Decimal());
+    const qsizetype oldCount = rows_.size();
+    QList<QList<QVariant>> fresh = readRecords(held, 0);
+    int newCurrent = fresh.isEmpty() ? -1 : 0;
+    if (currentRow)
+        for (int i = 0; i < fresh.size(); ++i)
+            if (sameRecord(fresh[i], *currentRow)) {
+                newCurrent = i;
+                break;
+            }
+    if (fresh.size() == oldCount) {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        rows_ = std::move(fresh);
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        for (const QModelIndex &i : before)
+            after << (i.row() == current_ && newCurrent >= 0 ? index(newCurrent, i.column()) : i);
+        changePersistentIndexList(before, after);
+        current_ = newCurrent;
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    } else {
+        beginResetModel();
+        rows_ = std::move(fresh);
+        current_ = newCurrent;
+        endResetModel();
+    }
+    emit currentRecordChanged(current_);
+    emit footersChanged();
+    return true;
+}
+
 void QueryModel::sortByColumn(int column)
 {
     if (!open_ || column < 0 || column >= markers_.size())
@@ -198,7 +378,12 @@ void QueryModel::sortByColumn(int column)
     // A descending order on no field means nothing: the row-number column only
     // ever restores the query's own order.
     const bool descending = markers_[column] == SortMarker::Ascending && f >= 0;
-    sortBy(f, descending);
+    // Held rows fetched in the query's own order can be sorted where they are.
+    if (isComplete() && sortField_ < 0)
+        sortInMemory(f, descending);
+    else if (!sortByQuery(f, descending))
+        return; // the failure was shown; order and marker stay
+
     markers_[column] = descending ? SortMarker::Descending : SortMarker::Ascending;
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
@@ -208,21 +393,118 @@ SortMarker QueryModel::sortMarker(int column) const
     return column >= 0 && column < markers_.size() ? markers_[column] : SortMarker::None;
 }
 
+QStringList QueryModel::sumFields() const
+{
+    QStringList out;
+    for (const GridColumn &c : columns_)
+        if (c.footer == Footer::Sum && fieldIndex(c.field) >= 0)
+            out << fields_[fieldIndex(c.field)];
+    return out;
+}
+
+void QueryModel::resetFooters()
+{
+    footerBase_ = QList<Decimal>(columns_.size() + 1);
+    footerChange_ = QList<Decimal>(columns_.size() + 1);
+    footersReady_ = false;
+}
+
+void QueryModel::computeFooters()
+{
+    resetFooters();
+    if (isComplete()) {
+        ResultAggregates held;
+        held.count = rows_.size();
+        for (const QString &field : sumFields()) {
+            const int f = fieldIndex(field);
+            Decimal sum;
+            for (const auto &row : rows_)
+                sum += Decimal::fromVariant(row[f]);
+            held.sums << sum;
+        }
+        takeAggregates(held);
+        return;
+    }
+    if (insideTransaction(Store::database())) {
+        QString error;
+        std::optional<ResultAggregates> now = runAggregates(Store::database(), sql_, values_, sumFields(), &error);
+        if (!now)
+            throw ActionError(error);
+        takeAggregates(now);
+        return;
+    }
+    const quint64 load = ++loads_;
+    aggregates_ = BackgroundAggregates::start(Store::database().databaseName(), sql_, values_, sumFields(), this,
+                                              [this, load](const std::optional<ResultAggregates> &result) {
+                                                  if (load != loads_)
+                                                      return; // a later load took over
+                                                  aggregates_.reset();
+                                                  takeAggregates(result);
+                                                  emit footersChanged();
+                                              });
+}
+
+void QueryModel::takeAggregates(const std::optional<ResultAggregates> &aggregates)
+{
+    if (!aggregates)
+        return; // the footers stay empty; the rows themselves are shown
+    int s = 0;
+    const QStringList sums = sumFields();
+    for (int c = 0; c < columns_.size(); ++c) {
+        if (columns_[c].footer == Footer::Count)
+            footerBase_[c + 1] = Decimal(static_cast<long long>(aggregates->count));
+        else if (columns_[c].footer == Footer::Sum && fieldIndex(columns_[c].field) >= 0)
+            footerBase_[c + 1] = aggregates->sums.value(s++);
+    }
+    footerBase_[0] = Decimal(static_cast<long long>(aggregates->count));
+    footersReady_ = true;
+}
+
+void QueryModel::cancelAggregates()
+{
+    ++loads_;
+    if (aggregates_)
+        aggregates_->cancel();
+    aggregates_.reset();
+}
+
+qint64 QueryModel::totalRecordCount() const
+{
+    if (isComplete())
+        return rows_.size();
+    if (!footersReady_)
+        return -1;
+    return (footerBase_[0] + footerChange_[0]).toVariant().toLongLong();
+}
+
 QString QueryModel::footerText(int column) const
 {
-    if (column < 1 || column > columns_.size())
+    if (column < 1 || column > columns_.size() || !footersReady_)
         return {};
-    const GridColumn &c = columns_[column - 1];
-    if (c.footer == Footer::Count)
-        return QString::number(rows_.size());
-    if (c.footer != Footer::Sum)
+    if (columns_[column - 1].footer == Footer::None)
         return {};
-    Decimal sum;
-    const int f = fieldIndex(c.field);
-    if (f >= 0)
-        for (const auto &row : rows_)
-            sum += Decimal::fromVariant(row[f]);
-    return sum.toPlainText();
+    return (footerBase_[column] + footerChange_[column]).toPlainText();
+}
+
+void QueryModel::forEachRecord(const std::function<bool(const QList<QVariant> &record)> &visit) const
+{
+    if (isComplete()) {
+        QList<QVariant> record(fields_.size());
+        for (const auto &row : rows_) {
+            std::copy(row.begin(), row.end() - 1, record.begin());
+            if (!visit(record))
+                return;
+        }
+        return;
+    }
+    QSqlQuery query = Store::run(orderedSql(), values_);
+    QList<QVariant> record(fields_.size());
+    while (query.next()) {
+        for (int i = 0; i < fields_.size(); ++i)
+            record[i] = query.value(i);
+        if (!visit(record))
+            return;
+    }
 }
 
 int QueryModel::rowCount(const QModelIndex &parent) const

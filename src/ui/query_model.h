@@ -5,12 +5,19 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 
 namespace lb {
+
+class BackgroundAggregates;
+struct ResultAggregates;
 
 enum class SortMarker { None, Ascending, Descending };
 enum class Footer { None, Sum, Count };
@@ -27,30 +34,60 @@ struct GridColumn {
     bool editable = false;
 };
 
-// A query result loaded whole into memory, shown through the grid's columns.
+// A query result shown through the grid's columns, sized for a shop's whole history.
 // Model column 0 is the row number "序号"; column k (k >= 1) is columns()[k - 1].
-// Sort markers belong to the columns and survive a new load; a load brings the rows
-// back in the query's own order. The current record is kept across a sort.
+//
+// Records: a load keeps the query open and holds the records fetched so far: the first
+// block at once, further blocks as the grid scrolls (canFetchMore/fetchMore) or on
+// fetchAll(). recordCount(), value(), setValue(), removeRecord() and the current record
+// all work on the records held; a result smaller than one block is held whole at load,
+// as are rows given by setRecords(). totalRecordCount() is the whole result's count.
+//
+// Footers: computed once per load, not per paint: from the held records when the load
+// holds the whole result, otherwise as SQL aggregates over the same query (COUNT(*) and
+// exact sums) in a background thread on a read-only connection of their own, so that
+// the first rows show at once; footerText() is empty and footersReady() false until
+// they arrive (footersChanged()). Inside an open transaction they are computed at once
+// on the store's connection (a second connection would not see its rows).
+// setValue() and removeRecord() adjust the footers by the change.
+//
+// Sorting by a title click: markers belong to the columns and survive a new load; a
+// load brings the rows back in the query's own order. When the whole result is held it
+// is sorted in memory (changed values and removed records stay as they are); otherwise
+// the query runs again with ORDER BY on that column and as many records as were held
+// are fetched anew, so values changed in memory are not kept by such a sort. The
+// current record is kept when it is among the records fetched (compared by value).
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    explicit QueryModel(QList<GridColumn> columns, QObject *parent = nullptr);
+    static constexpr int BlockSize = 500; // records fetched at a time
 
-    // Runs the query on the store and loads every row; throws ActionError.
+    explicit QueryModel(QList<GridColumn> columns, QObject *parent = nullptr);
+    ~QueryModel() override;
+
+    // Runs the query on the store with its values bound in order; throws ActionError.
     // The current record becomes the first row (or none).
     void load(const QString &sql, std::initializer_list<QVariant> values = {});
-    // Loads rows given directly (field names, then the rows' values in that order).
+    void load(const QString &sql, const QVariantList &values);
+    // Holds rows given directly (field names, then the rows' values in that order).
     void setRecords(const QStringList &fields, QList<QList<QVariant>> rows);
     void close();
     bool isOpen() const { return open_; }
 
     const QList<GridColumn> &columns() const { return columns_; }
     const QStringList &fields() const { return fields_; }
+    // The records held (see above); value() of a record not held is invalid.
     int recordCount() const { return int(rows_.size()); }
+    // True when every record of the result is held.
+    bool isComplete() const { return !query_; }
+    // Fetches the rest of the result (for small lists that are worked through whole).
+    void fetchAll();
+    // The whole result's count (less records removed), -1 while not yet known.
+    qint64 totalRecordCount() const;
     QVariant value(int record, const QString &field) const;
     Decimal number(int record, const QString &field) const;
-    // Changes a loaded value in memory (the caller writes the store); footers follow.
+    // Changes a held value in memory (the caller writes the store); footers follow.
     void setValue(int record, const QString &field, const QVariant &value);
     void removeRecord(int record);
 
@@ -58,11 +95,20 @@ public:
     void setCurrentRecord(int record);
 
     // A click on the title of grid column `column` (model column numbering):
-    // ascending, or descending when the column's marker is ascending.
+    // ascending, or descending when the column's marker is ascending. A failed
+    // re-query is shown to the user and changes nothing.
     void sortByColumn(int column);
     SortMarker sortMarker(int column) const;
-    // Sum or count over all loaded rows; empty for a column without footer.
+    // Sum or count over the whole result; empty for a column without footer and
+    // while the aggregates are being computed.
     QString footerText(int column) const;
+    bool footersReady() const { return footersReady_; }
+
+    // Every record of the result in its current order (a title-click sort included),
+    // each as its values in fields() order: from memory when the whole result is held,
+    // otherwise by running the query again (nothing is added to the model). `visit`
+    // returns false to stop. Throws ActionError.
+    void forEachRecord(const std::function<bool(const QList<QVariant> &record)> &visit) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -70,6 +116,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
+    void fetchMore(const QModelIndex &parent = QModelIndex()) override;
 
 signals:
     void currentRecordChanged(int record);
@@ -79,14 +127,40 @@ signals:
 
 private:
     int fieldIndex(const QString &field) const;
-    void sortBy(int fieldIdx, bool descending);
+    QString orderedSql() const;
+    // Reads up to `limit` records from the open query (closing it at the end).
+    QList<QList<QVariant>> readRecords(qsizetype limit, qsizetype firstPosition);
+    void sortInMemory(int fieldIdx, bool descending);
+    bool sortByQuery(int fieldIdx, bool descending);
+    void computeFooters();
+    void takeAggregates(const std::optional<ResultAggregates> &aggregates);
+    void cancelAggregates();
+    void resetFooters();
+    QStringList sumFields() const;
 
     QList<GridColumn> columns_;
     QList<SortMarker> markers_;
     QStringList fields_;
+    // Each held row carries its fetch position as a hidden last value, so that the
+    // query's own order can be restored and a record followed across a sort.
     QList<QList<QVariant>> rows_;
     int current_ = -1;
     bool open_ = false;
+
+    QString sql_;
+    QVariantList values_;
+    int sortField_ = -1; // result field of the ORDER BY in use, -1 for the query's own order
+    bool sortDescending_ = false;
+    std::optional<QSqlQuery> query_; // open while records remain to fetch
+    std::optional<QList<QVariant>> ahead_; // a record read ahead to learn whether more follow
+
+    // Per model column: the aggregate over the result as loaded, and the change since
+    // (column 0: the record count).
+    QList<Decimal> footerBase_;
+    QList<Decimal> footerChange_;
+    bool footersReady_ = false;
+    std::shared_ptr<BackgroundAggregates> aggregates_;
+    quint64 loads_ = 0; // tells a background result which load it belongs to
 };
 
 // Text of a stored value as a grid shows it: numbers in plain number text.

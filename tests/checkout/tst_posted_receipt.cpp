@@ -2,6 +2,7 @@
 
 #include "checkout/sale_receipt.h"
 #include "core/gbk.h"
+#include "devices/receipt_status.h"
 #include "store/config_file.h"
 #include "store/shop_settings.h"
 #include "support/cups_server.h"
@@ -59,6 +60,89 @@ private slots:
         QVERIFY(job->startsWith(lb::toGbk(QStringLiteral("澜柏超市\r\n\r\n"))));
         QVERIFY(job->endsWith(QByteArray("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x1b\x70\x00\x64\x64", 19)));
         QVERIFY(job->contains(lb::toGbk(QStringLiteral("单号：") + number + QStringLiteral("\r\n"))));
+    }
+
+    // The receipt carries the number the till showed at settling, even when the minute
+    // has turned since; the stored sale carries the same one.
+    void theReceiptCarriesTheNumberShownAtSettling()
+    {
+        Checkout till;
+        lb::WriteConfigValue(QStringLiteral("Set"), QStringLiteral("sfdy"), QStringLiteral("-1"));
+        lb::WriteConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"), QStringLiteral("till"));
+        Checkout::addLine(QStringLiteral("6901"), QStringLiteral("3.5"), QStringLiteral("1"));
+        QVERIFY(till.open());
+        const QString shown = till.sale.number();
+        lb::Clock::setFixed(checkouttest::kNow.addSecs(70));
+        till.press(Qt::Key_Return);
+        till.press(Qt::Key_Return);
+        QVERIFY(!till.dialog.isVisible());
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT id FROM posxsd")).toString(), shown);
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT DISTINCT xsid FROM lsxssp")).toString(), shown);
+        const std::optional<QByteArray> job = printer.takeJob();
+        QVERIFY(job.has_value());
+        QVERIFY(job->contains(lb::toGbk(QStringLiteral("单号：") + shown + QStringLiteral("\r\n"))));
+        // A shown number that a posted sale already has is not used twice.
+        Checkout::addLine(QStringLiteral("6901"), QStringLiteral("3.5"), QStringLiteral("1"));
+        QVERIFY(till.open());
+        lb::Clock::setFixed(checkouttest::kNow);
+        till.sale.renumber();
+        TempStore::exec(QStringLiteral("DELETE FROM posxsd"));
+        TempStore::exec(QStringLiteral("INSERT INTO posxsd (id, xsrq, czy) VALUES (?, '2014-07-23 10:00:00', 'x')"),
+                        {till.sale.number()});
+        till.press(Qt::Key_Return);
+        till.press(Qt::Key_Return);
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(DISTINCT id) FROM posxsd")).toInt(), 2);
+        printer.takeJob();
+    }
+
+    // Receipt first: when the print service has taken the receipt, nothing of the sale
+    // has been written yet.
+    void theReceiptIsPrintedBeforeAnythingIsWritten()
+    {
+        Checkout till;
+        lb::WriteConfigValue(QStringLiteral("Set"), QStringLiteral("sfdy"), QStringLiteral("-1"));
+        lb::WriteConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"), QStringLiteral("till"));
+        TempStore::addProduct(QStringLiteral("6901"), QStringLiteral("可乐"), QStringLiteral("3.5"));
+        Checkout::addLine(QStringLiteral("6901"), QStringLiteral("3.5"), QStringLiteral("2"));
+        QVERIFY(till.open());
+        const auto written = [] {
+            return TempStore::scalar(QStringLiteral("SELECT (SELECT count(*) FROM posxsd) || '/' || (SELECT count(*) FROM lsxssp)"
+                                                    " || '/' || (SELECT count(*) FROM posxssp) || '/' || (SELECT kc FROM spxx)"))
+                .toString();
+        };
+        const QString before = written();
+        lb::ReceiptStatus::instance().reportNotPrinted(QStringLiteral("earlier"));
+        QString atPrinting;
+        QMetaObject::Connection seen = connect(&lb::ReceiptStatus::instance(), &lb::ReceiptStatus::changed, this,
+                                               [&](const QString &text) {
+                                                   if (text.isEmpty())
+                                                       atPrinting = written();
+                                               });
+        till.press(Qt::Key_Return);
+        till.press(Qt::Key_Return);
+        disconnect(seen);
+        QCOMPARE(atPrinting, before);
+        QVERIFY(written() != before);
+        QVERIFY(printer.takeJob().has_value());
+    }
+
+    // A hung print service: the sale is posted all the same, and the till is told.
+    void aHungPrintServiceDoesNotStopTheSale()
+    {
+        Checkout till;
+        lb::WriteConfigValue(QStringLiteral("Set"), QStringLiteral("sfdy"), QStringLiteral("-1"));
+        lb::WriteConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"), QStringLiteral("till"));
+        Checkout::addLine(QStringLiteral("6901"), QStringLiteral("3.5"), QStringLiteral("1"));
+        QVERIFY(till.open());
+        cups.freeze();
+        till.press(Qt::Key_Return);
+        till.press(Qt::Key_Return);
+        cups.thaw();
+        cups.cancelAllJobs();
+        QVERIFY(!till.dialog.isVisible());
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM posxsd")).toInt(), 1);
+        QCOMPARE(lb::ReceiptStatus::instance().text(), QStringLiteral("小票未打印：打印服务无响应"));
+        QVERIFY(till.boxes.shown.isEmpty());
     }
 
     void receiptsOffPrintNothing()

@@ -2,6 +2,7 @@
 #include "catalogue/new_product_dialog.h"
 #include "checkout/checkout_dialog.h"
 #include "settings/help_window.h"
+#include "settings/settings_window.h"
 #include "core/session.h"
 #include "login/login_window.h"
 #include "store/config_file.h"

@@ -1,5 +1,7 @@
 #include "support/cups_server.h"
 
+#include <signal.h>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -57,13 +59,10 @@ std::optional<QByteArray> RawPrinterSink::takeJob(int timeoutMs)
 
 CupsServer::~CupsServer()
 {
+    thaw();
     if (started_) {
         cancelAllJobs();
-        cupsd_.terminate();
-        if (!cupsd_.waitForFinished(10000)) {
-            cupsd_.kill();
-            cupsd_.waitForFinished(5000);
-        }
+        stop();
     }
     if (hadPreviousServer_)
         qputenv("CUPS_SERVER", previousServer_);
@@ -165,6 +164,31 @@ bool CupsServer::addRawQueue(const QString &name, quint16 port)
 {
     return run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
                                            QStringLiteral("socket://127.0.0.1:%1").arg(port)});
+}
+
+void CupsServer::freeze()
+{
+    if (started_ && !frozen_ && ::kill(pid_t(cupsd_.processId()), SIGSTOP) == 0)
+        frozen_ = true;
+}
+
+void CupsServer::thaw()
+{
+    if (frozen_ && ::kill(pid_t(cupsd_.processId()), SIGCONT) == 0)
+        frozen_ = false;
+}
+
+void CupsServer::stop()
+{
+    thaw();
+    if (!started_)
+        return;
+    cupsd_.terminate();
+    if (!cupsd_.waitForFinished(10000)) {
+        cupsd_.kill();
+        cupsd_.waitForFinished(5000);
+    }
+    started_ = false;
 }
 
 void CupsServer::cancelAllJobs()

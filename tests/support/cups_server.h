@@ -48,6 +48,13 @@ public:
     // Cancels every job still queued (a job without a listener stays "processing").
     void cancelAllJobs();
 
+    // A hung print service: the process is stopped (SIGSTOP) and keeps its socket open
+    // without answering; thaw() lets it go on.
+    void freeze();
+    void thaw();
+    // No print service at all: cupsd ends (CUPS_SERVER still points at its socket).
+    void stop();
+
 private:
     bool run(const QString &program, const QStringList &arguments, QString *output = nullptr);
     QString errorLog() const;
@@ -57,6 +64,7 @@ private:
     QByteArray previousServer_;
     bool hadPreviousServer_ = false;
     bool started_ = false;
+    bool frozen_ = false;
     QString error_;
 };
 

@@ -37,10 +37,17 @@ QString ScriptedDialogs::openFileName(const QString &title, const QString &)
     return fileNames.isEmpty() ? QString() : fileNames.dequeue();
 }
 
-QString ScriptedDialogs::saveFileName(const QString &title, const QString &, const QString &)
+QString ScriptedDialogs::saveFileName(const QString &title, const QString &defaultName, const QString &filter,
+                                      QString *selectedFilter)
 {
     shown << title;
+    defaultNames << defaultName;
     titles << title;
+    saveDefaultName = defaultName;
+    saveFilter = filter;
+    const QString chosenFilter = filters.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0) : filters.dequeue();
+    if (selectedFilter)
+        *selectedFilter = chosenFilter;
     return fileNames.isEmpty() ? QString() : fileNames.dequeue();
 }
 

@@ -27,6 +27,10 @@ public:
     QQueue<bool> answers;       // Yes/No answers; an empty queue answers No
     QQueue<Input> inputs;       // input box answers; an empty queue cancels
     QQueue<QString> fileNames;  // file dialog answers; an empty queue cancels
+    QQueue<QString> filters;    // filters left chosen in save dialogs; empty: the first offered
+    QString saveDefaultName;    // what the last save dialog proposed
+    QString saveFilter;         // and the filters it offered
+    QStringList defaultNames;   // the name each save dialog suggested
     // Runs when a message with this exact text is shown (for example, while the
     // weighing message is up the scale sends its chunks).
     std::function<void(const QString &)> onMessage;
@@ -35,7 +39,8 @@ public:
     bool confirm(const QString &text, const QString &title) override;
     bool input(const QString &title, const QString &prompt, QString &answer, bool masked) override;
     QString openFileName(const QString &title, const QString &filter) override;
-    QString saveFileName(const QString &title, const QString &defaultName, const QString &filter) override;
+    QString saveFileName(const QString &title, const QString &defaultName, const QString &filter,
+                         QString *selectedFilter) override;
 
     void clear() { shown.clear(); titles.clear(); maskedInputs.clear(); }
 };

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "devices/receipt_status.h"
+
 using namespace lb;
 using lbtest::TempStore;
 
@@ -352,6 +354,40 @@ private slots:
         till.scan(QStringLiteral("6901"));
         QCOMPARE(till.dialogs.shown.size(), 1);
         QVERIFY(till.dialogs.shown[0].contains(QStringLiteral("not a database")));
+        // A click on the sale number shows the error too, and the till goes on.
+        till.dialogs.clear();
+        QTest::mouseClick(till.find<QLabel>("Label2"), Qt::LeftButton);
+        QCOMPARE(till.dialogs.shown.size(), 1);
+        QVERIFY(till.dialogs.shown[0].contains(QStringLiteral("已损坏")));
+        QVERIFY(till.window->isVisible());
+    }
+
+    void aScanAfterAStoreErrorWorksOnceTheCauseIsGone()
+    {
+        Till till;
+        TempStore::addProduct(QStringLiteral("6901"), QStringLiteral("可乐"), QStringLiteral("3"));
+        TempStore::exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON posxssp BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+        till.scan(QStringLiteral("6901"));
+        QCOMPARE(till.dialogs.shown.size(), 1);
+        QVERIFY(till.lines().isEmpty());
+        TempStore::exec(QStringLiteral("DROP TRIGGER refuse"));
+        till.dialogs.clear();
+        till.entry()->clear();
+        till.scan(QStringLiteral("6901"));
+        QCOMPARE(till.dialogs.shown, QStringList());
+        QCOMPARE(till.lines(), QStringList{"6901|3|1|3|1|3"});
+    }
+
+    void aReceiptThatDidNotPrintStaysInTheStatusBar()
+    {
+        Till till;
+        auto *notice = till.find<QLabel>("ReceiptNotice");
+        ReceiptStatus::instance().reportNotPrinted(QStringLiteral("打印服务无响应"));
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("小票未打印：打印服务无响应"));
+        QVERIFY(till.dialogs.shown.isEmpty());
+        ReceiptStatus::instance().reportPrinted();
+        QVERIFY(!notice->isVisible());
     }
 };
 

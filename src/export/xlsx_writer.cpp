@@ -1,0 +1,85 @@
+#include "export/xlsx_writer.h"
+
+#include "core/action_error.h"
+#include "export/sheet_cells.h"
+
+#include <QDir>
+#include <xlsxwriter.h>
+
+namespace lb {
+
+XlsxWriter::XlsxWriter(QIODevice &out, const QStringList &header)
+    : out_(out), headerCells_(headerCells(header)), file_(QDir::temp().filePath(QStringLiteral("export-XXXXXX.xlsx"))),
+      tmpdir_(QDir::tempPath().toLocal8Bit())
+{
+    if (!file_.open())
+        throw ActionError(file_.errorString());
+    file_.close(); // the library writes it under its name
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = tmpdir_.data();
+    workbook_ = workbook_new_opt(file_.fileName().toLocal8Bit().constData(), &options);
+    if (!workbook_)
+        throw ActionError(QStringLiteral("无法建立.xlsx工作簿"));
+    text_ = workbook_add_format(workbook_);
+    format_set_num_format(text_, "@");
+    startSheet();
+}
+
+XlsxWriter::~XlsxWriter()
+{
+    if (workbook_) // never finished: the library still holds its temporary files
+        workbook_close(workbook_);
+}
+
+void XlsxWriter::check(int error) const
+{
+    if (error != LXW_NO_ERROR)
+        throw ActionError(QString::fromUtf8(lxw_strerror(lxw_error(error))));
+}
+
+void XlsxWriter::startSheet()
+{
+    const QByteArray name = QStringLiteral("Sheet%1").arg(++sheets_).toUtf8();
+    sheet_ = workbook_add_worksheet(workbook_, name.constData());
+    if (!sheet_)
+        throw ActionError(QStringLiteral("无法建立.xlsx工作表"));
+    rowsInSheet_ = 0;
+    addRow(headerCells_);
+}
+
+void XlsxWriter::addRow(const QList<SheetCell> &cells)
+{
+    for (int col = 0; col < cells.size(); ++col) {
+        const SheetCell &cell = cells[col];
+        if (cell.kind == SheetCell::Kind::Number)
+            check(worksheet_write_number(sheet_, lxw_row_t(rowsInSheet_), lxw_col_t(col), cell.number, nullptr));
+        else if (cell.kind == SheetCell::Kind::Text)
+            check(worksheet_write_string(sheet_, lxw_row_t(rowsInSheet_), lxw_col_t(col),
+                                         cell.text.toUtf8().constData(), text_));
+    }
+    ++rowsInSheet_;
+}
+
+void XlsxWriter::addRecord(const QList<SheetCell> &cells)
+{
+    if (rowsInSheet_ > XlsxRecordsPerSheet)
+        startSheet();
+    addRow(cells);
+}
+
+void XlsxWriter::finish()
+{
+    const lxw_error closed = workbook_close(workbook_);
+    workbook_ = nullptr;
+    check(closed);
+    if (!file_.open())
+        throw ActionError(file_.errorString());
+    while (!file_.atEnd()) {
+        const QByteArray chunk = file_.read(1 << 20);
+        if (chunk.isEmpty() || out_.write(chunk) != chunk.size())
+            throw ActionError(chunk.isEmpty() ? file_.errorString() : out_.errorString());
+    }
+}
+
+} // namespace lb

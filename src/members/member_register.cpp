@@ -1,0 +1,98 @@
+#include "members/member_register.h"
+
+#include "core/clock.h"
+#include "core/decimal.h"
+#include "core/password_hash.h"
+#include "core/texts.h"
+#include "store/store.h"
+
+namespace lb {
+namespace {
+
+const QString kCardTaken = QStringLiteral("您输入的会员卡号已经存在，请重新输入！");
+const QString kCardOrPassword = QStringLiteral("卡号不能为空，两次输入的密码必须相同！");
+const QString kPointsNotNumber = QStringLiteral("积分必须是数字！");
+
+bool cardTaken(const QString &card)
+{
+    return Store::scalar(QStringLiteral("SELECT 1 FROM hyxx WHERE id = ?"), {card}).isValid();
+}
+
+// No password is stored as the empty text, which only an empty entry matches.
+QString passwordValue(const QString &trimmed)
+{
+    return trimmed.isEmpty() ? QString(QLatin1String("")) : makePasswordHash(trimmed);
+}
+
+} // namespace
+
+QString addMember(const NewMemberInput &in)
+{
+    const QString card = in.card.trimmed();
+    const QString password = in.password.trimmed();
+    if (cardTaken(card))
+        return kCardTaken;
+    if (card.isEmpty() || password != in.confirmation.trimmed())
+        return kCardOrPassword;
+    const QString pointsText = in.points.trimmed();
+    const std::optional<Decimal> points = pointsText.isEmpty() ? Decimal() : Decimal::parse(pointsText);
+    if (!points)
+        return kPointsNotNumber;
+
+    const QString hash = passwordValue(password);
+    Transaction transaction;
+    // Checked again inside the transaction: the card may have been taken meanwhile.
+    if (cardTaken(card))
+        return kCardTaken;
+    Store::run(QStringLiteral("INSERT INTO hyxx (id, mc, xb, jb, dh, sr, jrrq, dqrq, zt, ye, zhje, mm)"
+                              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?, 0, ?)"),
+               {card, in.name.trimmed(), in.sex, in.category, in.phone.trimmed(), dayText(in.birthday),
+                dayText(Clock::now().date()), dayText(in.expiry), points->toVariant(), hash});
+    transaction.commit();
+    return {};
+}
+
+void saveMemberEdit(const MemberEdit &edit)
+{
+    const QString password = edit.newPassword.trimmed();
+    const QString fields = QStringLiteral("UPDATE hyxx SET mc = ?, xb = ?, dh = ?, jb = ?, sr = ?, dqrq = ?");
+    if (password.isEmpty()) {
+        Store::run(fields + QStringLiteral(" WHERE id = ?"),
+                   {edit.name.trimmed(), edit.sex, edit.phone.trimmed(), edit.category, dayText(edit.birthday),
+                    dayText(edit.expiry), edit.card});
+    } else {
+        Store::run(fields + QStringLiteral(", mm = ? WHERE id = ?"),
+                   {edit.name.trimmed(), edit.sex, edit.phone.trimmed(), edit.category, dayText(edit.birthday),
+                    dayText(edit.expiry), makePasswordHash(password), edit.card});
+    }
+}
+
+void switchMemberState(const QString &card)
+{
+    Store::run(QStringLiteral("UPDATE hyxx SET zt = CASE WHEN zt = 1 THEN 0 ELSE 1 END WHERE id = ?"), {card});
+}
+
+void deleteMember(const QString &card)
+{
+    Store::run(QStringLiteral("DELETE FROM hyxx WHERE id = ?"), {card});
+}
+
+QStringList memberCategoryNames()
+{
+    QSqlQuery q = Store::run(QStringLiteral("SELECT jbid FROM hyjbxx ORDER BY rowid"));
+    QStringList names;
+    while (Store::next(q)) {
+        const QString name = q.value(0).toString();
+        if (!names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+QDate memberDate(const QVariant &stored, const QDate &fallback)
+{
+    const QDate date = QDate::fromString(stored.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    return date.isValid() ? date : fallback;
+}
+
+} // namespace lb

@@ -1,0 +1,54 @@
+#include "members/member_top_up.h"
+
+#include "core/clock.h"
+#include "core/session.h"
+#include "core/texts.h"
+#include "store/store.h"
+
+namespace lb {
+namespace {
+
+TopUpOutcome refused(const char *text)
+{
+    return {QString::fromUtf8(text), std::nullopt};
+}
+
+} // namespace
+
+TopUpOutcome topUpMember(const QString &card, const QString &receivedText, const QString &creditedText)
+{
+    const QString receivedTrimmed = receivedText.trimmed();
+    const QString creditedTrimmed = creditedText.trimmed();
+    if (receivedTrimmed.isEmpty() || creditedTrimmed.isEmpty())
+        return refused("收款金额与实充金额不能为空！");
+    const std::optional<Decimal> received = Decimal::parse(receivedTrimmed);
+    const std::optional<Decimal> credited = Decimal::parse(creditedTrimmed);
+    if (!received || !credited)
+        return refused("收款金额与实充金额必须是数字！");
+    if (card.isEmpty())
+        return refused("请先选择要充值的会员！");
+
+    Transaction transaction;
+    // The balance as it stands now: a sale at the till may have changed it since the list was loaded.
+    QSqlQuery member = Store::run(QStringLiteral("SELECT mc, dh, zhje FROM hyxx WHERE id = ?"), {card});
+    if (!Store::next(member))
+        return refused("该会员已不存在！");
+    TopUp t;
+    t.card = card;
+    t.name = member.value(0).toString();
+    t.receivedText = receivedTrimmed;
+    t.creditedText = creditedTrimmed;
+    t.bonus = *credited - *received;
+    t.balance = Decimal::fromVariant(member.value(2)) + *credited;
+    t.time = Clock::now();
+    const QVariant phone = member.value(1);
+    Store::run(QStringLiteral("UPDATE hyxx SET zhje = ? WHERE id = ?"), {t.balance.toVariant(), card});
+    Store::run(QStringLiteral("INSERT INTO czxf (hy, hyid, je, ss, zs, ye, rq, crq, czy, hymc, hydh)"
+                              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {card, card, credited->toVariant(), received->toVariant(), t.bonus.toVariant(), t.balance.toVariant(),
+                dayText(t.time.date()), timeText(t.time), session().currentOperator, t.name, phone});
+    transaction.commit();
+    return {QString(), t};
+}
+
+} // namespace lb

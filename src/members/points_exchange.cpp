@@ -1,0 +1,35 @@
+#include "members/points_exchange.h"
+
+#include "core/clock.h"
+#include "core/decimal.h"
+#include "core/session.h"
+#include "core/texts.h"
+#include "store/store.h"
+
+namespace lb {
+
+QString exchangePoints(const QString &card, const QString &changeText)
+{
+    const QString trimmed = changeText.trimmed();
+    bool whole = false;
+    const int change = trimmed.toInt(&whole);
+    if (!whole)
+        return QStringLiteral("“%1”不是有效的整数，负数为减。").arg(trimmed);
+    if (card.isEmpty())
+        return QStringLiteral("请先选择会员！");
+
+    Transaction transaction;
+    // The points as they stand now: a sale at the till may have added some since the list was loaded.
+    QSqlQuery member = Store::run(QStringLiteral("SELECT mc, ye FROM hyxx WHERE id = ?"), {card});
+    if (!Store::next(member))
+        return QStringLiteral("该会员已不存在！");
+    const Decimal points = Decimal::fromVariant(member.value(1)) + change;
+    Store::run(QStringLiteral("UPDATE hyxx SET ye = ? WHERE id = ?"), {points.toVariant(), card});
+    Store::run(QStringLiteral("INSERT INTO jfdf (hyid, hymc, jf, ye, rq, czy) VALUES (?, ?, ?, ?, ?, ?)"),
+               {card, member.value(0), change, points.toVariant(), dayText(Clock::now().date()),
+                session().currentOperator});
+    transaction.commit();
+    return {};
+}
+
+} // namespace lb

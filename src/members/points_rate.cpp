@@ -1,0 +1,24 @@
+#include "members/points_rate.h"
+
+#include "core/decimal.h"
+#include "store/shop_settings.h"
+#include "store/store.h"
+
+namespace lb {
+
+QString pointsRateText()
+{
+    const std::optional<Decimal> rate = readShopSettings().jf;
+    return rate ? rate->toPlainText() : QString();
+}
+
+QString savePointsRate(const QString &text)
+{
+    const std::optional<Decimal> rate = Decimal::parse(text.trimmed());
+    if (!rate)
+        return QStringLiteral("积分比例必须是数字！");
+    Store::run(QStringLiteral("UPDATE prt SET jf = ?"), {rate->toVariant()});
+    return {};
+}
+
+} // namespace lb

@@ -1,0 +1,35 @@
+#include "settings/data_cleanup.h"
+
+#include "core/texts.h"
+#include "store/store.h"
+
+namespace lb {
+namespace {
+
+void emptyTables(std::initializer_list<const char *> tables)
+{
+    for (const char *table : tables)
+        Store::run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+}
+
+} // namespace
+
+void cleanUpStore(const CleanupChoice &choice)
+{
+    const QString start = dayText(choice.from) + QStringLiteral(" 00:00:00");
+    const QString end = dayText(choice.to) + QStringLiteral(" 23:59:59");
+    Transaction transaction;
+    Store::run(QStringLiteral("DELETE FROM lsxssp WHERE xsrq >= ? AND xsrq <= ?"), {start, end});
+    Store::run(QStringLiteral("DELETE FROM posxsd WHERE xsrq >= ? AND xsrq <= ?"), {start, end});
+    if (choice.shifts)
+        emptyTables({"jbbb"});
+    if (choice.products)
+        emptyTables({"spxx", "jhd", "jhsp", "jhsp2", "posxssp"});
+    if (choice.members)
+        emptyTables({"hyxx", "jfdf", "czxf"});
+    if (choice.zeroStock && !choice.products)
+        Store::run(QStringLiteral("UPDATE spxx SET kc = 0"));
+    transaction.commit();
+}
+
+} // namespace lb

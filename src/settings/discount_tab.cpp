@@ -1,0 +1,68 @@
+#include "settings/discount_tab.h"
+
+#include "core/action_error.h"
+#include "core/dialogs.h"
+#include "settings/settings_widgets.h"
+#include "settings/store_discount.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace lb {
+
+DiscountTab::DiscountTab(QWidget *parent) : QWidget(parent)
+{
+    rate_ = new QLineEdit(QStringLiteral("1"), this);
+    rate_->setObjectName(QStringLiteral("storeDiscount"));
+    rate_->setFixedWidth(80);
+    rate_->installEventFilter(this);
+    QPushButton *save = settingsButton(QStringLiteral("保存"), "saveDiscount", this);
+    connect(save, &QPushButton::clicked, this, &DiscountTab::save);
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("全场打折"), this));
+    row->addWidget(rate_);
+    row->addWidget(save);
+    row->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(redLabel(QStringLiteral("0.9表示9折"), this));
+    layout->addStretch(1);
+}
+
+void DiscountTab::load(const std::optional<Decimal> &rate)
+{
+    if (rate)
+        rate_->setText(rate->toFixed(2));
+}
+
+// Only the digits 0 to 9, the point and Backspace are typed into the box; every other
+// character, Enter included, is dropped. Keys that type no character (arrows, Tab, Esc,
+// the paste shortcut) work as usual.
+bool DiscountTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != rate_ || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        return true;
+    const QString text = key->text();
+    if (text.isEmpty() || text[0].category() == QChar::Other_Control)
+        return false;
+    return !(text.size() == 1 && ((text[0] >= u'0' && text[0] <= u'9') || text[0] == u'.'));
+}
+
+void DiscountTab::save()
+{
+    const std::optional<Decimal> rate = parseStoreDiscount(rate_->text());
+    if (!rate) {
+        dialogs().message(QStringLiteral("“%1”不是有效的折扣，请输入数字，例如 0.9。").arg(rate_->text()));
+        return;
+    }
+    if (runAction([&] { saveStoreDiscount(*rate); }))
+        dialogs().message(QStringLiteral("折扣修改成功！"));
+}
+
+} // namespace lb

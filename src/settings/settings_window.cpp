@@ -1,0 +1,64 @@
+#include "settings/settings_window.h"
+
+#include "core/action_error.h"
+#include "settings/data_maintenance_tab.h"
+#include "settings/discount_tab.h"
+#include "settings/operators_tab.h"
+#include "settings/print_settings_tab.h"
+#include "store/shop_settings.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace lb {
+
+SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TForm5"));
+    setWindowTitle(QStringLiteral("系统设置"));
+    setFixedSize(680, 460);
+
+    auto *tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("PageControl1"));
+    printing_ = new PrintSettingsTab(tabs);
+    operators_ = new OperatorsTab(tabs);
+    maintenance_ = new DataMaintenanceTab(tabs);
+    discount_ = new DiscountTab(tabs);
+    tabs->addTab(printing_, QStringLiteral("打印设置"));
+    tabs->addTab(operators_, QStringLiteral("操作员设置"));
+    tabs->addTab(maintenance_, QStringLiteral("数据清理"));
+    tabs->addTab(discount_, QStringLiteral("促销设置"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
+
+    connect(printing_, &PrintSettingsTab::devicePortsChanged, this, &SettingsWindow::devicePortsChanged);
+}
+
+void SettingsWindow::setProgramPath(const QString &path)
+{
+    maintenance_->setProgramPath(path);
+}
+
+void SettingsWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void SettingsWindow::FormShow()
+{
+    ShopSettings shop;
+    runAction([&] { shop = readShopSettings(); });
+    printing_->load(shop);
+    discount_->load(shop.zk);
+    operators_->load();
+}
+
+// An operator's edit still pending when the window closes is discarded.
+void SettingsWindow::hideEvent(QHideEvent *event)
+{
+    operators_->discardPendingEdit();
+    QDialog::hideEvent(event);
+}
+
+} // namespace lb

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+namespace lb {
+
+class DataMaintenanceTab;
+class DiscountTab;
+class OperatorsTab;
+class PrintSettingsTab;
+
+// TForm5 "系统设置", opened modally from the till's menu by an administrator: printing and
+// devices, operators, data cleanup with backup and restore, the store-wide discount.
+// Every showing reloads every field; Esc closes it from any tab.
+class SettingsWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit SettingsWindow(QWidget *parent = nullptr);
+
+    // The program file that the restart after cleanup or restore starts.
+    void setProgramPath(const QString &path);
+
+    void FormShow();
+
+signals:
+    // The display and scale ports as shown or saved: the till uses them from its next
+    // output on.
+    void devicePortsChanged(const QString &displayPort, const QString &scalePort);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    PrintSettingsTab *printing_ = nullptr;
+    OperatorsTab *operators_ = nullptr;
+    DataMaintenanceTab *maintenance_ = nullptr;
+    DiscountTab *discount_ = nullptr;
+};
+
+} // namespace lb

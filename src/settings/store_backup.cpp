@@ -1,0 +1,77 @@
+#include "settings/store_backup.h"
+
+#include "settings/file_sync.h"
+#include "settings/sqlite_file.h"
+#include "settings/work_while_painting.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace lb {
+namespace {
+
+QString copyPages(SqliteFile &source, SqliteFile &copy, const CopyProgress &progress, int pagesPerStep)
+{
+    sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
+    if (!backup)
+        return QString::fromUtf8(sqlite3_errmsg(copy.handle()));
+    int rc;
+    do {
+        rc = sqlite3_backup_step(backup, pagesPerStep);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(10);
+        const qint64 total = sqlite3_backup_pagecount(backup);
+        if (progress)
+            progress(total - sqlite3_backup_remaining(backup), total);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    return rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(copy.handle()));
+}
+
+} // namespace
+
+bool isStoreFile(const QString &storePath, const QString &path)
+{
+    const QString store = QFileInfo(storePath).canonicalFilePath();
+    const QFileInfo chosen(path);
+    const QString name = chosen.exists() ? chosen.canonicalFilePath()
+                                         : QFileInfo(chosen.absolutePath()).canonicalFilePath() + u'/' + chosen.fileName();
+    return name == store || name == store + QStringLiteral("-wal") || name == store + QStringLiteral("-shm");
+}
+
+QString backupStore(const QString &storePath, const QString &target, const CopyProgress &progress, int pagesPerStep)
+{
+    if (!QFileInfo::exists(storePath))
+        return QStringLiteral("找不到数据库文件 %1").arg(storePath);
+    if (isStoreFile(storePath, target))
+        return QStringLiteral("不能备份到数据库文件本身，请另选文件名。");
+    SqliteFile source(storePath);
+    // The read transaction pins the store as it stands now for the whole copy.
+    if (!source.exec("BEGIN") || source.firstColumn("SELECT count(*) FROM sqlite_master").isEmpty())
+        return source.error();
+
+    // The copy holds what the store holds: owner-only from the start, like the store.
+    const QString partial = target + QStringLiteral(".partial");
+    QFile file(partial);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return file.errorString();
+    file.close();
+    QString error;
+    {
+        // The copy is flushed once, whole, below, off the window's thread.
+        SqliteFile copy(partial);
+        error = !copy.isOpen() || !copy.exec("PRAGMA synchronous=OFF") ? copy.error()
+                                                                     : copyPages(source, copy, progress, pagesPerStep);
+    }
+    if (error.isEmpty())
+        error = runWhileWindowsPaint([partial] { return syncToDisk(partial); });
+    if (error.isEmpty())
+        error = renameOver(partial, target);
+    if (!error.isEmpty())
+        QFile::remove(partial);
+    return error;
+}
+
+} // namespace lb

@@ -1,0 +1,141 @@
+#include "settings/store_restore.h"
+
+#include "settings/file_sync.h"
+#include "settings/sqlite_file.h"
+#include "settings/work_while_painting.h"
+#include "store/schema.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
+
+namespace lb {
+namespace {
+
+constexpr qint64 kCopyChunk = 4 << 20;
+
+QString copyFile(const QString &from, const QString &to, const CopyProgress &progress)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return source.errorString();
+    QFile target(to);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || !target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return target.errorString();
+    const qint64 total = source.size();
+    qint64 done = 0;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(kCopyChunk);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            return source.errorString();
+        if (target.write(chunk) != chunk.size())
+            return target.errorString();
+        done += chunk.size();
+        if (progress)
+            progress(done, total);
+    }
+    if (!target.flush())
+        return target.errorString();
+    return {};
+}
+
+// Folds a journal left beside the store into the file, so that the file alone is the
+// whole store: opening and closing the last connection checkpoints it and removes it.
+// Closing the program's connection normally leaves none.
+QString foldJournal(const QString &storePath)
+{
+    if (!QFileInfo::exists(storePath + QStringLiteral("-wal")))
+        return {};
+    {
+        SqliteFile store(storePath);
+        if (store.isOpen() && !store.exec("PRAGMA wal_checkpoint(TRUNCATE)"))
+            return store.error();
+    }
+    if (QFileInfo(storePath + QStringLiteral("-wal")).size() > 0)
+        return QStringLiteral("原数据库的日志文件无法并入数据库文件");
+    return {};
+}
+
+// The safety copy is a second name of the store's file: the rename over the store then
+// replaces it in one step while the replaced file lives on under that name.
+QString keepSafetyCopy(const QString &storePath)
+{
+    if (!QFileInfo::exists(storePath))
+        return {};
+    if (const QString error = foldJournal(storePath); !error.isEmpty())
+        return error;
+    const QString safety = replacedStorePath(storePath);
+    QFile::remove(safety);
+    if (::link(QFile::encodeName(storePath).constData(), QFile::encodeName(safety).constData()) != 0
+        && !QFile::copy(storePath, safety))
+        return QStringLiteral("无法保留原数据库的安全副本 %1").arg(safety);
+    return {};
+}
+
+QString missingStoreTables(SqliteFile &file)
+{
+    const QStringList present = file.firstColumn("SELECT name FROM sqlite_master WHERE type = 'table'");
+    QStringList missing;
+    for (const QString &table : storeTableNames())
+        if (!present.contains(table))
+            missing << table;
+    return missing.isEmpty() ? QString() : QStringLiteral("文件中没有数据表：") + missing.join(u' ');
+}
+
+} // namespace
+
+QString stagedRestorePath(const QString &storePath)
+{
+    return storePath + QStringLiteral(".restore");
+}
+
+QString replacedStorePath(const QString &storePath)
+{
+    return storePath + QStringLiteral(".before-restore");
+}
+
+QString storeFileProblem(const QString &path)
+{
+    SqliteFile file(path);
+    if (!file.isOpen())
+        return file.error();
+    const QStringList verdict = file.firstColumn("PRAGMA integrity_check");
+    if (verdict.isEmpty())
+        return file.error();
+    if (verdict != QStringList{QStringLiteral("ok")})
+        return QStringLiteral("文件已损坏：") + verdict.mid(0, 3).join(QStringLiteral("；"));
+    return missingStoreTables(file);
+}
+
+QString stageRestore(const QString &chosen, const QString &storePath, const CopyProgress &progress)
+{
+    if (isStoreFile(storePath, chosen))
+        return QStringLiteral("不能用数据库文件本身恢复，请选择备份文件。");
+    const QString staged = stagedRestorePath(storePath);
+    QString problem = copyFile(chosen, staged, progress);
+    if (problem.isEmpty())
+        problem = runWhileWindowsPaint([staged] {
+            const QString unsynced = syncToDisk(staged);
+            return unsynced.isEmpty() ? storeFileProblem(staged) : unsynced;
+        });
+    if (!problem.isEmpty()) {
+        QFile::remove(staged);
+        QFile::remove(staged + QStringLiteral("-wal"));
+        QFile::remove(staged + QStringLiteral("-shm"));
+    }
+    return problem;
+}
+
+QString replaceStoreWithStaged(const QString &storePath)
+{
+    const QString staged = stagedRestorePath(storePath);
+    QString error = keepSafetyCopy(storePath);
+    if (error.isEmpty())
+        error = renameOver(staged, storePath);
+    if (!error.isEmpty())
+        QFile::remove(staged);
+    return error;
+}
+
+} // namespace lb

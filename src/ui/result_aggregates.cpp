@@ -1,0 +1,119 @@
+#include "ui/result_aggregates.h"
+
+#include <QMetaObject>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThreadPool>
+#include <sqlite3.h>
+
+namespace lb {
+
+namespace {
+
+constexpr qint64 Scale = 1000000; // six decimals: more than any price, weight or rate holds
+
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// A statement's text without what would stop it being used as a subquery.
+QString subquery(const QString &sql)
+{
+    QString s = sql.trimmed();
+    while (s.endsWith(QLatin1Char(';')))
+        s = s.chopped(1).trimmed();
+    return s;
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+} // namespace
+
+QString aggregateQuery(const QString &sql, const QStringList &sumFields)
+{
+    QString text = QStringLiteral("SELECT COUNT(*)");
+    for (const QString &field : sumFields)
+        text += QStringLiteral(", SUM(CAST(ROUND(%1 * %2) AS INTEGER))").arg(quotedName(field)).arg(Scale);
+    return text + QStringLiteral(" FROM (%1)").arg(subquery(sql));
+}
+
+std::optional<ResultAggregates> runAggregates(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                                              const QStringList &sumFields, QString *error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    bool ok = query.prepare(aggregateQuery(sql, sumFields));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    ok = ok && query.exec() && query.next();
+    if (!ok) {
+        if (error)
+            *error = query.lastError().text();
+        return std::nullopt;
+    }
+    ResultAggregates result;
+    result.count = query.value(0).toLongLong();
+    for (int i = 0; i < sumFields.size(); ++i)
+        result.sums << Decimal::fraction(query.value(i + 1).toLongLong(), Scale);
+    return result;
+}
+
+bool insideTransaction(const QSqlDatabase &db)
+{
+    sqlite3 *handle = sqliteHandle(db);
+    return handle && sqlite3_get_autocommit(handle) == 0;
+}
+
+std::shared_ptr<BackgroundAggregates> BackgroundAggregates::start(const QString &databasePath, const QString &sql,
+                                                                  const QVariantList &values,
+                                                                  const QStringList &sumFields, QObject *receiver,
+                                                                  Done done)
+{
+    auto job = std::make_shared<BackgroundAggregates>();
+    QThreadPool::globalInstance()->start([=] { job->run(databasePath, sql, values, sumFields, receiver, done); });
+    return job;
+}
+
+void BackgroundAggregates::cancel()
+{
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    stop_ = true;
+}
+
+void BackgroundAggregates::run(const QString &databasePath, const QString &sql, const QVariantList &values,
+                               const QStringList &sumFields, QObject *receiver, const Done &done)
+{
+    static std::atomic_int serial = 0;
+    const QString name = QStringLiteral("aggregates-%1").arg(++serial);
+    std::optional<ResultAggregates> result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(databasePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!stop_ && db.open()) {
+            if (sqlite3 *handle = sqliteHandle(db))
+                sqlite3_progress_handler(
+                    handle, 10000, [](void *stop) { return static_cast<std::atomic_bool *>(stop)->load() ? 1 : 0; },
+                    &stop_);
+            result = runAggregates(db, sql, values, sumFields);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    // Under the lock, so that a receiver cancelling in its destructor is never posted to after.
+    std::lock_guard lock(mutex_);
+    if (!cancelled_)
+        QMetaObject::invokeMethod(receiver, [done, result] { done(result); }, Qt::QueuedConnection);
+}
+
+} // namespace lb
