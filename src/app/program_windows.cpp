@@ -5,6 +5,7 @@
 #include "checkout/checkout_dialog.h"
 #include "login/login_window.h"
 #include "members/member_window.h"
+#include "reports/reports_window.h"
 #include "settings/help_window.h"
 #include "settings/settings_window.h"
 #include "till/till_window.h"
@@ -19,7 +20,7 @@ ProgramWindows::ProgramWindows()
       members(std::make_unique<MemberWindow>()),
       suppliers(makeBackOfficeWindow("TForm9", QStringLiteral("供货商管理"))),
       stock(makeBackOfficeWindow("TForm8", QStringLiteral("库存管理"))),
-      reports(makeBackOfficeWindow("TForm4", QStringLiteral("报表"))),
+      reports(std::make_unique<ReportsWindow>()),
       settings(std::make_unique<SettingsWindow>()),
       help(std::make_unique<HelpWindow>()),
       checkout(std::make_unique<CheckoutDialog>(till->sale())),

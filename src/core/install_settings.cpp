@@ -78,6 +78,10 @@ InstallSettings readInstallSettings()
                                                s.catalogueLoginTimeoutSeconds).toInt();
     s.supplierWebAddress = ini.value(QStringLiteral("supplier/web"), s.supplierWebAddress).toString();
     s.supplierContact = ini.value(QStringLiteral("supplier/contact"), s.supplierContact).toString();
+    s.scaleDriver = ini.value(QStringLiteral("scale/driver"), s.scaleDriver).toString();
+    if (const QString database = rawValue(s.path, QStringLiteral("scale"), QStringLiteral("database")); !database.isEmpty())
+        s.scaleDatabase = database;
+    s.scaleProgram = ini.value(QStringLiteral("scale/program"), s.scaleProgram).toString();
     return s;
 }
 

@@ -23,6 +23,11 @@ struct InstallSettings {
     int catalogueLoginTimeoutSeconds = 5;
     QString supplierWebAddress = QStringLiteral("http://www.lanbai.net");
     QString supplierContact = QStringLiteral("技术支持：澜柏软件");
+    // The label scale's PC program and its database: a Qt Sql driver name, and a file
+    // or an ODBC connection text; relative paths lie under the home folder.
+    QString scaleDriver = QStringLiteral("QODBC");
+    QString scaleDatabase = QStringLiteral("RELEASE/mscale.mdb");
+    QString scaleProgram = QStringLiteral("RELEASE/mscale.exe");
     bool readableByOthers = false;    // group or world may read the file
 };
 

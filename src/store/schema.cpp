@@ -58,10 +58,15 @@ const char *const kIndexes[] = {
     // An operator's sales and lines from a time on, with the columns a shift handover
     // sums: the sums are read from the index alone, without the rows.
     "CREATE INDEX IF NOT EXISTS posxsd_czy_xsrq_sums ON posxsd (czy, xsrq, sfje, xj, xyk, czk)",
+    "CREATE INDEX IF NOT EXISTS posxsd_hy_xsrq ON posxsd (hy, xsrq)",
+    "CREATE INDEX IF NOT EXISTS posxsd_hymc_xsrq ON posxsd (hymc, xsrq)",
     "CREATE INDEX IF NOT EXISTS lsxssp_xsrq ON lsxssp (xsrq)",
     "CREATE INDEX IF NOT EXISTS lsxssp_czy_xsrq_sums ON lsxssp (czy, xsrq, sl, zhje)",
     "CREATE INDEX IF NOT EXISTS lsxssp_xsid ON lsxssp (xsid)",
+    "CREATE INDEX IF NOT EXISTS lsxssp_spid_xsrq ON lsxssp (spid, xsrq)",
+    "CREATE INDEX IF NOT EXISTS lsxssp_lbid_xsrq ON lsxssp (lbid, xsrq)",
     "CREATE INDEX IF NOT EXISTS jbbb_czy_jbdate ON jbbb (czy, jbdate)",
+    "CREATE INDEX IF NOT EXISTS jbbb_jbdate ON jbbb (jbdate)",
     "CREATE INDEX IF NOT EXISTS czxf_czy_crq ON czxf (czy, crq)",
     "CREATE INDEX IF NOT EXISTS czxf_hyid ON czxf (hyid)",
     // Member history: a period, optionally with a card number, name or phone.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <map>
+#include <optional>
+
+namespace lb {
+
+// The value a product column takes from what the user typed or chose in the grid;
+// ActionError with a clear text when it cannot take it (an empty code, a price that
+// is not a number, a category that is not 1 to 14).
+QVariant productCellValue(const QString &field, const QVariant &typed);
+
+// Edits of the product list held until they are saved: the changed cells, keyed by
+// the product's stored code, so that the loaded rows are never copied.
+class ProductChanges {
+public:
+    std::optional<QVariant> value(const QString &storedId, const QString &field) const;
+    // Every held cell of one product, by field.
+    std::map<QString, QVariant> cellsOf(const QString &storedId) const;
+    void set(const QString &storedId, const QString &field, const QVariant &value);
+    bool isEmpty() const { return cells_.empty(); }
+    void clear() { cells_.clear(); }
+
+    // Deletes the given products and writes every held change in one transaction.
+    // A refused batch writes nothing and throws ActionError saying why; the held
+    // changes stay as they are.
+    void write(const QStringList &deletedIds = {}) const;
+
+private:
+    std::map<QString, std::map<QString, QVariant>> cells_;
+};
+
+} // namespace lb

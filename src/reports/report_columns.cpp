@@ -1,0 +1,55 @@
+#include "reports/report_columns.h"
+
+namespace lb {
+namespace {
+
+enum class Kind { Text, Number, Sum };
+
+GridColumn column(const char *field, const char *caption, int width, Kind kind = Kind::Text)
+{
+    GridColumn c;
+    c.field = QLatin1String(field);
+    c.caption = QString::fromUtf8(caption);
+    c.width = width;
+    if (kind != Kind::Text)
+        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    if (kind == Kind::Sum)
+        c.footer = Footer::Sum;
+    return c;
+}
+
+} // namespace
+
+QList<GridColumn> salesJournalColumns()
+{
+    return {column("xsrq", "日期", 140),          column("id", "单号", 130),
+            column("yfje", "应付", 70, Kind::Sum), column("sfje", "实收", 70, Kind::Sum),
+            column("yhje", "优惠", 60, Kind::Sum), column("xj", "现金", 70, Kind::Sum),
+            column("xyk", "银联卡", 70, Kind::Sum), column("czk", "储值卡", 70, Kind::Sum),
+            column("hy", "会员卡", 90),            column("hymc", "会员名", 70),
+            column("czy", "操作员", 70),           column("cbje", "成本", 70, Kind::Sum),
+            column("lr", "利润", 70, Kind::Sum)};
+}
+
+QList<GridColumn> productSalesColumns()
+{
+    return {column("xsid", "单号", 130),           column("spid", "商品编号", 110),
+            column("spmc", "商品名称", 150),       column("dj", "原价", 60, Kind::Number),
+            column("dzl", "折扣", 50, Kind::Number), column("zje", "折后价", 60, Kind::Number),
+            column("sl", "数量", 60, Kind::Sum),    column("zhje", "金额", 70, Kind::Sum),
+            column("xsrq", "日期", 140),           column("czy", "操作员", 70),
+            column("lbid", "类别", 40, Kind::Number)};
+}
+
+QList<GridColumn> shiftReportColumns()
+{
+    return {column("kbdate", "开班时间", 140),        column("jbdate", "交班时间", 140),
+            column("jybs", "总笔数", 60, Kind::Sum),   column("jyje", "总金额", 70, Kind::Sum),
+            column("jyxj", "现金", 70, Kind::Sum),     column("jyylk", "银联卡", 70, Kind::Sum),
+            column("xsspsl", "销售总数", 70, Kind::Sum), column("xsspje", "销售总额", 70, Kind::Sum),
+            column("thspsl", "退货总数", 70, Kind::Sum), column("thspje", "退货总额", 70, Kind::Sum),
+            column("hycz", "会员充值", 70, Kind::Sum),  column("hyss", "实收", 70, Kind::Sum),
+            column("hyzs", "赠送", 60, Kind::Sum),     column("czy", "操作员", 70)};
+}
+
+} // namespace lb

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+namespace lb {
+
+// One report's statement and the values bound to its placeholders, in order.
+struct ReportQuery {
+    QString sql;
+    QVariantList values;
+};
+
+// The time range every report selects by: both ends included, compared as time texts.
+struct TimeBounds {
+    QDateTime from;
+    QDateTime to;
+};
+
+// Sales journal: one row per posted sale, with its profit `lr`. An empty member text
+// or operator adds no condition; the member text matches a card number or a name.
+ReportQuery salesJournalQuery(const TimeBounds &bounds, const QString &member, const QString &operatorName);
+
+// The category filter of the product sales report: empty or "所有商品" filters
+// nothing; anything else must be a whole number, or ActionError says so.
+std::optional<int> categoryFilter(const QString &text);
+
+// Product sales: one row per sold line, optionally of one product code, one operator
+// and one category.
+ReportQuery productSalesQuery(const TimeBounds &bounds, const QString &operatorName, const QString &productCode,
+                              std::optional<int> category);
+
+// Shift reports: every handover made within the bounds.
+ReportQuery shiftReportQuery(const TimeBounds &bounds);
+
+} // namespace lb

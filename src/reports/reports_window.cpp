@@ -1,0 +1,185 @@
+#include "reports/reports_window.h"
+
+#include "core/clock.h"
+#include "products/category_legend.h"
+#include "products/product_maintenance_tab.h"
+#include "reports/report_columns.h"
+#include "reports/report_tab.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace lb {
+namespace {
+
+QDateTimeEdit *timePicker(const char *name, QWidget *parent)
+{
+    auto *picker = new QDateTimeEdit(parent);
+    picker->setObjectName(QLatin1String(name));
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return picker;
+}
+
+QDateEdit *dayPicker(const char *name, QWidget *parent)
+{
+    auto *picker = new QDateEdit(parent);
+    picker->setObjectName(QLatin1String(name));
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    picker->setCalendarPopup(true);
+    return picker;
+}
+
+QLineEdit *filterField(const char *name, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setFixedWidth(100);
+    return field;
+}
+
+// Stored times carry whole seconds.
+QDateTime toSeconds(const QDateTime &time)
+{
+    return QDateTime(time.date(), QTime(time.time().hour(), time.time().minute(), time.time().second()));
+}
+
+TimeBounds timeBounds(const QDateTimeEdit *from, const QDateTimeEdit *to)
+{
+    return {from->dateTime(), to->dateTime()};
+}
+
+// A day picker stands for its whole day: from its first second to its last.
+TimeBounds dayBounds(const QDateEdit *from, const QDateEdit *to)
+{
+    return {QDateTime(from->date(), QTime(0, 0)), QDateTime(to->date(), QTime(23, 59, 59))};
+}
+
+} // namespace
+
+ReportsWindow::ReportsWindow(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TForm4"));
+    setWindowTitle(QStringLiteral("报表"));
+    resize(1000, 600);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("PageControl1"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tabs_);
+
+    buildJournalTab();
+    buildProductSalesTab();
+    products_ = new ProductMaintenanceTab(tabs_);
+    tabs_->addTab(products_, QStringLiteral("商品管理"));
+    buildShiftTab();
+
+    qApp->installEventFilter(this);
+}
+
+ReportsWindow::~ReportsWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+void ReportsWindow::buildJournalTab()
+{
+    journal_ = new ReportTab(salesJournalColumns(), 1, QStringLiteral("收银流水"), tabs_);
+    journalFrom_ = timePicker("DateTimePicker1", journal_);
+    journalTo_ = timePicker("DateTimePicker2", journal_);
+    journalOperator_ = filterField("Edit3", journal_);
+    journalMember_ = filterField("Edit6", journal_);
+    journalMember_->setToolTip(QStringLiteral("可输入卡号、姓名"));
+    journal_->addFilter(journalFrom_);
+    journal_->addFilter(journalTo_, QStringLiteral("至"));
+    journal_->addFilter(journalOperator_, QStringLiteral("操作员"));
+    journal_->addFilter(journalMember_, QStringLiteral("会员信息"));
+    journal_->addButtons("Button1", "Button8");
+    journal_->setQuery([this] {
+        return salesJournalQuery(timeBounds(journalFrom_, journalTo_), journalMember_->text(),
+                                 journalOperator_->text());
+    });
+    for (QLineEdit *field : {journalOperator_, journalMember_})
+        connect(field, &QLineEdit::returnPressed, journal_, &ReportTab::runQuery);
+    tabs_->addTab(journal_, QStringLiteral("收银流水"));
+}
+
+void ReportsWindow::buildProductSalesTab()
+{
+    productSales_ = new ReportTab(productSalesColumns(), 2, QStringLiteral("商品销售"), tabs_);
+    salesFrom_ = dayPicker("DateTimePicker3", productSales_);
+    salesTo_ = dayPicker("DateTimePicker4", productSales_);
+    salesOperator_ = filterField("Edit4", productSales_);
+    salesCode_ = filterField("Edit2", productSales_);
+    salesCode_->setFixedWidth(130);
+    salesCategory_ = new QComboBox(productSales_);
+    salesCategory_->setObjectName(QStringLiteral("ComboBox1"));
+    salesCategory_->setEditable(true);
+    salesCategory_->setInsertPolicy(QComboBox::NoInsert);
+    salesCategory_->addItem(QStringLiteral("所有商品"));
+    for (int category = 1; category <= 14; ++category)
+        salesCategory_->addItem(QString::number(category));
+    productSales_->addFilter(salesFrom_);
+    productSales_->addFilter(salesTo_, QStringLiteral("至"));
+    productSales_->addFilter(salesOperator_, QStringLiteral("操作员"));
+    productSales_->addFilter(salesCode_, QStringLiteral("输入商品条码"));
+    productSales_->addFilter(salesCategory_, QStringLiteral("类别"));
+    productSales_->addButtons("Button2", "Button9");
+    productSales_->addBelowGrid(makeCategoryLegend(productSales_));
+    productSales_->setQuery([this] {
+        return productSalesQuery(dayBounds(salesFrom_, salesTo_), salesOperator_->text(), salesCode_->text(),
+                                 categoryFilter(salesCategory_->currentText()));
+    });
+    for (QLineEdit *field : {salesOperator_, salesCode_, salesCategory_->lineEdit()})
+        connect(field, &QLineEdit::returnPressed, productSales_, &ReportTab::runQuery);
+    tabs_->addTab(productSales_, QStringLiteral("商品销售"));
+}
+
+void ReportsWindow::buildShiftTab()
+{
+    shifts_ = new ReportTab(shiftReportColumns(), 1, QStringLiteral("交班信息"), tabs_);
+    shiftFrom_ = timePicker("DateTimePicker6", shifts_);
+    shiftTo_ = timePicker("DateTimePicker5", shifts_);
+    shifts_->addFilter(shiftFrom_, QStringLiteral("开始时间："));
+    shifts_->addFilter(shiftTo_, QStringLiteral("结束时间："));
+    shifts_->addButtons("Button5", "Button11");
+    shifts_->setQuery([this] { return shiftReportQuery(timeBounds(shiftFrom_, shiftTo_)); });
+    tabs_->addTab(shifts_, QStringLiteral("交班报表"));
+}
+
+void ReportsWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) // opened, not merely brought back on screen
+        FormShow();
+}
+
+void ReportsWindow::FormShow()
+{
+    const QDateTime now = toSeconds(Clock::now());
+    const QDateTime midnight(now.date(), QTime(0, 0));
+    for (QDateTimeEdit *from : {journalFrom_, static_cast<QDateTimeEdit *>(salesFrom_), shiftFrom_})
+        from->setDateTime(midnight);
+    for (QDateTimeEdit *to : {journalTo_, static_cast<QDateTimeEdit *>(salesTo_), shiftTo_})
+        to->setDateTime(now);
+    products_->FormShow();
+}
+
+bool ReportsWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this && isVisible()) {
+        reject();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace lb

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QDateTimeEdit;
+class QLineEdit;
+class QTabWidget;
+
+namespace lb {
+
+class ProductMaintenanceTab;
+class ReportTab;
+
+// TForm4 "报表": the sales journal, product sales, product maintenance and shift
+// reports. Made once at start; the loaded reports stay until their "查询" runs again.
+// Esc closes it from any control.
+class ReportsWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ReportsWindow(QWidget *parent = nullptr);
+    ~ReportsWindow() override;
+
+    ReportTab *journal() const { return journal_; }
+    ReportTab *productSales() const { return productSales_; }
+    ProductMaintenanceTab *products() const { return products_; }
+    ReportTab *shifts() const { return shifts_; }
+
+    // Each showing: from-pickers to today 00:00:00, to-pickers to now, products reloaded.
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildJournalTab();
+    void buildProductSalesTab();
+    void buildShiftTab();
+
+    QTabWidget *tabs_ = nullptr;
+    ReportTab *journal_ = nullptr;
+    ReportTab *productSales_ = nullptr;
+    ProductMaintenanceTab *products_ = nullptr;
+    ReportTab *shifts_ = nullptr;
+
+    QDateTimeEdit *journalFrom_ = nullptr;  // DateTimePicker1
+    QDateTimeEdit *journalTo_ = nullptr;    // DateTimePicker2
+    QLineEdit *journalOperator_ = nullptr;  // Edit3
+    QLineEdit *journalMember_ = nullptr;    // Edit6
+    QDateEdit *salesFrom_ = nullptr;        // DateTimePicker3
+    QDateEdit *salesTo_ = nullptr;          // DateTimePicker4
+    QLineEdit *salesOperator_ = nullptr;    // Edit4
+    QLineEdit *salesCode_ = nullptr;        // Edit2
+    QComboBox *salesCategory_ = nullptr;    // ComboBox1
+    QDateTimeEdit *shiftFrom_ = nullptr;    // DateTimePicker6
+    QDateTimeEdit *shiftTo_ = nullptr;      // DateTimePicker5
+};
+
+} // namespace lb
