@@ -3,6 +3,7 @@
 #include "catalogue/catalogue_entry.h"
 #include "core/action_error.h"
 #include "core/session.h"
+#include "store/prepared_query.h"
 #include "store/store.h"
 
 namespace lb {
@@ -25,7 +26,7 @@ QStringList placeholderProductIds()
 {
     QStringList ids;
     // The name written out, as in the index that holds just these products.
-    QSqlQuery query = Store::run(QStringLiteral("SELECT id FROM spxx WHERE spmc = '商品'"));
+    PreparedQuery query = PreparedQuery::run(QStringLiteral("SELECT id FROM spxx WHERE spmc = '商品'"));
     while (query.next())
         ids << query.value(0).toString();
     return ids;
