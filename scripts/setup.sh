@@ -2,7 +2,7 @@
 # Installs the Debian packages the program, its build and its tests need (idempotent).
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkgconf ccache
+  cmake ninja-build g++ pkgconf ccache clang libclang-rt-14-dev llvm
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc qt6-serialport-dev
   libsodium-dev libcups2-dev cups cups-daemon cups-client socat
   unixodbc odbc-postgresql tdsodbc postgresql-15 libfreexl-dev fonts-wqy-microhei

@@ -3,13 +3,12 @@
 #include "catalogue/catalogue_entry.h"
 #include "core/action_error.h"
 #include "core/session.h"
+#include "store/prepared_query.h"
 #include "store/store.h"
 
 namespace lb {
 
 namespace {
-
-const QString kPlaceholderName = QStringLiteral("商品");
 
 QList<UploadedProduct> queuedProducts()
 {
@@ -21,16 +20,17 @@ QList<UploadedProduct> queuedProducts()
     return products;
 }
 
+} // namespace
+
 QStringList placeholderProductIds()
 {
     QStringList ids;
-    QSqlQuery query = Store::run(QStringLiteral("SELECT id FROM spxx WHERE spmc = ?"), {kPlaceholderName});
+    // The name written out, as in the index that holds just these products.
+    PreparedQuery query = PreparedQuery::run(QStringLiteral("SELECT id FROM spxx WHERE spmc = '商品'"));
     while (query.next())
         ids << query.value(0).toString();
     return ids;
 }
-
-} // namespace
 
 void sendQueuedProducts(const CatalogueConnection &catalogue)
 {

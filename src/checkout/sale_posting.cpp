@@ -6,6 +6,8 @@
 #include "core/session.h"
 #include "core/texts.h"
 #include "store/config_file.h"
+#include "store/exact_sql.h"
+#include "store/prepared_query.h"
 #include "store/shop_settings.h"
 #include "store/store.h"
 #include "till/sale.h"
@@ -25,24 +27,27 @@ const QString kNoMember = QStringLiteral("");
 // stored value comes off the balance. Read and written back as exact decimals.
 void creditMember(const QString &card, const Decimal &points, const Decimal &stored)
 {
-    QSqlQuery row = Store::run(QStringLiteral("SELECT ye, zhje FROM hyxx WHERE id = ?"), {card});
-    if (!Store::next(row))
-        return;
-    const Decimal ye = Decimal::fromVariant(row.value(0)) + points;
-    const Decimal zhje = Decimal::fromVariant(row.value(1)) - stored;
-    Store::run(QStringLiteral("UPDATE hyxx SET jf = ?, ye = ?, zhje = ? WHERE id = ?"),
+    Decimal ye, zhje;
+    {
+        PreparedQuery row = PreparedQuery::run(QStringLiteral("SELECT ye, zhje FROM hyxx WHERE id = ?"), {card});
+        if (!row.next())
+            return;
+        ye = Decimal::fromVariant(row.value(0)) + points;
+        zhje = Decimal::fromVariant(row.value(1)) - stored;
+    }
+    PreparedQuery::run(QStringLiteral("UPDATE hyxx SET jf = ?, ye = ?, zhje = ? WHERE id = ?"),
                {points.toVariant(), ye.toVariant(), zhje.toVariant(), card});
 }
 
 // A sold quantity lowers the stock, a returned (negative) one raises it; a product
-// that is gone changes nothing.
+// that is gone changes nothing. One statement, in whole millionths so that no binary
+// rounding creeps in (a stock that is not set counts as 0); a whole result is stored
+// as a whole number by the column's numeric kind.
 void moveStock(const QVariant &productId, const Decimal &quantity)
 {
-    const QVariant kc = Store::scalar(QStringLiteral("SELECT kc FROM spxx WHERE id = ?"), {productId});
-    if (!kc.isValid())
-        return;
-    Store::run(QStringLiteral("UPDATE spxx SET kc = ? WHERE id = ?"),
-               {(Decimal::fromVariant(kc) - quantity).toVariant(), productId});
+    static const QString sql =
+        QStringLiteral("UPDATE spxx SET kc = (ROUND(COALESCE(kc, 0) * %1) - ?) / %1.0 WHERE id = ?").arg(kMillionths);
+    PreparedQuery::run(sql, {toMillionths(quantity), productId});
 }
 
 void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsRate)
@@ -68,7 +73,7 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
         auto value = [&](const char *field) { return lines.value(r, QLatin1String(field)); };
         const Decimal quantity = lines.number(r, QStringLiteral("sl"));
         const Decimal costPrice = lines.number(r, QStringLiteral("cbj")); // not set reads as 0
-        Store::run(QStringLiteral("INSERT INTO lsxssp (xsid, dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid, cbj, xsrq)"
+        PreparedQuery::run(QStringLiteral("INSERT INTO lsxssp (xsid, dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid, cbj, xsrq)"
                                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {number, value("dj"), value("spid"), value("sl"), value("zje"), value("czy"), value("dzl"),
                     value("zhje"), value("spmc"), value("lbid"), costPrice.toVariant(), now});
@@ -80,14 +85,14 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
     const Decimal cash = num(amounts.cash);
     const Decimal card = num(amounts.card);
     const Decimal taken = cash - num(amounts.change) + card + stored;
-    Store::run(QStringLiteral("INSERT INTO posxsd (id, cbje, yfje, sfje, czy, yhje, xj, xyk, czk, xsrq, zffs, djj, hy, hymc)"
+    PreparedQuery::run(QStringLiteral("INSERT INTO posxsd (id, cbje, yfje, sfje, czy, yhje, xj, xyk, czk, xsrq, zffs, djj, hy, hymc)"
                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2, 0, ?, ?)"),
                {number, cost.toVariant(), num(amounts.due).toVariant(), taken.toVariant(), saleOperator,
                 num(amounts.discount).toVariant(), cash.toVariant(), card.toVariant(), stored.toVariant(), now,
                 member.attached ? member.cardNumber : kNoMember, member.attached ? member.name : kNoMember});
 
     // Another operator's parked lines are not part of this sale.
-    Store::run(QStringLiteral("DELETE FROM posxssp WHERE czy = ?"), {session().currentOperator});
+    PreparedQuery::run(QStringLiteral("DELETE FROM posxssp WHERE czy = ?"), {session().currentOperator});
     transaction.commit();
 }
 

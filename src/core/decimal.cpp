@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace lb {
 namespace {
@@ -41,6 +43,63 @@ Int floorDiv(Int a, Int b)
 
 const Int kMaxDenominator = pow10(18);
 
+enum class Rounding { HalfUp, HalfAwayFromZero, Ceiling };
+
+// rest * scale / den as a quotient and remainder, for 0 <= rest < den and 0 <= scale
+// < 2^64, by shifting and subtracting: the product itself may not fit in 128 bits.
+std::pair<Int, unsigned __int128> multiplyDivide(Int rest, Int scale, Int den)
+{
+    using UInt = unsigned __int128;
+    const UInt divisor = UInt(den);
+    UInt quotient = 0;
+    UInt remainder = 0; // below divisor, so twice it still fits
+    for (int bit = 63; bit >= 0; --bit) {
+        quotient <<= 1;
+        remainder <<= 1;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            ++quotient;
+        }
+        if ((UInt(scale) >> bit) & 1) {
+            remainder += UInt(rest);
+            if (remainder >= divisor) {
+                remainder -= divisor;
+                ++quotient;
+            }
+        }
+    }
+    return {Int(quotient), remainder};
+}
+
+// num / den in whole units of 1/scale, rounded as asked; nullopt when that does not fit.
+std::optional<Int> scaledTo(Int num, Int den, Int scale, Rounding rounding)
+{
+    Int whole = num / den;
+    Int rest = num % den;
+    if (rest < 0) {
+        --whole;
+        rest += den;
+    }
+    const auto [part, remainder] = multiplyDivide(rest, scale, den);
+    const unsigned __int128 twice = remainder * 2;
+    bool up = false;
+    switch (rounding) {
+    case Rounding::Ceiling:
+        up = remainder != 0;
+        break;
+    case Rounding::HalfUp:
+        up = twice >= (unsigned __int128)den;
+        break;
+    case Rounding::HalfAwayFromZero:
+        up = twice > (unsigned __int128)den || (twice == (unsigned __int128)den && num >= 0);
+        break;
+    }
+    Int result;
+    if (__builtin_mul_overflow(whole, scale, &result) || __builtin_add_overflow(result, part + (up ? 1 : 0), &result))
+        return std::nullopt;
+    return result;
+}
+
 } // namespace
 
 Decimal Decimal::fraction(Int numerator, Int denominator)
@@ -55,10 +114,8 @@ Decimal Decimal::fraction(Int numerator, Int denominator)
         denominator /= g;
     }
     // Keep chains of quotients bounded: beyond 18 decimals nothing the shop sees changes.
-    if (denominator > kMaxDenominator) {
-        Int scaled = floorDiv(numerator * 2 * kMaxDenominator / denominator + 1, 2);
-        return fraction(scaled, kMaxDenominator);
-    }
+    if (denominator > kMaxDenominator)
+        return fraction(*scaledTo(numerator, denominator, kMaxDenominator, Rounding::HalfUp), kMaxDenominator);
     Decimal d;
     d.num_ = numerator;
     d.den_ = denominator;
@@ -267,19 +324,24 @@ Decimal Decimal::truncated() const
     return fraction(num_ / den_, 1);
 }
 
+// A value that already has no more decimals stays as it is; so does one too large to
+// carry them (far beyond any figure of a shop).
 Decimal Decimal::ceilTo(int decimals) const
 {
-    Int scale = pow10(decimals);
-    Int scaled = -floorDiv(-num_ * scale, den_);
-    return fraction(scaled, scale);
+    const Int scale = pow10(decimals);
+    if (scale % den_ == 0)
+        return *this;
+    const std::optional<Int> scaled = scaledTo(num_, den_, scale, Rounding::Ceiling);
+    return scaled ? fraction(*scaled, scale) : *this;
 }
 
 Decimal Decimal::roundedTo(int decimals) const
 {
-    Int scale = pow10(decimals);
-    Int twice = absolute(num_) * scale * 2 / den_;
-    Int magnitude = (twice + 1) / 2;
-    return fraction(num_ < 0 ? -magnitude : magnitude, scale);
+    const Int scale = pow10(decimals);
+    if (scale % den_ == 0)
+        return *this;
+    const std::optional<Int> scaled = scaledTo(num_, den_, scale, Rounding::HalfAwayFromZero);
+    return scaled ? fraction(*scaled, scale) : *this;
 }
 
 Decimal Decimal::roundedHalfEven() const

@@ -12,7 +12,7 @@ constexpr char Esc = 0x1B;
 constexpr int FlushTimeoutMs = 250;
 } // namespace
 
-CustomerDisplay::CustomerDisplay() = default;
+CustomerDisplay::CustomerDisplay(std::chrono::milliseconds retryAfter) : retryAfter_(retryAfter) {}
 CustomerDisplay::~CustomerDisplay() = default;
 
 QByteArray CustomerDisplay::frame(const QString &text, Kind kind)
@@ -34,26 +34,40 @@ QByteArray CustomerDisplay::frame(const QString &text, Kind kind)
 
 void CustomerDisplay::show(const QString &portName, const QString &text, Kind kind)
 {
+    if (portName.trimmed().isEmpty() || portName == QStringLiteral("无"))
+        return;
     const QString path = serialDevicePath(portName);
-    if (!port_ || !port_->isOpen() || path != portName_) {
-        if (!port_)
-            port_ = std::make_unique<QSerialPort>();
-        port_->close();
-        portName_ = path;
-        port_->setPortName(path);
-        port_->setBaudRate(QSerialPort::Baud2400);
-        port_->setDataBits(QSerialPort::Data8);
-        port_->setParity(QSerialPort::NoParity);
-        port_->setStopBits(QSerialPort::OneStop);
-        port_->setFlowControl(QSerialPort::NoFlowControl);
-        // A missing or busy display must never stop a sale: no message, try again next time.
-        if (!port_->open(QIODevice::WriteOnly))
-            return;
-        port_->setDataTerminalReady(true);
-        port_->setRequestToSend(true);
-    }
+    if ((!port_ || !port_->isOpen() || path != portName_) && !open(path))
+        return;
     port_->write(frame(text, kind));
     port_->waitForBytesWritten(FlushTimeoutMs);
+}
+
+bool CustomerDisplay::open(const QString &path)
+{
+    const auto now = std::chrono::steady_clock::now();
+    // Opening a port that is not there takes a lock file and a device search: not at every scan.
+    if (path == portName_ && failedAt_ && now - *failedAt_ < retryAfter_)
+        return false;
+    if (!port_)
+        port_ = std::make_unique<QSerialPort>();
+    port_->close();
+    portName_ = path;
+    port_->setPortName(path);
+    port_->setBaudRate(QSerialPort::Baud2400);
+    port_->setDataBits(QSerialPort::Data8);
+    port_->setParity(QSerialPort::NoParity);
+    port_->setStopBits(QSerialPort::OneStop);
+    port_->setFlowControl(QSerialPort::NoFlowControl);
+    // A missing or busy display must never stop a sale: no message.
+    if (!port_->open(QIODevice::WriteOnly)) {
+        failedAt_ = now;
+        return false;
+    }
+    failedAt_.reset();
+    port_->setDataTerminalReady(true);
+    port_->setRequestToSend(true);
+    return true;
 }
 
 } // namespace lb

@@ -37,14 +37,16 @@ void FloatingPanel::showOverList()
 // Dragging the caption bar moves the panel within the list area.
 bool FloatingPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == caption_) {
+    // The caption gets every kind of event (polish, paint, ...): only presses and moves are mouse events.
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (watched == caption_ && (press || event->type() == QEvent::MouseMove)) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        if (press && mouse->button() == Qt::LeftButton) {
             dragOffset_ = mouse->position().toPoint();
             raise();
             return true;
         }
-        if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton)) {
+        if (!press && (mouse->buttons() & Qt::LeftButton)) {
             const QPoint target = mapToParent(mouse->position().toPoint() - dragOffset_);
             const QRect area = parentWidget()->rect();
             move(std::clamp(target.x(), 0, std::max(0, area.width() - width())),

@@ -8,13 +8,18 @@
 #include "shift/handover_receipt.h"
 #include "shift/shift_totals.h"
 #include "store/config_file.h"
+#include "ui/widget_helpers.h"
 
 namespace lb {
 
 void runShiftHandover()
 {
     const QString printer = ReadConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"));
-    const std::optional<ShiftTotals> totals = totalShift(session().currentOperator, timeText(Clock::now()));
+    std::optional<ShiftTotals> totals;
+    {
+        const BusyCursor busy;
+        totals = totalShift(session().currentOperator, timeText(Clock::now()));
+    }
     if (!totals) {
         dialogs().message(QStringLiteral("您还没有收银记录！"));
         return;

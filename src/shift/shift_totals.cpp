@@ -1,13 +1,19 @@
 #include "shift/shift_totals.h"
 
+#include "store/exact_sql.h"
+#include "store/prepared_query.h"
 #include "store/store.h"
 
 namespace lb {
 namespace {
 
-Decimal numberAt(const QSqlQuery &q, int column)
+// The sums of the lines of one sign, from the shift's first sale on; nullopt when the
+// operator has no such line.
+std::optional<GoodsTotals> goodsTotals(const PreparedQuery &q, int firstColumn)
 {
-    return Decimal::fromVariant(q.value(column));
+    if (q.value(firstColumn).toLongLong() == 0)
+        return std::nullopt;
+    return GoodsTotals{fromMillionths(q.value(firstColumn + 1)), fromMillionths(q.value(firstColumn + 2))};
 }
 
 } // namespace
@@ -20,46 +26,56 @@ std::optional<ShiftTotals> totalShift(const QString &operatorName, const QString
 
     const QVariant lastHandover =
         Store::scalar(QStringLiteral("SELECT max(jbdate) FROM jbbb WHERE czy = ?"), {operatorName});
-    QSqlQuery shift = lastHandover.isNull()
-        ? Store::run(QStringLiteral("SELECT count(*), min(xsrq) FROM posxsd WHERE czy = ?"), {operatorName})
-        : Store::run(QStringLiteral("SELECT count(*), min(xsrq) FROM posxsd WHERE czy = ? AND xsrq >= ?"),
-                     {operatorName, lastHandover});
-    shift.next();
-    t.saleCount = shift.value(0).toLongLong();
-    if (t.saleCount == 0)
-        return std::nullopt;
-    t.shiftStart = shift.value(1).toString();
-
-    // Everything below counts from the shift's first sale, not from the last handover.
-    QSqlQuery sales = Store::run(QStringLiteral("SELECT sfje, xj, xyk, czk FROM posxsd WHERE czy = ? AND xsrq >= ?"),
-                                 {operatorName, t.shiftStart});
-    while (sales.next()) {
-        t.received += numberAt(sales, 0);
-        t.cash += numberAt(sales, 1);
-        t.card += numberAt(sales, 2);
-        t.storedValue += numberAt(sales, 3);
+    {
+        PreparedQuery shift = lastHandover.isNull()
+            ? PreparedQuery::run(QStringLiteral("SELECT count(*), min(xsrq) FROM posxsd WHERE czy = ?"), {operatorName})
+            : PreparedQuery::run(QStringLiteral("SELECT count(*), min(xsrq) FROM posxsd WHERE czy = ? AND xsrq >= ?"),
+                                 {operatorName, lastHandover});
+        shift.next();
+        t.saleCount = shift.value(0).toLongLong();
+        if (t.saleCount == 0)
+            return std::nullopt;
+        t.shiftStart = shift.value(1).toString();
     }
 
-    QSqlQuery goods = Store::run(
-        QStringLiteral("SELECT sl, zhje FROM lsxssp WHERE czy = ? AND xsrq >= ? AND sl IS NOT NULL"),
-        {operatorName, t.shiftStart});
-    while (goods.next()) {
-        const Decimal quantity = numberAt(goods, 0);
-        std::optional<GoodsTotals> &block = quantity.sign() < 0 ? t.returned : t.sold;
-        if (!block)
-            block = GoodsTotals{};
-        block->quantity += quantity;
-        block->amount += numberAt(goods, 1);
+    // Everything below counts from the shift's first sale, not from the last handover,
+    // and is summed in SQL on the indexes made for it (a shift may span a year of lines).
+    {
+        PreparedQuery sales = PreparedQuery::run(
+            QStringLiteral("SELECT %1, %2, %3, %4 FROM posxsd WHERE czy = ? AND xsrq >= ?")
+                .arg(exactSum(QStringLiteral("sfje")), exactSum(QStringLiteral("xj")), exactSum(QStringLiteral("xyk")),
+                     exactSum(QStringLiteral("czk"))),
+            {operatorName, t.shiftStart});
+        sales.next();
+        t.received = fromMillionths(sales.value(0));
+        t.cash = fromMillionths(sales.value(1));
+        t.card = fromMillionths(sales.value(2));
+        t.storedValue = fromMillionths(sales.value(3));
     }
-
-    QSqlQuery topUps = Store::run(QStringLiteral("SELECT je, ss, zs FROM czxf WHERE czy = ? AND crq >= ?"),
-                                  {operatorName, t.shiftStart});
-    while (topUps.next()) {
-        if (!t.topUps)
-            t.topUps = TopUpTotals{};
-        t.topUps->credited += numberAt(topUps, 0);
-        t.topUps->received += numberAt(topUps, 1);
-        t.topUps->bonus += numberAt(topUps, 2);
+    {
+        // A quantity that is not a number counts as 0, among the goods sold.
+        const QString sold = QStringLiteral("CASE WHEN sl >= 0 THEN %1 END");
+        const QString returned = QStringLiteral("CASE WHEN sl < 0 THEN %1 END");
+        PreparedQuery goods = PreparedQuery::run(
+            QStringLiteral("SELECT count(%1), %2, %3, count(%4), %5, %6 FROM lsxssp"
+                           " WHERE czy = ? AND xsrq >= ? AND sl IS NOT NULL")
+                .arg(sold.arg(1), exactSum(sold.arg(QStringLiteral("sl"))), exactSum(sold.arg(QStringLiteral("zhje"))),
+                     returned.arg(1), exactSum(returned.arg(QStringLiteral("sl"))),
+                     exactSum(returned.arg(QStringLiteral("zhje")))),
+            {operatorName, t.shiftStart});
+        goods.next();
+        t.sold = goodsTotals(goods, 0);
+        t.returned = goodsTotals(goods, 3);
+    }
+    {
+        PreparedQuery topUps = PreparedQuery::run(
+            QStringLiteral("SELECT count(*), %1, %2, %3 FROM czxf WHERE czy = ? AND crq >= ?")
+                .arg(exactSum(QStringLiteral("je")), exactSum(QStringLiteral("ss")), exactSum(QStringLiteral("zs"))),
+            {operatorName, t.shiftStart});
+        topUps.next();
+        if (topUps.value(0).toLongLong() > 0)
+            t.topUps = TopUpTotals{fromMillionths(topUps.value(1)), fromMillionths(topUps.value(2)),
+                                   fromMillionths(topUps.value(3))};
     }
     return t;
 }

@@ -55,11 +55,13 @@ const char *const kTables[] = {
 const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS posxssp_czy ON posxssp (czy, id)",
     "CREATE INDEX IF NOT EXISTS posxsd_xsrq ON posxsd (xsrq)",
-    "CREATE INDEX IF NOT EXISTS posxsd_czy_xsrq ON posxsd (czy, xsrq)",
+    // An operator's sales and lines from a time on, with the columns a shift handover
+    // sums: the sums are read from the index alone, without the rows.
+    "CREATE INDEX IF NOT EXISTS posxsd_czy_xsrq_sums ON posxsd (czy, xsrq, sfje, xj, xyk, czk)",
     "CREATE INDEX IF NOT EXISTS posxsd_hy_xsrq ON posxsd (hy, xsrq)",
     "CREATE INDEX IF NOT EXISTS posxsd_hymc_xsrq ON posxsd (hymc, xsrq)",
     "CREATE INDEX IF NOT EXISTS lsxssp_xsrq ON lsxssp (xsrq)",
-    "CREATE INDEX IF NOT EXISTS lsxssp_czy_xsrq ON lsxssp (czy, xsrq)",
+    "CREATE INDEX IF NOT EXISTS lsxssp_czy_xsrq_sums ON lsxssp (czy, xsrq, sl, zhje)",
     "CREATE INDEX IF NOT EXISTS lsxssp_xsid ON lsxssp (xsid)",
     "CREATE INDEX IF NOT EXISTS lsxssp_spid_xsrq ON lsxssp (spid, xsrq)",
     "CREATE INDEX IF NOT EXISTS lsxssp_lbid_xsrq ON lsxssp (lbid, xsrq)",
@@ -84,6 +86,14 @@ const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS jhd_jhrq ON jhd (jhrq)",
     "CREATE INDEX IF NOT EXISTS jhsp_jhrq ON jhsp (jhrq)",
     "CREATE INDEX IF NOT EXISTS czy_mc ON czy (mc)",
+    // Only the few products still waiting for their name from the catalogue server.
+    "CREATE INDEX IF NOT EXISTS spxx_placeholder ON spxx (id) WHERE spmc = '商品'",
+};
+
+// Indexes that wider ones above replaced; a store made before loses them at its next start.
+const char *const kRetiredIndexes[] = {
+    "DROP INDEX IF EXISTS posxsd_czy_xsrq",
+    "DROP INDEX IF EXISTS lsxssp_czy_xsrq",
 };
 
 bool execute(QSqlQuery &query, const QString &sql, QSqlError &error)
@@ -138,7 +148,11 @@ QSqlError prepareStore(QSqlDatabase &db)
     for (const char *sql : kTables)
         if (!error.isValid())
             execute(query, QString::fromLatin1(sql), error);
+    // Indexes are made on existing stores too: a store from before an index gets it here.
     for (const char *sql : kIndexes)
+        if (!error.isValid())
+            execute(query, QString::fromUtf8(sql), error);
+    for (const char *sql : kRetiredIndexes)
         if (!error.isValid())
             execute(query, QString::fromLatin1(sql), error);
     if (!error.isValid() && fresh)

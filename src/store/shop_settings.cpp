@@ -1,4 +1,5 @@
 #include "store/shop_settings.h"
+#include "store/prepared_query.h"
 #include "store/store.h"
 
 #include <QSqlRecord>
@@ -6,13 +7,13 @@
 namespace lb {
 namespace {
 
-std::optional<QString> textOf(const QSqlQuery &q, const char *column)
+std::optional<QString> textOf(const PreparedQuery &q, const char *column)
 {
     const QVariant v = q.value(QLatin1String(column));
     return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
 }
 
-std::optional<Decimal> numberOf(const QSqlQuery &q, const char *column)
+std::optional<Decimal> numberOf(const PreparedQuery &q, const char *column)
 {
     const QVariant v = q.value(QLatin1String(column));
     if (v.isNull())
@@ -28,9 +29,9 @@ std::optional<Decimal> numberOf(const QSqlQuery &q, const char *column)
 
 ShopSettings readShopSettings()
 {
-    QSqlQuery q = Store::run(QStringLiteral("SELECT bt1, bt2, foot1, foot2, zk, jf FROM prt LIMIT 1"));
+    PreparedQuery q = PreparedQuery::run(QStringLiteral("SELECT bt1, bt2, foot1, foot2, zk, jf FROM prt LIMIT 1"));
     ShopSettings s;
-    if (!Store::next(q))
+    if (!q.next())
         return s;
     s.bt1 = textOf(q, "bt1");
     s.bt2 = textOf(q, "bt2");

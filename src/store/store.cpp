@@ -1,4 +1,5 @@
 #include "store/store.h"
+#include "store/prepared_query.h"
 #include "store/schema.h"
 
 #include <QDir>
@@ -84,6 +85,7 @@ QString Store::open(const QString &filePath)
 
 void Store::close()
 {
+    PreparedQuery::forgetAll();
     if (QSqlDatabase::contains(QLatin1String(kConnectionName))) {
         {
             QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnectionName), false);
@@ -104,6 +106,17 @@ QSqlDatabase Store::database()
     return QSqlDatabase::database(QLatin1String(kConnectionName), false);
 }
 
+QString Store::failureText(const QSqlError &error)
+{
+    return errorText(error);
+}
+
+void Store::throwIfClosed()
+{
+    if (!openError_.isEmpty())
+        throw ActionError(openError_);
+}
+
 QSqlQuery Store::run(const QString &sql, std::initializer_list<QVariant> values)
 {
     return run(sql, QVariantList(values));
@@ -111,8 +124,7 @@ QSqlQuery Store::run(const QString &sql, std::initializer_list<QVariant> values)
 
 QSqlQuery Store::run(const QString &sql, const QVariantList &values)
 {
-    if (!openError_.isEmpty())
-        throw ActionError(openError_);
+    throwIfClosed();
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
@@ -135,13 +147,13 @@ bool Store::next(QSqlQuery &query)
 
 QVariant Store::scalar(const QString &sql, std::initializer_list<QVariant> values)
 {
-    QSqlQuery query = run(sql, values);
-    return next(query) ? query.value(0) : QVariant();
+    PreparedQuery query = PreparedQuery::run(sql, values);
+    return query.next() ? query.value(0) : QVariant();
 }
 
 Transaction::Transaction()
 {
-    Store::run(QStringLiteral("BEGIN IMMEDIATE"));
+    PreparedQuery::run(QStringLiteral("BEGIN IMMEDIATE"));
     open_ = true;
 }
 
@@ -155,7 +167,7 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    Store::run(QStringLiteral("COMMIT"));
+    PreparedQuery::run(QStringLiteral("COMMIT"));
     open_ = false;
 }
 

@@ -3,6 +3,7 @@
 #include "core/action_error.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -32,7 +33,13 @@ public:
     // ActionError: a failed read is never taken for "no row".
     static bool next(QSqlQuery &query);
     // The first column of the first row, or an invalid QVariant when there is no row.
+    // Runs on a kept statement (PreparedQuery).
     static QVariant scalar(const QString &sql, std::initializer_list<QVariant> values = {});
+
+    // The text an ActionError carries for a failure of the database.
+    static QString failureText(const QSqlError &error);
+    // Throws the reason the store could not be opened, if it was not.
+    static void throwIfClosed();
 
 private:
     static QString openError_;

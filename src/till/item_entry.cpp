@@ -2,6 +2,7 @@
 
 #include "core/dialogs.h"
 #include "core/session.h"
+#include "store/prepared_query.h"
 #include "store/shop_settings.h"
 #include "store/store.h"
 #include "till/label_barcode.h"
@@ -23,8 +24,9 @@ struct Product {
 
 std::optional<Product> findProduct(const QString &id)
 {
-    QSqlQuery q = Store::run(QStringLiteral("SELECT id, spmc, sj, cbj, lbid, jf, zk FROM spxx WHERE id = ?"), {id});
-    if (!Store::next(q))
+    PreparedQuery q =
+        PreparedQuery::run(QStringLiteral("SELECT id, spmc, sj, cbj, lbid, jf, zk FROM spxx WHERE id = ?"), {id});
+    if (!q.next())
         return std::nullopt;
     return Product{q.value(0).toString(), q.value(1).toString(), Decimal::fromVariant(q.value(2)),
                    Decimal::fromVariant(q.value(3)), q.value(4), q.value(5).toInt() != 0, q.value(6).toInt() != 0};
@@ -87,7 +89,7 @@ ItemEntry::Result ItemEntry::addLine(const QString &code)
     }
     const LinePrice line = priceLine(input);
 
-    Store::run(QStringLiteral("INSERT INTO posxssp (xsid, dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid, cbj, jf)"
+    PreparedQuery::run(QStringLiteral("INSERT INTO posxssp (xsid, dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid, cbj, jf)"
                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {sale_.number(), product->price.toVariant(), product->id, line.quantity.roundedTo(2).toVariant(),
                 line.unitPrice.toVariant(), session().currentOperator, line.rate.toVariant(), line.amount.toVariant(),

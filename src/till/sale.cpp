@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/session.h"
 #include "core/texts.h"
+#include "store/prepared_query.h"
 #include "store/store.h"
 
 namespace lb {
@@ -45,11 +46,12 @@ void Sale::ensureUnpostedNumber()
 
 void Sale::reload(bool toLastLine)
 {
-    lines_.load(QStringLiteral("SELECT id, xsid, spid, dj, sl, zje, dzl, zhje, spmc, lbid, czy, cbj, jf"
-                               " FROM posxssp WHERE czy = ? ORDER BY id"),
-                {session().currentOperator});
-    // Posting, the receipt and the line keys work through every line of the sale.
-    lines_.fetchAll();
+    // Reloaded after every scan: on a kept statement, and held whole (a sale is short).
+    PreparedQuery query = PreparedQuery::run(QStringLiteral("SELECT id, xsid, spid, dj, sl, zje, dzl, zhje, spmc, lbid,"
+                                                            " czy, cbj, jf FROM posxssp WHERE czy = ? ORDER BY id"),
+                                             {session().currentOperator});
+    const QStringList fields = query.fieldNames();
+    lines_.setRecords(fields, query.remainingRows());
     if (toLastLine)
         lines_.setCurrentRecord(lines_.recordCount() - 1);
     reloadTotal();

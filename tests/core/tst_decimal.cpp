@@ -113,6 +113,38 @@ private slots:
         QCOMPARE(Decimal::parseOrZero(QStringLiteral("3.5")).toVariant().typeId(), int(QMetaType::Double));
         QCOMPARE(Decimal(10).toVariant().typeId(), int(QMetaType::LongLong));
     }
+
+    // Rounding works on values whose scaled products do not fit in 128 bits, and far
+    // finer values are cut to 18 decimals, halves upwards.
+    void roundingOfLargeAndFineValues_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("30 digits to cents") << "round2" << "123456789012345678901234567.895"
+                                           << "123456789012345678901234567.9";
+        QTest::newRow("30 digits up to cents") << "ceil2" << "12345678901234567890123456.901" << "12345678901234567890123456.91";
+        QTest::newRow("negative half away") << "round2" << "-1.005" << "-1.01";
+        QTest::newRow("negative up to cents") << "ceil2" << "-3.335" << "-3.33";
+        QTest::newRow("28 decimals cut to 18") << "parse" << "1.0000000000000000000000000001" << "1";
+        QTest::newRow("negative cut to 18, half up") << "parse" << "-1.0000000000000000017" << "-1.000000000000000002";
+        QTest::newRow("square of 30 digits") << "square" << "123456789012345678901234567890" << "";
+    }
+    void roundingOfLargeAndFineValues()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        const Decimal d = Decimal::parse(value).value();
+        if (operation == QLatin1String("square")) {
+            (void)(d * d); // only that it stays defined: beyond the shop's range
+            return;
+        }
+        const Decimal result = operation == QLatin1String("round2") ? d.roundedTo(2)
+                             : operation == QLatin1String("ceil2")  ? d.ceilTo(2)
+                                                                    : d;
+        QCOMPARE(result, Decimal::parse(expected).value());
+    }
 };
 
 QTEST_APPLESS_MAIN(DecimalTest)

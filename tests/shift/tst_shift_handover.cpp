@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "shift/handover_receipt.h"
 #include "shift/shift_handover.h"
+#include "shift/shift_totals.h"
 #include "store/config_file.h"
 #include "store/store.h"
 #include "support/cups_server.h"
@@ -206,6 +207,34 @@ private slots:
         QVERIFY2(dialogs_.shown.first().contains(QLatin1String("czxf")), qPrintable(dialogs_.shown.first()));
         QVERIFY(handoverRows().isEmpty());
         QVERIFY(printer_.receivesNothing());
+    }
+
+    // Summed in SQL, a long shift still adds up without binary rounding: a thousand
+    // lines of 0.1 make exactly 100, where adding doubles gives 99.9999999999986.
+    void longShiftSumsExactly()
+    {
+        {
+            lb::Transaction transaction;
+            for (int i = 0; i < 1000; ++i) {
+                const QString time = at(9).addSecs(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                addSale(QStringLiteral("XS%1").arg(i), time, kOperator, 0.1, 0.1, 0, 0);
+                addSoldLine(time, kOperator, 0.1, 0.1);
+                addSoldLine(time, kOperator, -0.1, -0.1);
+            }
+            transaction.commit();
+        }
+
+        const std::optional<lb::ShiftTotals> totals = lb::totalShift(kOperator, QStringLiteral("2014-07-24 18:00:00"));
+
+        QVERIFY(totals);
+        QCOMPARE(totals->saleCount, 1000);
+        QCOMPARE(totals->received, lb::Decimal(100));
+        QCOMPARE(totals->cash, lb::Decimal(100));
+        QVERIFY(totals->sold && totals->returned);
+        QCOMPARE(totals->sold->quantity, lb::Decimal(100));
+        QCOMPARE(totals->sold->amount, lb::Decimal(100));
+        QCOMPARE(totals->returned->amount, lb::Decimal(-100));
+        QVERIFY(!totals->topUps);
     }
 
     void receiptWithReturnsOnly()

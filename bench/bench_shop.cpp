@@ -1,0 +1,192 @@
+// The till's figures on shop-scale stores, each beside a hand-written sqlite3 program
+// doing the same store work on the same file in the same run.
+//   bench_shop [--only PATTERN] [product count ...]   (default: 50000 1000000)
+// --only runs the figures whose name matches the regular expression PATTERN.
+#include "support/bare_till.h"
+#include "support/figure_table.h"
+#include "support/shop_store.h"
+
+#include "catalogue/catalogue_sync.h"
+#include "checkout/sale_posting.h"
+#include "core/clock.h"
+#include "core/dialogs.h"
+#include "core/session.h"
+#include "core/texts.h"
+#include "devices/customer_display.h"
+#include "shift/shift_totals.h"
+#include "store/config_file.h"
+#include "store/store.h"
+#include "till/item_entry.h"
+#include "till/sale.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <random>
+
+using namespace lbbench;
+
+namespace {
+
+// A box would wait for a click that never comes: any message ends the bench.
+class FailingDialogs : public lb::Dialogs {
+public:
+    void message(const QString &text, const QString &) override { fail(text); }
+    bool confirm(const QString &text, const QString &) override { return fail(text); }
+    bool input(const QString &, const QString &prompt, QString &, bool) override { return fail(prompt); }
+    QString openFileName(const QString &title, const QString &) override { return fail(title), QString(); }
+    QString saveFileName(const QString &title, const QString &, const QString &, QString *) override
+    {
+        return fail(title), QString();
+    }
+
+private:
+    static bool fail(const QString &text)
+    {
+        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
+        std::exit(2);
+    }
+};
+
+// Codes the cashier scans: any product but the weighed ones, popular or not.
+class Scanner {
+public:
+    explicit Scanner(int products) : pick_(999, products - 1) {}
+    std::string next() { return shopProduct(pick_(random_)).code; }
+    std::vector<std::string> next(int count)
+    {
+        std::vector<std::string> codes;
+        while (int(codes.size()) < count)
+            codes.push_back(next());
+        return codes;
+    }
+
+private:
+    std::mt19937 random_{20260601};
+    std::uniform_int_distribution<int> pick_;
+};
+
+constexpr int kLinesPerSale = 50;
+
+void benchShop(int products, const QString &only)
+{
+    const ShopScale scale = ShopScale::forProducts(products);
+    const QString home = shopCacheFolder() + QStringLiteral("/work-%1").arg(QCoreApplication::applicationPid());
+    const QString storePath = home + QStringLiteral("/data/mpdata.db");
+    copyShopStore(scale, storePath);
+    qputenv("LBPOS_HOME", home.toUtf8());
+    qputenv("LBPOS_CONFIG", (home + QStringLiteral("/config.ini")).toUtf8());
+    lb::writeFirstRunConfigDefaults(); // receipts off
+
+    QElapsedTimer opening;
+    opening.start();
+    const QString error = lb::Store::open(storePath);
+    if (!error.isEmpty())
+        throw std::runtime_error(error.toStdString());
+    const double openSeconds = double(opening.elapsed()) / 1000.0;
+    const int synchronous = lb::Store::scalar(QStringLiteral("PRAGMA synchronous")).toInt();
+
+    // Each side sells as an operator of its own, neither the one whose open shift is
+    // totalled, and puts its sale in place through its own connection (a write from
+    // the other connection would empty this one's page cache).
+    const QStringList operators = shopOperators();
+    lb::session().currentOperator = operators.at(1);
+    lb::Clock::setFixed(shopNow());
+    BareTill bare(storePath.toStdString(), operators.at(2).toStdString(), synchronous);
+
+    std::printf("\nstore: %lld products, %lld sales, %lld sold lines, %lld members (opened in %.1f s)\n",
+                static_cast<long long>(bare.count("spxx")), static_cast<long long>(bare.count("posxsd")),
+                static_cast<long long>(bare.count("lsxssp")), static_cast<long long>(bare.count("hyxx")), openSeconds);
+    FigureTable::printHeader();
+    FigureTable table(only);
+    Scanner scanner(products);
+
+    lb::Sale sale;
+    sale.renumber();
+
+    // The figures that only read come first, on the store as generated.
+    table.run({QStringLiteral("today's sale number"), [&] { sale.renumber(); }, [&] { bare.saleNumber(); }});
+    const QString now = lb::timeText(shopNow());
+    for (const auto &shift : {std::pair{QStringLiteral("shift totals (open shift)"), morningOperator()},
+                              std::pair{QStringLiteral("shift totals (never handed over)"), neverHandedOver()}}) {
+        const QString who = shift.second;
+        const std::string whoText = who.toStdString();
+        table.run({shift.first, [&] { lb::totalShift(who, now); }, [&] { bare.shiftTotals(whoText); }});
+    }
+    table.run({QStringLiteral("catalogue placeholder fill-in (products named 商品)"),
+               [&] { lb::placeholderProductIds(); }, [&] { bare.placeholderProducts(); }});
+
+    lb::CustomerDisplay display;
+    QString displayPort;
+    lb::ItemEntryHost host;
+    host.showUnitPrice = [&](const QString &text) { display.show(displayPort, text, lb::CustomerDisplay::Kind::UnitPrice); };
+    host.scalePort = [] { return QStringLiteral("无"); };
+    host.weigh = [] { return lb::Weighing(); };
+    host.offerNewProduct = [](const QString &) { return false; };
+    lb::ItemEntry entry(sale, host);
+    const auto emptyProgramSale = [&] {
+        lb::Store::run(QStringLiteral("DELETE FROM posxssp WHERE czy = ?"), {lb::session().currentOperator});
+    };
+
+    // A sale grows to kLinesPerSale lines and starts again, on both sides.
+    int programLines = 0, bareLines = 0;
+    const auto scanFigure = [&](const QString &name, const QString &port) {
+        displayPort = port;
+        table.run({name,
+                   [&] { entry.enter(QString::fromStdString(scanner.next())); ++programLines; },
+                   [&] { bare.scan(scanner.next()); ++bareLines; },
+                   [&] { if (programLines >= kLinesPerSale) { emptyProgramSale(); programLines = 0; } },
+                   [&] { if (bareLines >= kLinesPerSale) { bare.emptySale(); bareLines = 0; } }});
+    };
+    scanFigure(QStringLiteral("scan -> line (display port \"无\")"), QStringLiteral("无"));
+    scanFigure(QStringLiteral("scan -> line (display port cannot be opened)"), home + QStringLiteral("/no-display"));
+
+    displayPort = QStringLiteral("无");
+    lb::PostingAmounts amounts;
+    table.run({QStringLiteral("posting a %1-line sale").arg(kLinesPerSale),
+               [&] { lb::postSale(sale, amounts); },
+               [&] { bare.post(); },
+               [&] {
+                   emptyProgramSale();
+                   for (const std::string &code : scanner.next(kLinesPerSale))
+                       entry.enter(QString::fromStdString(code));
+                   amounts = {sale.totalText(), sale.totalText(), QStringLiteral("0"), QStringLiteral("0"),
+                              QStringLiteral("0"), QStringLiteral("0")};
+               },
+               [&] {
+                   bare.emptySale();
+                   bare.fillSale(scanner.next(kLinesPerSale));
+               }});
+
+    lb::Store::close();
+    QDir(home).removeRecursively();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    FailingDialogs dialogs;
+    lb::setDialogs(&dialogs);
+    std::vector<int> sizes;
+    QString only;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--only" && i + 1 < argc)
+            only = QString::fromLocal8Bit(argv[++i]);
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
+    if (sizes.empty())
+        sizes = {50000, 1000000};
+    try {
+        for (int products : sizes)
+            benchShop(products, only);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_shop: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

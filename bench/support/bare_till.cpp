@@ -1,0 +1,189 @@
+#include "support/bare_till.h"
+
+#include "support/shop_store.h"
+
+#include <cstdio>
+
+namespace lbbench {
+namespace {
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+} // namespace
+
+BareTill::BareTill(const std::string &path, std::string operatorName, int synchronous)
+    : db_(path), operator_(std::move(operatorName)),
+      shopRate_(db_, "SELECT zk FROM prt LIMIT 1"),
+      pointsRate_(db_, "SELECT jf FROM prt LIMIT 1"),
+      product_(db_, "SELECT id, spmc, sj, cbj, lbid, jf, zk FROM spxx WHERE id = ?"),
+      insertLine_(db_, "INSERT INTO posxssp (xsid, dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid, cbj, jf)"
+                       " VALUES (?, ?, ?, 1, ?, ?, 1, ?, ?, ?, ?, ?)"),
+      linesQuery_(db_, "SELECT id, xsid, spid, dj, sl, zje, dzl, zhje, spmc, lbid, czy, cbj, jf"
+                       " FROM posxssp WHERE czy = ? ORDER BY id"),
+      totalQuery_(db_, "SELECT sum(zhje) FROM posxssp WHERE czy = ?"),
+      todaysSales_(db_, "SELECT count(*) FROM posxsd WHERE xsrq >= ? AND xsrq < ?"),
+      begin_(db_, "BEGIN IMMEDIATE"),
+      commit_(db_, "COMMIT"),
+      insertHistory_(db_, "INSERT INTO lsxssp (xsid, dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid, cbj, xsrq)"
+                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+      lowerStock_(db_, "UPDATE spxx SET kc = kc - ? WHERE id = ?"),
+      insertSale_(db_, "INSERT INTO posxsd (id, cbje, yfje, sfje, czy, yhje, xj, xyk, czk, xsrq, zffs, djj, hy, hymc)"
+                       " VALUES (?, ?, ?, ?, ?, 0, ?, 0, 0, ?, 2, 0, '', '')"),
+      emptySale_(db_, "DELETE FROM posxssp WHERE czy = ?"),
+      lastHandover_(db_, "SELECT max(jbdate) FROM jbbb WHERE czy = ?"),
+      shiftSalesSince_(db_, "SELECT count(*), min(xsrq) FROM posxsd WHERE czy = ? AND xsrq >= ?"),
+      shiftSalesAll_(db_, "SELECT count(*), min(xsrq) FROM posxsd WHERE czy = ?"),
+      payments_(db_, "SELECT sum(sfje), sum(xj), sum(xyk), sum(czk) FROM posxsd WHERE czy = ? AND xsrq >= ?"),
+      goods_(db_, "SELECT count(CASE WHEN sl >= 0 THEN 1 END), sum(CASE WHEN sl >= 0 THEN sl END),"
+                  " sum(CASE WHEN sl >= 0 THEN zhje END), count(CASE WHEN sl < 0 THEN 1 END),"
+                  " sum(CASE WHEN sl < 0 THEN sl END), sum(CASE WHEN sl < 0 THEN zhje END)"
+                  " FROM lsxssp WHERE czy = ? AND xsrq >= ?"),
+      topUps_(db_, "SELECT count(*), sum(je), sum(ss), sum(zs) FROM czxf WHERE czy = ? AND crq >= ?"),
+      placeholders_(db_, "SELECT id FROM spxx WHERE spmc = '商品'")
+{
+    const std::string pragma = "PRAGMA synchronous=" + std::to_string(synchronous);
+    db_.exec(pragma.c_str());
+    number_ = saleNumber();
+}
+
+void BareTill::scan(const std::string &code)
+{
+    shopRate_.run();
+    const double shopRate = shopRate_.isNull(0) ? 1.0 : shopRate_.doubleAt(0);
+    shopRate_.reset();
+    (void)shopRate; // no member and a shop rate of 1: the price stands
+    addLine(code);
+    reload();
+}
+
+// A read left open would hold the transaction: every statement is reset once read.
+void BareTill::addLine(const std::string &code)
+{
+    if (!product_.run(code)) {
+        product_.reset();
+        return;
+    }
+    insertLine_.reset();
+    insertLine_.bind(1, number_).bind(2, product_.doubleAt(2)).bind(3, product_.textAt(0));
+    insertLine_.bind(4, product_.doubleAt(2)).bind(5, operator_).bind(6, product_.doubleAt(2));
+    insertLine_.bind(7, product_.textAt(1)).bind(8, product_.int64At(4)).bind(9, product_.doubleAt(3));
+    insertLine_.bind(10, product_.int64At(5));
+    product_.reset();
+    insertLine_.step();
+}
+
+void BareTill::reload()
+{
+    lines_.clear();
+    bool row = linesQuery_.run(operator_);
+    for (; row; row = linesQuery_.step()) {
+        Line l;
+        l.id = linesQuery_.int64At(0);
+        l.xsid = linesQuery_.textAt(1);
+        l.spid = linesQuery_.textAt(2);
+        l.dj = linesQuery_.doubleAt(3);
+        l.sl = linesQuery_.doubleAt(4);
+        l.zje = linesQuery_.doubleAt(5);
+        l.dzl = linesQuery_.doubleAt(6);
+        l.zhje = linesQuery_.doubleAt(7);
+        l.spmc = linesQuery_.textAt(8);
+        l.lbid = linesQuery_.int64At(9);
+        l.czy = linesQuery_.textAt(10);
+        l.cbj = linesQuery_.doubleAt(11);
+        l.jf = linesQuery_.int64At(12);
+        lines_.push_back(std::move(l));
+    }
+    totalQuery_.run(operator_);
+    total_ = totalQuery_.doubleAt(0);
+    totalQuery_.reset();
+}
+
+void BareTill::fillSale(const std::vector<std::string> &codes)
+{
+    for (const std::string &code : codes)
+        addLine(code);
+    reload();
+}
+
+void BareTill::emptySale()
+{
+    emptySale_.run(operator_);
+}
+
+void BareTill::post()
+{
+    pointsRate_.run();
+    pointsRate_.reset();
+    number_ = saleNumber();
+    const std::string now = utf8(shopNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    begin_.run();
+    double cost = 0;
+    for (const Line &l : lines_) {
+        insertHistory_.reset();
+        insertHistory_.bind(1, number_).bind(2, l.dj).bind(3, l.spid).bind(4, l.sl).bind(5, l.zje);
+        insertHistory_.bind(6, l.czy).bind(7, l.dzl).bind(8, l.zhje).bind(9, l.spmc).bind(10, l.lbid);
+        insertHistory_.bind(11, l.cbj).bind(12, now);
+        insertHistory_.step();
+        lowerStock_.run(l.sl, l.spid);
+        cost += l.sl * l.cbj;
+    }
+    insertSale_.run(number_, cost, total_, total_, operator_, total_, now);
+    emptySale_.run(operator_);
+    commit_.run();
+    reload();
+    number_ = saleNumber();
+}
+
+std::string BareTill::saleNumber()
+{
+    const QDateTime now = shopNow();
+    todaysSales_.run(utf8(now.toString(QStringLiteral("yyyy-MM-dd"))),
+                     utf8(now.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))));
+    char count[24];
+    std::snprintf(count, sizeof count, "%04lld", static_cast<long long>(todaysSales_.int64At(0) + 1));
+    todaysSales_.reset();
+    return "XS" + utf8(now.toString(QStringLiteral("yyMMddHHmm"))) + count;
+}
+
+void BareTill::shiftTotals(const std::string &operatorName)
+{
+    const bool handedOver = lastHandover_.run(operatorName) && !lastHandover_.isNull(0);
+    const std::string lastHandover(handedOver ? lastHandover_.textAt(0) : std::string_view());
+    lastHandover_.reset();
+    BareStatement &shift = handedOver ? shiftSalesSince_ : shiftSalesAll_;
+    if (handedOver)
+        shift.run(operatorName, lastHandover);
+    else
+        shift.run(operatorName);
+    const bool anySale = shift.int64At(0) > 0;
+    const std::string start(shift.textAt(1));
+    shift.reset();
+    if (!anySale)
+        return;
+    for (BareStatement *sums : {&payments_, &goods_, &topUps_}) {
+        sums->run(operatorName, start);
+        sums->reset();
+    }
+}
+
+std::vector<std::string> BareTill::placeholderProducts()
+{
+    std::vector<std::string> ids;
+    for (bool row = placeholders_.run(); row; row = placeholders_.step())
+        ids.emplace_back(placeholders_.textAt(0));
+    return ids;
+}
+
+std::int64_t BareTill::count(const char *table)
+{
+    BareStatement statement(db_, (std::string("SELECT count(*) FROM ") + table).c_str());
+    statement.run();
+    const std::int64_t rows = statement.int64At(0);
+    statement.reset();
+    return rows;
+}
+
+} // namespace lbbench

@@ -1,0 +1,199 @@
+#include "store/prepared_query.h"
+
+#include "store/store.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <sqlite3.h>
+#include <memory>
+#include <unordered_map>
+
+namespace lb {
+namespace {
+
+constexpr std::size_t kMostKept = 256;
+
+struct KeptStatements {
+    sqlite3 *connection = nullptr;
+    std::unordered_map<QString, std::unique_ptr<PreparedQuery::Kept>> bySql;
+};
+
+KeptStatements &kept()
+{
+    static KeptStatements statements;
+    return statements;
+}
+
+sqlite3 *storeHandle()
+{
+    const QSqlDatabase db = Store::database();
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw ActionError(QStringLiteral("数据库未打开"));
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+[[noreturn]] void fail(sqlite3 *db)
+{
+    throw ActionError(Store::failureText(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)),
+                                                   QSqlError::StatementError,
+                                                   QString::number(sqlite3_extended_errcode(db)))));
+}
+
+sqlite3_stmt *prepare(sqlite3 *db, const QString &sql)
+{
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+        != SQLITE_OK)
+        fail(db);
+    return statement;
+}
+
+int bind(sqlite3_stmt *statement, int position, const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return sqlite3_bind_null(statement, position);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(statement, position, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, position, value.toDouble());
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+PreparedQuery::Kept::~Kept()
+{
+    sqlite3_finalize(statement);
+}
+
+PreparedQuery PreparedQuery::run(const QString &sql, std::initializer_list<QVariant> values)
+{
+    Store::throwIfClosed();
+    sqlite3 *db = storeHandle();
+    KeptStatements &statements = kept();
+    if (statements.connection != db) {
+        statements.bySql.clear();
+        statements.connection = db;
+    }
+    auto found = statements.bySql.find(sql);
+    if (found == statements.bySql.end()) {
+        // The program's statements are a fixed set; texts made at run time must not
+        // pile up: past the bound the idle ones are dropped and prepared again on use.
+        if (statements.bySql.size() >= kMostKept)
+            std::erase_if(statements.bySql, [](const auto &entry) { return !entry.second->busy; });
+        auto fresh = std::make_unique<Kept>();
+        fresh->statement = prepare(db, sql);
+        found = statements.bySql.emplace(sql, std::move(fresh)).first;
+    }
+    PreparedQuery handle = found->second->busy ? PreparedQuery(new Kept{prepare(db, sql)}, true)
+                                               : PreparedQuery(found->second.get(), false);
+    handle.kept_->busy = true;
+    sqlite3_stmt *statement = handle.kept_->statement;
+    int position = 0;
+    for (const QVariant &value : values)
+        if (bind(statement, ++position, value) != SQLITE_OK)
+            fail(db);
+    handle.stepped_ = sqlite3_step(statement);
+    if (handle.stepped_ != SQLITE_ROW && handle.stepped_ != SQLITE_DONE)
+        fail(db);
+    return handle;
+}
+
+void PreparedQuery::forgetAll()
+{
+    kept().bySql.clear();
+    kept().connection = nullptr;
+}
+
+PreparedQuery::PreparedQuery(PreparedQuery &&other) noexcept
+    : kept_(other.kept_), own_(other.own_), stepped_(other.stepped_)
+{
+    other.kept_ = nullptr;
+}
+
+PreparedQuery::~PreparedQuery()
+{
+    if (!kept_)
+        return;
+    if (own_) {
+        delete kept_;
+        return;
+    }
+    sqlite3_reset(kept_->statement);
+    sqlite3_clear_bindings(kept_->statement);
+    kept_->busy = false;
+}
+
+bool PreparedQuery::next()
+{
+    int result = stepped_;
+    stepped_ = -1;
+    if (result < 0)
+        result = sqlite3_step(kept_->statement);
+    if (result == SQLITE_ROW)
+        return true;
+    if (result == SQLITE_DONE)
+        return false;
+    fail(sqlite3_db_handle(kept_->statement));
+}
+
+QVariant PreparedQuery::value(int column) const
+{
+    sqlite3_stmt *statement = kept_->statement;
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                          sqlite3_column_bytes(statement, column)));
+    }
+}
+
+QVariant PreparedQuery::value(const QString &name) const
+{
+    const QByteArray wanted = name.toUtf8();
+    for (int i = 0; i < sqlite3_column_count(kept_->statement); ++i)
+        if (qstricmp(sqlite3_column_name(kept_->statement, i), wanted.constData()) == 0)
+            return value(i);
+    return QVariant();
+}
+
+QStringList PreparedQuery::fieldNames() const
+{
+    QStringList names;
+    for (int i = 0; i < sqlite3_column_count(kept_->statement); ++i)
+        names << QString::fromUtf8(sqlite3_column_name(kept_->statement, i));
+    return names;
+}
+
+QList<QList<QVariant>> PreparedQuery::remainingRows()
+{
+    const int columns = sqlite3_column_count(kept_->statement);
+    QList<QList<QVariant>> rows;
+    while (next()) {
+        QList<QVariant> row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row << value(i);
+        rows << std::move(row);
+    }
+    return rows;
+}
+
+} // namespace lb

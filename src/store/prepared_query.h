@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <initializer_list>
+
+struct sqlite3_stmt;
+
+namespace lb {
+
+// A statement of the store's connection prepared once and kept: the statements of every
+// scan and every sale run again with new values instead of being compiled anew, straight
+// on SQLite. The handle resets its statement when it goes, so no read is left open (an
+// open read would hold back the commit of the writes after it). While a handle holds a
+// statement, the same text run again gets a fresh statement of its own. Handles live
+// inside one action: they never outlive the store's connection.
+class PreparedQuery {
+public:
+    // Runs sql with the values bound in order, up to its first row; throws ActionError
+    // with the database's text.
+    static PreparedQuery run(const QString &sql, std::initializer_list<QVariant> values = {});
+    // Finalizes every kept statement: the connection is closing.
+    static void forgetAll();
+
+    PreparedQuery(PreparedQuery &&other) noexcept;
+    ~PreparedQuery();
+    PreparedQuery(const PreparedQuery &) = delete;
+    PreparedQuery &operator=(const PreparedQuery &) = delete;
+    PreparedQuery &operator=(PreparedQuery &&) = delete;
+
+    // Moves to the next row (the first call to the first row); false when there is none.
+    // A failure throws: a failed read is never taken for "no row".
+    bool next();
+    // Values as Qt's SQLite driver gives them: whole numbers as qlonglong, others as
+    // double, text as QString, NULL as a null QVariant.
+    QVariant value(int column) const;
+    QVariant value(const QString &name) const;
+    QStringList fieldNames() const;
+    // Every row not yet moved to, each as its values in column order.
+    QList<QList<QVariant>> remainingRows();
+
+    struct Kept {
+        sqlite3_stmt *statement = nullptr;
+        bool busy = false;
+        ~Kept();
+    };
+
+private:
+    PreparedQuery(Kept *kept, bool own) : kept_(kept), own_(own) {}
+
+    Kept *kept_;
+    bool own_;          // a statement of this handle alone, finalized with it
+    int stepped_ = -1;  // the result of the first step, not yet handed out by next()
+};
+
+} // namespace lb
