@@ -19,7 +19,7 @@ using lbtest::TempStore;
 
 namespace {
 
-enum Column { Code = 1, Name, Price, Spec, Unit, Category, Origin, Points };
+enum Column { Code = 1, Name, Price, SizeModel, Unit, Category, Origin, Points };
 
 // The reports window opened on the product maintenance tab over three products.
 struct Products {
