@@ -13,6 +13,7 @@
 #include "members/member_window.h"
 #include "members/points_exchange.h"
 #include "store/store.h"
+#include "support/failing_dialogs.h"
 #include "ui/query_model.h"
 
 #include <QApplication>
@@ -25,26 +26,6 @@
 using namespace lb;
 
 namespace {
-
-// A box would wait for a click that never comes: any message ends the bench.
-class FailingDialogs : public Dialogs {
-public:
-    void message(const QString &text, const QString &) override { fail(text); }
-    bool confirm(const QString &text, const QString &) override { return fail(text); }
-    bool input(const QString &, const QString &prompt, QString &, bool) override { return fail(prompt); }
-    QString openFileName(const QString &title, const QString &) override { return fail(title), QString(); }
-    QString saveFileName(const QString &title, const QString &, const QString &, QString *) override
-    {
-        return fail(title), QString();
-    }
-
-private:
-    static bool fail(const QString &text)
-    {
-        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
-        std::exit(2);
-    }
-};
 
 // Members with cards 8800000001 on, three categories, names and phones that repeat
 // rarely; top-ups and points changes spread over 2025, each of a member.
@@ -134,7 +115,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    FailingDialogs dialogs;
+    lbbench::FailingDialogs dialogs;
     setDialogs(&dialogs);
     const qint64 members = argc > 1 ? QByteArray(argv[1]).toLongLong() : 100000;
     const qint64 topUps = argc > 2 ? QByteArray(argv[2]).toLongLong() : 1000000;

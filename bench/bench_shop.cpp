@@ -2,6 +2,7 @@
 // doing the same store work on the same file in the same run.
 //   bench_shop [--only PATTERN] [product count ...]   (default: 50000 1000000)
 // --only runs the figures whose name matches the regular expression PATTERN.
+#include "support/failing_dialogs.h"
 #include "support/bare_till.h"
 #include "support/figure_table.h"
 #include "support/shop_store.h"
@@ -29,26 +30,6 @@
 using namespace lbbench;
 
 namespace {
-
-// A box would wait for a click that never comes: any message ends the bench.
-class FailingDialogs : public lb::Dialogs {
-public:
-    void message(const QString &text, const QString &) override { fail(text); }
-    bool confirm(const QString &text, const QString &) override { return fail(text); }
-    bool input(const QString &, const QString &prompt, QString &, bool) override { return fail(prompt); }
-    QString openFileName(const QString &title, const QString &) override { return fail(title), QString(); }
-    QString saveFileName(const QString &title, const QString &, const QString &, QString *) override
-    {
-        return fail(title), QString();
-    }
-
-private:
-    static bool fail(const QString &text)
-    {
-        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
-        std::exit(2);
-    }
-};
 
 // Codes the cashier scans: any product but the weighed ones, popular or not.
 class Scanner {
@@ -169,7 +150,7 @@ void benchShop(int products, const QString &only)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    FailingDialogs dialogs;
+    lbbench::FailingDialogs dialogs;
     lb::setDialogs(&dialogs);
     std::vector<int> sizes;
     QString only;
