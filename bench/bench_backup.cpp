@@ -2,9 +2,9 @@
 // two of its steps: the longest the window goes without painting while it runs. Also
 // times the restore's copy and check of that backup.
 //   bench_backup [size in GB, default 1] [folder for the files, default the temporary folder]
-#include "settings/store_backup.h"
-#include "settings/store_restore.h"
-#include "settings/work_while_painting.h"
+#include "maintenance/store_backup.h"
+#include "maintenance/store_restore.h"
+#include "core/work_while_painting.h"
 #include "store/store.h"
 
 #include <QCoreApplication>

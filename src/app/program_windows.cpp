@@ -1,5 +1,6 @@
 #include "app/program_windows.h"
 
+#include "app/program_restart.h"
 #include "catalogue/new_product_dialog.h"
 #include "checkout/checkout_dialog.h"
 #include "login/login_window.h"
@@ -25,7 +26,8 @@ ProgramWindows::ProgramWindows()
       settings(std::make_unique<SettingsWindow>()),
       help(std::make_unique<HelpWindow>()),
       checkout(std::make_unique<CheckoutDialog>(till->sale())),
-      newProduct(std::make_unique<NewProductDialog>(till->sale()))
+      newProduct(std::make_unique<NewProductDialog>(SaleInProgress{
+          [this] { return till->sale().number(); }, [this] { till->sale().reload(true); }}))
 {
     stock->setSupplierWindow(suppliers.get());
 
@@ -38,6 +40,7 @@ ProgramWindows::ProgramWindows()
     windows.checkout = checkout.get();
     windows.newProduct = [this](const QString &code) { return newProduct->openFor(code) == QDialog::Accepted; };
     till->setWindows(windows);
+    settings->setRestart([] { restartProgram(QCoreApplication::applicationFilePath()); });
     QObject::connect(settings.get(), &SettingsWindow::devicePortsChanged, till.get(), &TillWindow::setDevicePorts);
 
     QObject::connect(login.get(), &LoginWindow::loggedIn, till.get(), [this](const QString &role) {

@@ -3,7 +3,6 @@
 #include "core/action_error.h"
 #include "core/dialogs.h"
 #include "core/session.h"
-#include "till/sale.h"
 #include "ui/form_controls.h"
 
 #include <QComboBox>
@@ -16,7 +15,7 @@
 
 namespace lb {
 
-NewProductDialog::NewProductDialog(Sale &sale, QWidget *parent) : QDialog(parent), sale_(sale)
+NewProductDialog::NewProductDialog(SaleInProgress sale, QWidget *parent) : QDialog(parent), sale_(std::move(sale))
 {
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QStringLiteral("增加新商品"));
@@ -123,7 +122,7 @@ void NewProductDialog::Button1Click()
     const bool stored = runAction([&] { storeNewProduct(product, sale_.number(), queuesForCatalogue(product, answer_)); });
     if (!stored)
         return;
-    runAction([this] { sale_.reload(true); });
+    runAction([this] { sale_.reload(); });
     accept();
 }
 

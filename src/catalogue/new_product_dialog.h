@@ -4,13 +4,20 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 namespace lb {
 
-class Sale;
+// The sale in progress as the dialog sees it: its number, and the reload that shows the
+// line the dialog added. The till hands these in; the catalogue knows nothing of the till.
+struct SaleInProgress {
+    std::function<QString()> number;
+    std::function<void()> reload;
+};
 
 // "增加新商品" (TForm3): creates a product for an unknown code and adds one unit of it
 // to the sale. openFor() shows it modally with the code field preset; Accepted when the
@@ -19,7 +26,7 @@ class NewProductDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit NewProductDialog(Sale &sale, QWidget *parent = nullptr);
+    explicit NewProductDialog(SaleInProgress sale, QWidget *parent = nullptr);
     int openFor(const QString &code);
 
 protected:
@@ -33,7 +40,7 @@ private:
     void proposeFrom(const CatalogueAnswer &answer);
     NewProduct typedProduct() const;
 
-    Sale &sale_;
+    SaleInProgress sale_;
     CatalogueAnswer answer_;
     QComboBox *category_;      // ComboBox2
     QLineEdit *code_;          // Edit1

@@ -1,17 +1,16 @@
 #include "settings/data_maintenance_tab.h"
 
-#include "app/program_restart.h"
 #include "catalogue/catalogue_server.h"
 #include "core/action_error.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/install_settings.h"
-#include "settings/data_cleanup.h"
+#include "maintenance/data_cleanup.h"
 #include "settings/settings_widgets.h"
-#include "settings/store_backup.h"
-#include "settings/store_compaction.h"
-#include "settings/store_restore.h"
-#include "settings/work_while_painting.h"
+#include "maintenance/store_backup.h"
+#include "maintenance/store_compaction.h"
+#include "maintenance/store_restore.h"
+#include "core/work_while_painting.h"
 #include "store/store.h"
 
 #include <QCheckBox>
@@ -47,7 +46,7 @@ QCheckBox *checkBox(const QString &text, const char *objectName, QWidget *parent
 } // namespace
 
 DataMaintenanceTab::DataMaintenanceTab(QWidget *parent)
-    : QWidget(parent), programPath_(QCoreApplication::applicationFilePath())
+    : QWidget(parent)
 {
     auto *cleanup = new QGroupBox(QStringLiteral("数据清理"), this);
     from_ = dateBox("fromDate", cleanup);
@@ -128,7 +127,7 @@ void DataMaintenanceTab::cleanUp()
     // The cleaned data stand whether or not the compaction works: the program restarts either way.
     const QString store = storeFilePath();
     runWhileWindowsPaint([store] { return compactStore(store); });
-    restartProgram(programPath_);
+    restart_();
 }
 
 void DataMaintenanceTab::backup()
@@ -166,7 +165,7 @@ void DataMaintenanceTab::restore()
         return;
     }
     dialogs().message(QStringLiteral("成功恢复数据，软件自动重启！"));
-    restartProgram(programPath_);
+    restart_();
 }
 
 } // namespace lb

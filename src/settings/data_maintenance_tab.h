@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QDateEdit;
 class QProgressBar;
@@ -16,8 +18,9 @@ class DataMaintenanceTab : public QWidget {
 public:
     explicit DataMaintenanceTab(QWidget *parent = nullptr);
 
-    // The program file that the restart starts (tests put a stand-in here).
-    void setProgramPath(const QString &path) { programPath_ = path; }
+    // Ends this run and starts the program again on the changed store; the program
+    // hands it in, tests put a stand-in here.
+    void setRestart(std::function<void()> restart) { restart_ = std::move(restart); }
 
 private:
     void cleanUp();
@@ -34,7 +37,7 @@ private:
     QCheckBox *members_ = nullptr;
     QCheckBox *zeroStock_ = nullptr;
     QProgressBar *progress_ = nullptr;
-    QString programPath_;
+    std::function<void()> restart_;
 };
 
 } // namespace lb

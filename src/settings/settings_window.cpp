@@ -34,9 +34,9 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent)
     connect(printing_, &PrintSettingsTab::devicePortsChanged, this, &SettingsWindow::devicePortsChanged);
 }
 
-void SettingsWindow::setProgramPath(const QString &path)
+void SettingsWindow::setRestart(std::function<void()> restart)
 {
-    maintenance_->setProgramPath(path);
+    maintenance_->setRestart(std::move(restart));
 }
 
 void SettingsWindow::showEvent(QShowEvent *event)

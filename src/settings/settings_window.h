@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 namespace lb {
 
 class DataMaintenanceTab;
@@ -18,8 +20,8 @@ class SettingsWindow : public QDialog {
 public:
     explicit SettingsWindow(QWidget *parent = nullptr);
 
-    // The program file that the restart after cleanup or restore starts.
-    void setProgramPath(const QString &path);
+    // What ends this run and starts the program again after cleanup or restore.
+    void setRestart(std::function<void()> restart);
 
     void FormShow();
 

@@ -106,7 +106,8 @@ private slots:
         dialogs_ = std::make_unique<lbtest::ScriptedDialogs>();
         sale_ = std::make_unique<lb::Sale>();
         sale_->renumber();
-        dialog_ = std::make_unique<lb::NewProductDialog>(*sale_);
+        dialog_ = std::make_unique<lb::NewProductDialog>(
+            lb::SaleInProgress{[this] { return sale_->number(); }, [this] { sale_->reload(true); }});
         startTill(server_.connectionText());
     }
     void cleanup()

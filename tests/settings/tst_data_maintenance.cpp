@@ -1,9 +1,10 @@
+#include "app/program_restart.h"
 #include "checkout/sale_posting.h"
 #include "core/clock.h"
 #include "core/session.h"
 #include "settings/settings_window.h"
-#include "settings/store_backup.h"
-#include "settings/store_restore.h"
+#include "maintenance/store_backup.h"
+#include "maintenance/store_restore.h"
 #include "store/config_file.h"
 #include "store/store.h"
 #include "store/store_lock.h"
@@ -141,7 +142,7 @@ struct Maintenance {
             qFatal("store lock");
         Clock::setFixed(QDateTime(QDate(2014, 7, 24), QTime(15, 30, 5)));
         writeFirstRunConfigDefaults();
-        window.setProgramPath(program.path);
+        window.setRestart([path = program.path] { restartProgram(path); });
         window.show();
     }
     ~Maintenance() { StoreLock::release(); }
@@ -225,7 +226,7 @@ private slots:
     void aProgramThatCannotBeStartedIsNamed()
     {
         Maintenance m;
-        m.window.setProgramPath(m.home.home() + QStringLiteral("/missing/lbpos"));
+        m.window.setRestart([path = m.home.home() + QStringLiteral("/missing/lbpos")] { restartProgram(path); });
         m.dialogs.answers.enqueue(true);
         m.click("cleanUp");
         QCOMPARE(m.dialogs.shown.last(), QStringLiteral("软件无法自动重启，请手动启动：") + m.home.home()

@@ -1,4 +1,4 @@
-#include "settings/file_sync.h"
+#include "maintenance/file_sync.h"
 
 #include <QFile>
 #include <QFileInfo>

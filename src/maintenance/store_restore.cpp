@@ -1,8 +1,8 @@
-#include "settings/store_restore.h"
+#include "maintenance/store_restore.h"
 
-#include "settings/file_sync.h"
-#include "settings/sqlite_file.h"
-#include "settings/work_while_painting.h"
+#include "maintenance/file_sync.h"
+#include "maintenance/sqlite_file.h"
+#include "core/work_while_painting.h"
 #include "store/schema.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "settings/store_compaction.h"
+#include "maintenance/store_compaction.h"
 
-#include "settings/sqlite_file.h"
+#include "maintenance/sqlite_file.h"
 
 namespace lb {
 

@@ -1,4 +1,4 @@
-#include "settings/sqlite_file.h"
+#include "maintenance/sqlite_file.h"
 
 #include <QFile>
 #include <sqlite3.h>

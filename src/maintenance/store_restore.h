@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/store_backup.h"
+#include "maintenance/store_backup.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "settings/data_cleanup.h"
+#include "maintenance/data_cleanup.h"
 
 #include "core/texts.h"
 #include "store/store.h"

@@ -1,8 +1,8 @@
-#include "settings/store_backup.h"
+#include "maintenance/store_backup.h"
 
-#include "settings/file_sync.h"
-#include "settings/sqlite_file.h"
-#include "settings/work_while_painting.h"
+#include "maintenance/file_sync.h"
+#include "maintenance/sqlite_file.h"
+#include "core/work_while_painting.h"
 
 #include <QFile>
 #include <QFileInfo>
