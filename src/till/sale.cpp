@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/session.h"
 #include "core/texts.h"
+#include "store/exact_sql.h"
 #include "store/prepared_query.h"
 #include "store/store.h"
 
@@ -59,9 +60,10 @@ void Sale::reload(bool toLastLine)
 
 void Sale::reloadTotal()
 {
-    const QVariant sum = Store::scalar(QStringLiteral("SELECT sum(zhje) AS sumje FROM posxssp WHERE czy = ?"),
+    const QVariant sum = Store::scalar(QStringLiteral("SELECT ") + exactSum(QStringLiteral("zhje"))
+                                           + QStringLiteral(" AS sumje FROM posxssp WHERE czy = ?"),
                                        {session().currentOperator});
-    setTotalText(sum.isNull() ? QString() : Decimal::fromVariant(sum).toPlainText());
+    setTotalText(sum.isNull() ? QString() : fromMillionths(sum).toPlainText());
 }
 
 void Sale::setTotalText(const QString &text)
