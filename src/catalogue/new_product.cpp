@@ -3,6 +3,7 @@
 #include "core/action_error.h"
 #include "core/decimal.h"
 #include "core/session.h"
+#include "core/typed_figure.h"
 #include "store/store.h"
 
 namespace lb {
@@ -58,6 +59,12 @@ CatalogueAnswer askCatalogue(const CatalogueConnection &catalogue, const QString
 
 QString newProductProblem(const NewProduct &product)
 {
+    const std::pair<const QString *, Figure> typedFigures[] = {
+        {&product.priceText, Figure::Amount}, {&product.costText, Figure::Amount},
+        {&product.openingStockText, Figure::Quantity}};
+    for (const auto &[text, figure] : typedFigures)
+        if (const std::optional<QString> refusal = typedFigureRefusal(*text, figure))
+            return *refusal;
     const std::optional<Decimal> price = Decimal::parse(product.priceText.trimmed());
     if (!price || price->isZero() || product.code.trimmed().isEmpty())
         return QStringLiteral("售价不能为0或货号不能为空，请重新输入！");

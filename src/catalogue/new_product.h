@@ -38,8 +38,9 @@ struct NewProduct {
     QString openingStockText;
 };
 
-// The refusal text when the price is 0 or not a number or the code is empty; empty when
-// the product may be stored.
+// The refusal text when the price, cost or opening stock is beyond the range of typed
+// figures, or the price is 0 or not a number or the code is empty; empty when the
+// product may be stored.
 QString newProductProblem(const NewProduct &product);
 
 // Products with a code longer than 7 characters that the catalogue answered it lacks

@@ -2,6 +2,7 @@
 
 #include "core/decimal.h"
 #include "core/password_hash.h"
+#include "core/typed_figure.h"
 
 namespace lb {
 namespace {
@@ -91,6 +92,9 @@ void roundOff(CheckoutFields &f)
 std::optional<SettleRefusal> settleRefusal(const CheckoutFields &f, const SelectedMember &member,
                                            const std::function<QString()> &askPassword)
 {
+    for (const QString *typed : {&f.cash, &f.card, &f.stored, &f.discount})
+        if (const std::optional<QString> refusal = typedFigureRefusal(*typed, Figure::Amount))
+            return SettleRefusal{*refusal};
     const Decimal stored = num(f.stored);
     if (!member.attached && !stored.isZero())
         return SettleRefusal{QStringLiteral("没有输入会员，您不能使用储值卡付款！")};

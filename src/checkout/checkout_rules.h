@@ -50,7 +50,8 @@ struct SettleRefusal {
     bool focusDiscount = false;
 };
 
-// The settle checks in their order. askPassword is called only when the member's
+// The settle checks in their order, after a check that no typed amount is beyond the
+// range of typed figures. askPassword is called only when the member's
 // password must be typed; it gives the typed text (empty when cancelled).
 std::optional<SettleRefusal> settleRefusal(const CheckoutFields &fields, const SelectedMember &member,
                                            const std::function<QString()> &askPassword);

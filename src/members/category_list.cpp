@@ -1,5 +1,6 @@
 #include "members/category_list.h"
 
+#include "core/typed_figure.h"
 #include "store/store.h"
 
 namespace lb {
@@ -33,6 +34,14 @@ std::optional<Decimal> rateOf(const QVariant &value)
     bool ok = false;
     const Decimal rate = Decimal::fromVariant(value, &ok);
     return ok ? std::optional<Decimal>(rate) : std::nullopt;
+}
+
+// Why a rate read by rateOf is refused; empty when it may be kept.
+QString rateRefusal(const std::optional<Decimal> &rate)
+{
+    if (!rate)
+        return kRateNotNumber;
+    return figureRefusal(*rate, Figure::Rate).value_or(QString());
 }
 
 } // namespace
@@ -69,8 +78,8 @@ QString CategoryList::add(const QString &nameText, const QString &rateText)
     if (name.isEmpty() || rateTrimmed.isEmpty())
         return QStringLiteral("类别名称与折扣率均不能为空！");
     const std::optional<Decimal> rate = Decimal::parse(rateTrimmed);
-    if (!rate)
-        return kRateNotNumber;
+    if (const QString refusal = rateRefusal(rate); !refusal.isEmpty())
+        return refusal;
     if (const QString refusal = writePending(); !refusal.isEmpty())
         return refusal;
     if (nameTaken(name))
@@ -117,8 +126,8 @@ QString CategoryList::pendingEdit(int record, const QString &field)
         pending_->name = name;
     } else {
         const std::optional<Decimal> rate = rateOf(typed);
-        if (!rate)
-            return kRateNotNumber;
+        if (const QString refusal = rateRefusal(rate); !refusal.isEmpty())
+            return refusal;
         pending_->rate = *rate;
     }
     return {};
@@ -138,11 +147,12 @@ QString CategoryList::edited(int record, const QString &field)
         else
             Store::run(QStringLiteral("UPDATE hyjbxx SET jbid = ? WHERE rowid = ?"),
                        {name, model_.value(record, QStringLiteral("rid"))});
-    } else if (const std::optional<Decimal> rate = rateOf(model_.value(record, field)); !rate) {
-        refusal = kRateNotNumber;
     } else {
-        Store::run(QStringLiteral("UPDATE hyjbxx SET zkl = ? WHERE rowid = ?"),
-                   {rate->toVariant(), model_.value(record, QStringLiteral("rid"))});
+        const std::optional<Decimal> rate = rateOf(model_.value(record, field));
+        refusal = rateRefusal(rate);
+        if (refusal.isEmpty())
+            Store::run(QStringLiteral("UPDATE hyjbxx SET zkl = ? WHERE rowid = ?"),
+                       {rate->toVariant(), model_.value(record, QStringLiteral("rid"))});
     }
     reload(record);
     return refusal;

@@ -4,6 +4,7 @@
 #include "core/decimal.h"
 #include "core/password_hash.h"
 #include "core/texts.h"
+#include "core/typed_figure.h"
 #include "store/store.h"
 
 namespace lb {
@@ -35,7 +36,7 @@ QString addMember(const NewMemberInput &in)
     if (card.isEmpty() || password != in.confirmation.trimmed())
         return kCardOrPassword;
     const QString pointsText = in.points.trimmed();
-    const std::optional<Decimal> points = pointsText.isEmpty() ? Decimal() : Decimal::parse(pointsText);
+    const std::optional<Decimal> points = pointsText.isEmpty() ? Decimal() : parseTypedFigure(pointsText, Figure::Points);
     if (!points)
         return kPointsNotNumber;
 

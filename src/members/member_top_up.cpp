@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/session.h"
 #include "core/texts.h"
+#include "core/typed_figure.h"
 #include "store/store.h"
 
 namespace lb {
@@ -21,8 +22,8 @@ TopUpOutcome topUpMember(const QString &card, const QString &receivedText, const
     const QString creditedTrimmed = creditedText.trimmed();
     if (receivedTrimmed.isEmpty() || creditedTrimmed.isEmpty())
         return refused("收款金额与实充金额不能为空！");
-    const std::optional<Decimal> received = Decimal::parse(receivedTrimmed);
-    const std::optional<Decimal> credited = Decimal::parse(creditedTrimmed);
+    const std::optional<Decimal> received = parseTypedFigure(receivedTrimmed, Figure::Amount);
+    const std::optional<Decimal> credited = parseTypedFigure(creditedTrimmed, Figure::Amount);
     if (!received || !credited)
         return refused("收款金额与实充金额必须是数字！");
     if (card.isEmpty())

@@ -4,6 +4,7 @@
 #include "core/decimal.h"
 #include "core/session.h"
 #include "core/texts.h"
+#include "core/typed_figure.h"
 #include "store/store.h"
 
 namespace lb {
@@ -15,6 +16,8 @@ QString exchangePoints(const QString &card, const QString &changeText)
     const int change = trimmed.toInt(&whole);
     if (!whole)
         return QStringLiteral("“%1”不是有效的整数，负数为减。").arg(trimmed);
+    if (const std::optional<QString> refusal = figureRefusal(Decimal(change), Figure::Points))
+        return *refusal;
     if (card.isEmpty())
         return QStringLiteral("请先选择会员！");
 

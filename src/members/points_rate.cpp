@@ -1,6 +1,6 @@
 #include "members/points_rate.h"
 
-#include "core/decimal.h"
+#include "core/typed_figure.h"
 #include "store/shop_settings.h"
 #include "store/store.h"
 
@@ -14,7 +14,7 @@ QString pointsRateText()
 
 QString savePointsRate(const QString &text)
 {
-    const std::optional<Decimal> rate = Decimal::parse(text.trimmed());
+    const std::optional<Decimal> rate = parseTypedFigure(text, Figure::Rate);
     if (!rate)
         return QStringLiteral("积分比例必须是数字！");
     Store::run(QStringLiteral("UPDATE prt SET jf = ?"), {rate->toVariant()});

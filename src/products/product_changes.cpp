@@ -1,7 +1,7 @@
 #include "products/product_changes.h"
 
 #include "core/action_error.h"
-#include "core/decimal.h"
+#include "core/typed_figure.h"
 #include "store/store.h"
 
 namespace lb {
@@ -47,7 +47,7 @@ QVariant productCellValue(const QString &field, const QVariant &typed)
         return text;
     }
     if (field == QLatin1String("sj")) {
-        const auto price = Decimal::parse(text);
+        const auto price = parseTypedFigure(text, Figure::Amount);
         if (!price)
             throw ActionError(QStringLiteral("单价必须是数字！"));
         return price->toVariant();

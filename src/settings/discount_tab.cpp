@@ -56,7 +56,9 @@ bool DiscountTab::eventFilter(QObject *watched, QEvent *event)
 
 void DiscountTab::save()
 {
-    const std::optional<Decimal> rate = parseStoreDiscount(rate_->text());
+    std::optional<Decimal> rate;
+    if (!runAction([&] { rate = parseStoreDiscount(rate_->text()); }))
+        return;
     if (!rate) {
         dialogs().message(QStringLiteral("“%1”不是有效的折扣，请输入数字，例如 0.9。").arg(rate_->text()));
         return;

@@ -1,5 +1,7 @@
 #include "settings/store_discount.h"
 
+#include "core/typed_figure.h"
+
 #include "store/shop_settings.h"
 #include "store/store.h"
 
@@ -7,7 +9,7 @@ namespace lb {
 
 std::optional<Decimal> parseStoreDiscount(const QString &text)
 {
-    return Decimal::parse(text.trimmed());
+    return parseTypedFigure(text, Figure::Rate);
 }
 
 void saveStoreDiscount(const Decimal &rate)

@@ -165,8 +165,8 @@ void StockEntryTab::Button5Click()
 void StockEntryTab::Edit15Enter()
 {
     runAction([this] {
-        const Decimal payable = amountOrZero(payable_->text(), QStringLiteral("应付金额"));
-        const Decimal paid = amountOrZero(paid_->text(), QStringLiteral("实付金额"));
+        const Decimal payable = amountOrZero(payable_->text(), QStringLiteral("应付金额"), Figure::Amount);
+        const Decimal paid = amountOrZero(paid_->text(), QStringLiteral("实付金额"), Figure::Amount);
         discount_->setText((payable - paid).toPlainText());
         post_->setFocus();
     });

@@ -28,8 +28,8 @@ void addStockLine(const std::optional<StockProduct> &product, const StockLineTex
     // The line must be the product whose code the user sees, looked up with Enter.
     if (!product || product->id != code)
         throw ActionError(noProduct);
-    const Decimal price = amountOrZero(texts.price, QStringLiteral("本次进价"));
-    const Decimal quantity = amountOrZero(texts.quantity, QStringLiteral("数量"));
+    const Decimal price = amountOrZero(texts.price, QStringLiteral("本次进价"), Figure::Amount);
+    const Decimal quantity = amountOrZero(texts.quantity, QStringLiteral("数量"), Figure::Quantity);
     Store::run(QStringLiteral("INSERT INTO jhsp2 (spid, spmc, lbid, ggxh, dw, sj, dj, sl, zje, ghs, czy, jhrq)"
                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {product->id, product->spmc, product->lbid, product->ggxh, product->dw, product->sj, price.toVariant(),

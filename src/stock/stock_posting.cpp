@@ -80,12 +80,12 @@ QString documentNumberText(const QDateTime &time)
     return time.toString(QStringLiteral("yyMMddHHmmss"));
 }
 
-Decimal amountOrZero(const QString &text, const QString &fieldCaption)
+Decimal amountOrZero(const QString &text, const QString &fieldCaption, Figure figure)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return Decimal();
-    const std::optional<Decimal> number = Decimal::parse(trimmed);
+    const std::optional<Decimal> number = parseTypedFigure(trimmed, figure);
     if (!number)
         throw ActionError(QStringLiteral("%1不是有效的数字，请重新输入！").arg(fieldCaption));
     return *number;
@@ -93,8 +93,8 @@ Decimal amountOrZero(const QString &text, const QString &fieldCaption)
 
 QString postStockDocument(const StockDocument &document)
 {
-    const Decimal payable = amountOrZero(document.payable, QStringLiteral("应付金额"));
-    const Decimal paid = amountOrZero(document.paid, QStringLiteral("实付金额"));
+    const Decimal payable = amountOrZero(document.payable, QStringLiteral("应付金额"), Figure::Amount);
+    const Decimal paid = amountOrZero(document.paid, QStringLiteral("实付金额"), Figure::Amount);
     const QDateTime now = Clock::now();
     const QString today = dayText(now.date());
     const QString stockOperator = session().currentOperator;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/decimal.h"
+#include "core/typed_figure.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,9 +21,10 @@ std::optional<Decimal> averageCostPrice(const Decimal &costPrice, const Decimal 
 // "yymmddhhmmss" of the posting time.
 QString documentNumberText(const QDateTime &time);
 
-// A typed amount as a number: empty text counts as 0; text that is not a number stops
-// the action with a message naming the field.
-Decimal amountOrZero(const QString &text, const QString &fieldCaption);
+// A typed amount or quantity as a number: empty text counts as 0; text that is not a
+// number stops the action with a message naming the field, a number beyond the range of
+// typed figures with the range message.
+Decimal amountOrZero(const QString &text, const QString &fieldCaption, Figure figure);
 
 // The document bar's texts at the moment of posting.
 struct StockDocument {

@@ -1,4 +1,5 @@
 #include "store/store.h"
+#include "store/exact_sql.h"
 #include "store/prepared_query.h"
 #include "store/schema.h"
 
@@ -21,6 +22,10 @@ QString adviceFor(const QSqlError &error)
     if (!numeric)
         return QStringLiteral("数据库操作失败，本次操作没有完成。");
     switch (code) {
+    case 1: // SQLITE_ERROR: an exact sum beyond 64 bits is the one integer overflow a statement meets
+        if (error.databaseText() == QLatin1String("integer overflow"))
+            return sumOutOfRangeText();
+        return QStringLiteral("数据库操作失败，本次操作没有完成。");
     case 13: // SQLITE_FULL
         return QStringLiteral("磁盘已满，数据没有保存。请清理磁盘空间后重试。");
     case 8: // SQLITE_READONLY

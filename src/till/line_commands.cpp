@@ -1,15 +1,16 @@
 #include "till/line_commands.h"
 
 #include "core/action_error.h"
+#include "core/typed_figure.h"
 #include "store/store.h"
 #include "till/sale.h"
 
 namespace lb {
 namespace {
 
-Decimal typedNumber(const QString &typed)
+Decimal typedNumber(const QString &typed, Figure figure)
 {
-    const std::optional<Decimal> number = Decimal::parse(typed.trimmed());
+    const std::optional<Decimal> number = parseTypedFigure(typed, figure);
     if (!number)
         throw ActionError(QStringLiteral("“%1”不是有效的数字，请重新输入！").arg(typed.trimmed()));
     return *number;
@@ -53,7 +54,7 @@ void setOrAddQuantity(Sale &sale, const QString &typed)
     const std::optional<CurrentLine> line = currentLine(sale);
     if (!line)
         return;
-    const Decimal quantity = typed.trimmed().isEmpty() ? line->quantity + 1 : RoundUpCents(typedNumber(typed));
+    const Decimal quantity = typed.trimmed().isEmpty() ? line->quantity + 1 : RoundUpCents(typedNumber(typed, Figure::Quantity));
     saveLine(sale, line->record, quantity, line->unitPrice, line->rate);
 }
 
@@ -69,7 +70,7 @@ void overridePrice(Sale &sale, const QString &typed)
     const std::optional<CurrentLine> line = currentLine(sale);
     if (!line)
         return;
-    const Decimal unitPrice = RoundUpCents(typedNumber(typed));
+    const Decimal unitPrice = RoundUpCents(typedNumber(typed, Figure::Amount));
     // The rate is the new price over the undiscounted one, kept to two decimals.
     const Decimal rate = line->price.isZero() ? line->rate
                                               : Decimal::parseOrZero((unitPrice / line->price).toFixed(2));

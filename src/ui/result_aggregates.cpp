@@ -1,5 +1,9 @@
 #include "ui/result_aggregates.h"
 
+#include "core/action_error.h"
+#include "store/exact_sql.h"
+#include "store/store.h"
+
 #include <QMetaObject>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -11,8 +15,6 @@
 namespace lb {
 
 namespace {
-
-constexpr qint64 Scale = 1000000; // six decimals: more than any price, weight or rate holds
 
 QString quotedName(const QString &name)
 {
@@ -42,7 +44,7 @@ QString aggregateQuery(const QString &sql, const QStringList &sumFields)
 {
     QString text = QStringLiteral("SELECT COUNT(*)");
     for (const QString &field : sumFields)
-        text += QStringLiteral(", SUM(CAST(ROUND(%1 * %2) AS INTEGER))").arg(quotedName(field)).arg(Scale);
+        text += QStringLiteral(", ") + exactSum(quotedName(field));
     return text + QStringLiteral(" FROM (%1)").arg(subquery(sql));
 }
 
@@ -57,13 +59,19 @@ std::optional<ResultAggregates> runAggregates(const QSqlDatabase &db, const QStr
     ok = ok && query.exec() && query.next();
     if (!ok) {
         if (error)
-            *error = query.lastError().text();
+            *error = Store::failureText(query.lastError());
         return std::nullopt;
     }
     ResultAggregates result;
     result.count = query.value(0).toLongLong();
-    for (int i = 0; i < sumFields.size(); ++i)
-        result.sums << Decimal::fraction(query.value(i + 1).toLongLong(), Scale);
+    try {
+        for (int i = 0; i < sumFields.size(); ++i)
+            result.sums << fromMillionths(query.value(i + 1));
+    } catch (const ActionError &outOfRange) {
+        if (error)
+            *error = outOfRange.text();
+        return std::nullopt;
+    }
     return result;
 }
 

@@ -23,10 +23,11 @@ struct ResultAggregates {
     QList<Decimal> sums; // in the order of the fields asked for
 };
 
-// `SELECT COUNT(*), SUM(..) ... FROM (sql)`: the sums are taken over the values scaled to
-// whole millionths, so that they add up exactly (SQLite's own SUM adds binary doubles).
+// `SELECT COUNT(*), SUM(..) ... FROM (sql)`: the sums are exact sums in millionths
+// (store/exact_sql), so that they add up exactly (SQLite's own SUM adds binary doubles).
 QString aggregateQuery(const QString &sql, const QStringList &sumFields);
-// Runs aggregateQuery on `db` with `values` bound; nullopt (and `error` set) on failure.
+// Runs aggregateQuery on `db` with `values` bound; nullopt (and `error` set) on failure,
+// a sum beyond the range of millionths included.
 std::optional<ResultAggregates> runAggregates(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
                                               const QStringList &sumFields, QString *error = nullptr);
 

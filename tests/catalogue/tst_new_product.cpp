@@ -1,5 +1,6 @@
 #include "catalogue/catalogue_entry.h"
 #include "catalogue/catalogue_server.h"
+#include "catalogue/new_product.h"
 #include "catalogue/new_product_dialog.h"
 #include "core/clock.h"
 #include "core/session.h"
@@ -217,6 +218,34 @@ private slots:
         QCOMPARE(dialogs_->shown, QStringList{kRefused});
         QCOMPARE(count("spxx"), 0);
         QCOMPARE(count("posxssp"), 0);
+    }
+
+    void figuresBeyondRangeAreRefused_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<QString>("openingStock");
+        QTest::addColumn<QString>("problem"); // empty: may be stored
+        const QString amount = QStringLiteral("金额超出范围（最大9999999.99）");
+        QTest::newRow("all at the range's end") << "9999999.99" << "9999999.99" << "9999999.99" << "";
+        QTest::newRow("price beyond") << "10000000" << "0" << "0" << amount;
+        QTest::newRow("price 1e35") << "1e35" << "0" << "0" << amount;
+        QTest::newRow("cost beyond") << "5" << "-10000000" << "0" << amount;
+        QTest::newRow("opening stock beyond") << "5" << "0" << "1e35" << QStringLiteral("数量超出范围（最大9999999.99）");
+        QTest::newRow("price not a number keeps its message") << "abc" << "0" << "0" << kRefused;
+    }
+    void figuresBeyondRangeAreRefused()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, cost);
+        QFETCH(QString, openingStock);
+        QFETCH(QString, problem);
+        lb::NewProduct product;
+        product.code = QStringLiteral("123");
+        product.priceText = price;
+        product.costText = cost;
+        product.openingStockText = openingStock;
+        QCOMPARE(lb::newProductProblem(product), problem);
     }
 
     void storesProductAndOneSaleLine()

@@ -170,6 +170,17 @@ private slots:
         QTest::newRow("cents balance exactly") << "0.3 0.1 0.2 0 0 0" << SelectedMember() << QStringList() << "" << false << 0;
         QTest::newRow("mixed cents balance exactly")
             << "100.7 50.1 20.2 30.3 0.1 0" << member("40", hash) << QStringList{"123"} << "" << false << 1;
+        const QString beyond = QStringLiteral("金额超出范围（最大9999999.99）");
+        QTest::newRow("cash at the range's end settles")
+            << "9999999.99 9999999.99 0 0 0 0" << SelectedMember() << QStringList() << "" << false << 0;
+        QTest::newRow("cash beyond range, though balanced")
+            << "10 10000000 0 0 0 9999990" << SelectedMember() << QStringList() << beyond << false << 0;
+        QTest::newRow("card beyond range")
+            << "10 0 99999999999999999999 0 0 0" << SelectedMember() << QStringList() << beyond << false << 0;
+        QTest::newRow("discount beyond range")
+            << "10 10 0 0 1e35 0" << SelectedMember() << QStringList() << beyond << false << 0;
+        QTest::newRow("stored beyond range, before the password")
+            << "10 0 0 10000000 0 0" << member("50", hash) << QStringList() << beyond << false << 0;
         QTest::newRow("text that is no number reads 0")
             << "5 5 1..2 0 0 0" << SelectedMember() << QStringList() << "" << false << 0;
     }

@@ -65,6 +65,7 @@ private slots:
         QTest::newRow("no rate") << "金卡" << "" << empty;
         QTest::newRow("rate not a number") << "金卡" << "九折" << QStringLiteral("折扣率必须是数字！");
         QTest::newRow("name taken") << " VIP " << "0.8" << kNameTaken;
+        QTest::newRow("rate beyond range") << "金卡" << "10000000" << QStringLiteral("比例超出范围（最大9999999.99）");
     }
     void refusedCategories()
     {

@@ -100,6 +100,7 @@ private slots:
         QTest::newRow("card of blanks") << "   " << "" << "" << "0" << kCardOrPassword;
         QTest::newRow("passwords differ") << "9001" << "12" << "13" << "0" << kCardOrPassword;
         QTest::newRow("points not a number") << "9001" << "" << "" << "abc" << QStringLiteral("积分必须是数字！");
+        QTest::newRow("points beyond range") << "9001" << "" << "" << "1e35" << QStringLiteral("积分超出范围（最大9999999.99）");
     }
     void addingIsRefused()
     {

@@ -86,6 +86,9 @@ private slots:
         QTest::newRow("fraction") << "1.5" << false << QStringLiteral("“1.5”不是有效的整数，负数为减。");
         QTest::newRow("empty") << "" << false << QStringLiteral("“”不是有效的整数，负数为减。");
         QTest::newRow("too large") << "99999999999" << false << QStringLiteral("“99999999999”不是有效的整数，负数为减。");
+        const QString beyond = QStringLiteral("积分超出范围（最大9999999.99）");
+        QTest::newRow("beyond range") << "10000000" << false << beyond;
+        QTest::newRow("beyond range below zero") << "-10000000" << false << beyond;
         QTest::newRow("no member selected") << "10" << true << QStringLiteral("请先选择会员！");
     }
     void refusedChanges()
@@ -171,6 +174,11 @@ private slots:
         m.type(QStringLiteral("rateEdit"), QStringLiteral("abc"));
         m.click(QStringLiteral("pointsSave"));
         QCOMPARE(m.boxes.shown, QStringList{"积分比例必须是数字！"});
+        QVERIFY(m.visible(QStringLiteral("pointsPanel")));
+        QCOMPARE(rows(QStringLiteral("SELECT jf FROM prt")), QStringList{"jf=1"});
+        m.type(QStringLiteral("rateEdit"), QStringLiteral("1e35"));
+        m.click(QStringLiteral("pointsSave"));
+        QCOMPARE(m.boxes.shown, QStringList({"积分比例必须是数字！", "比例超出范围（最大9999999.99）"}));
         QVERIFY(m.visible(QStringLiteral("pointsPanel")));
         QCOMPARE(rows(QStringLiteral("SELECT jf FROM prt")), QStringList{"jf=1"});
         m.type(QStringLiteral("rateEdit"), QStringLiteral(" 0.5 "));

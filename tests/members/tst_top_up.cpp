@@ -180,6 +180,10 @@ private slots:
         QTest::newRow("received not a number") << "abc" << "abc" << false << notNumbers;
         QTest::newRow("credited not a number") << "100" << "1O0" << false << notNumbers;
         QTest::newRow("two points") << "1.2.3" << "1.2.3" << false << notNumbers;
+        const QString beyond = QStringLiteral("金额超出范围（最大9999999.99）");
+        QTest::newRow("received 1e35") << "1e35" << "1e35" << false << beyond;
+        QTest::newRow("credited a cent beyond range") << "100" << "10000000" << false << beyond;
+        QTest::newRow("credited beyond range below zero") << "100" << "-10000000" << false << beyond;
         QTest::newRow("no member selected") << "100" << "100" << true << QStringLiteral("请先选择要充值的会员！");
     }
     void refusedTopUps()

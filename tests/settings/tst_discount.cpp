@@ -127,6 +127,22 @@ private slots:
         QCOMPARE(Discount::storedRate(), QStringLiteral("0.95"));
     }
 
+    void beyondRangeIsRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a cent beyond") << "10000000";
+        QTest::newRow("pasted 1e35") << "1e35";
+    }
+    void beyondRangeIsRefused()
+    {
+        QFETCH(QString, text);
+        Discount d(0.95);
+        d.box->setText(text);
+        d.save();
+        QCOMPARE(d.dialogs.shown, QStringList{QStringLiteral("比例超出范围（最大9999999.99）")});
+        QCOMPARE(Discount::storedRate(), QStringLiteral("0.95"));
+    }
+
     void withoutAPrtRowTheSaveMakesIt()
     {
         Discount d;

@@ -6,6 +6,7 @@
 #include "shift/shift_handover.h"
 #include "shift/shift_totals.h"
 #include "store/config_file.h"
+#include "store/exact_sql.h"
 #include "store/store.h"
 #include "support/cups_server.h"
 #include "support/scripted_dialogs.h"
@@ -205,6 +206,32 @@ private slots:
 
         QCOMPARE(dialogs_.shown.size(), 1);
         QVERIFY2(dialogs_.shown.first().contains(QLatin1String("czxf")), qPrintable(dialogs_.shown.first()));
+        QVERIFY(handoverRows().isEmpty());
+        QVERIFY(printer_.receivesNothing());
+    }
+
+    // Figures stored before typed figures were bounded (or written by another program):
+    // a total that cannot be exact stops the handover instead of storing a wrong one.
+    void aTotalBeyondRangeStopsTheHandover_data()
+    {
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("second");
+        QTest::newRow("one top-up of 1e35") << 1e35 << 0.0;
+        QTest::newRow("one top-up of -1e35") << -1e35 << 0.0;
+        QTest::newRow("two top-ups summing beyond") << 5e12 << 5e12;
+    }
+    void aTotalBeyondRangeStopsTheHandover()
+    {
+        QFETCH(double, first);
+        QFETCH(double, second);
+        addSale(QStringLiteral("XS1"), QStringLiteral("2014-07-24 09:00:00"), kOperator, 10, 10, 0, 0);
+        addTopUp(QStringLiteral("2014-07-24 10:00:00"), kOperator, first, first, 0);
+        addTopUp(QStringLiteral("2014-07-24 11:00:00"), kOperator, second, second, 0);
+
+        QVERIFY(!lb::runAction(lb::runShiftHandover));
+
+        QCOMPARE(dialogs_.shown.size(), 1);
+        QVERIFY2(dialogs_.shown.first().startsWith(lb::sumOutOfRangeText()), qPrintable(dialogs_.shown.first()));
         QVERIFY(handoverRows().isEmpty());
         QVERIFY(printer_.receivesNothing());
     }

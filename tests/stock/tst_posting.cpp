@@ -251,6 +251,10 @@ private slots:
         QTest::newRow("two points") << "30" << "1.2.3" << paid;
         QTest::newRow("point alone") << "30" << "." << paid;
         QTest::newRow("payable") << "3-0" << "30" << QStringLiteral("应付金额不是有效的数字，请重新输入！");
+        const QString beyond = QStringLiteral("金额超出范围（最大9999999.99）");
+        QTest::newRow("payable beyond range") << "1e35" << "30" << beyond;
+        QTest::newRow("paid a cent beyond range") << "30" << "10000000" << beyond;
+        QTest::newRow("paid beyond range below zero") << "30" << "-10000000" << beyond;
     }
     void paidOrPayableThatIsNotANumberIsRefused()
     {
@@ -304,6 +308,8 @@ private slots:
         QTest::newRow("price two points") << "A" << "A" << "1.2.3" << "1" << QStringLiteral("本次进价不是有效的数字，请重新输入！");
         QTest::newRow("quantity minus inside") << "A" << "A" << "3" << "1-2" << QStringLiteral("数量不是有效的数字，请重新输入！");
         QTest::newRow("quantity point alone") << "A" << "A" << "3" << "." << QStringLiteral("数量不是有效的数字，请重新输入！");
+        QTest::newRow("price beyond range") << "A" << "A" << "10000000" << "1" << QStringLiteral("金额超出范围（最大9999999.99）");
+        QTest::newRow("quantity beyond range") << "A" << "A" << "3" << "1e35" << QStringLiteral("数量超出范围（最大9999999.99）");
     }
     void addingIsRefused()
     {

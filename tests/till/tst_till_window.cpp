@@ -209,6 +209,16 @@ private slots:
         QCOMPARE(till.dialogs.shown.size(), 2);
         QCOMPARE(till.lines(), QStringList{"6901|3.5|1.24|3.34|0.95|4.15"});
 
+        // Beyond the range of typed figures: the range message, the line as it was.
+        till.entry()->clear();
+        till.type(QStringLiteral("10000000+"));
+        QCOMPARE(till.dialogs.shown.value(2), QStringLiteral("数量超出范围（最大9999999.99）"));
+        till.entry()->clear();
+        till.type(QStringLiteral("10000000*"));
+        QCOMPARE(till.dialogs.shown.value(3), QStringLiteral("金额超出范围（最大9999999.99）"));
+        QCOMPARE(till.lines(), QStringList{"6901|3.5|1.24|3.34|0.95|4.15"});
+        till.entry()->clear();
+
         // Up on the first line and Down on the last change nothing.
         till.scan(QStringLiteral("6901"));
         till.key(Qt::Key_Down);
