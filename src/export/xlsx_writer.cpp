@@ -1,9 +1,12 @@
 #include "export/xlsx_writer.h"
 
-#include "core/action_error.h"
+#include "export/export_failure.h"
 #include "export/sheet_cells.h"
 
 #include <QDir>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <xlsxwriter.h>
 
 namespace lb {
@@ -13,14 +16,14 @@ XlsxWriter::XlsxWriter(QIODevice &out, const QStringList &header)
       tmpdir_(QDir::tempPath().toLocal8Bit())
 {
     if (!file_.open())
-        throw ActionError(file_.errorString());
+        throw fileFailure(file_);
     file_.close(); // the library writes it under its name
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = tmpdir_.data();
     workbook_ = workbook_new_opt(file_.fileName().toLocal8Bit().constData(), &options);
     if (!workbook_)
-        throw ActionError(QStringLiteral("无法建立.xlsx工作簿"));
+        throw libraryFailure(QStringLiteral("workbook_new_opt"));
     text_ = workbook_add_format(workbook_);
     format_set_num_format(text_, "@");
     startSheet();
@@ -34,8 +37,27 @@ XlsxWriter::~XlsxWriter()
 
 void XlsxWriter::check(int error) const
 {
-    if (error != LXW_NO_ERROR)
-        throw ActionError(QString::fromUtf8(lxw_strerror(lxw_error(error))));
+    if (error == LXW_NO_ERROR)
+        return;
+    const QString technical = QString::fromUtf8(lxw_strerror(lxw_error(error)));
+    if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+        throw cellTooLong(technical);
+    throw libraryFailure(technical);
+}
+
+ActionError XlsxWriter::libraryFailure(const QString &technical) const
+{
+    // The library's own files all live in the temporary folder, beside file_.
+    return fileFailure(file_.fileName(), technical);
+}
+
+void XlsxWriter::checkRowData() const
+{
+    // The library writes the rows of a constant-memory sheet to its temporary file
+    // without looking at the outcome.
+    if (sheet_ && sheet_->optimize_tmpfile
+        && (std::fflush(sheet_->optimize_tmpfile) != 0 || std::ferror(sheet_->optimize_tmpfile)))
+        throw libraryFailure(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 void XlsxWriter::startSheet()
@@ -43,7 +65,7 @@ void XlsxWriter::startSheet()
     const QByteArray name = QStringLiteral("Sheet%1").arg(++sheets_).toUtf8();
     sheet_ = workbook_add_worksheet(workbook_, name.constData());
     if (!sheet_)
-        throw ActionError(QStringLiteral("无法建立.xlsx工作表"));
+        throw libraryFailure(QStringLiteral("workbook_add_worksheet"));
     rowsInSheet_ = 0;
     addRow(headerCells_);
 }
@@ -63,22 +85,27 @@ void XlsxWriter::addRow(const QList<SheetCell> &cells)
 
 void XlsxWriter::addRecord(const QList<SheetCell> &cells)
 {
-    if (rowsInSheet_ > XlsxRecordsPerSheet)
+    if (rowsInSheet_ > XlsxRecordsPerSheet) {
+        checkRowData();
         startSheet();
+    }
     addRow(cells);
 }
 
 void XlsxWriter::finish()
 {
+    checkRowData();
     const lxw_error closed = workbook_close(workbook_);
     workbook_ = nullptr;
     check(closed);
     if (!file_.open())
-        throw ActionError(file_.errorString());
+        throw fileFailure(file_);
     while (!file_.atEnd()) {
         const QByteArray chunk = file_.read(1 << 20);
-        if (chunk.isEmpty() || out_.write(chunk) != chunk.size())
-            throw ActionError(chunk.isEmpty() ? file_.errorString() : out_.errorString());
+        if (chunk.isEmpty())
+            throw fileFailure(file_);
+        if (out_.write(chunk) != chunk.size())
+            throw fileFailure(out_);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/action_error.h"
 #include "export/sheet_writer.h"
 
 #include <QByteArray>
@@ -28,6 +29,8 @@ private:
     void addRow(const QList<SheetCell> &cells);
     void startSheet();
     void check(int error) const;
+    ActionError libraryFailure(const QString &technical) const;
+    void checkRowData() const;
 
     QIODevice &out_;
     QList<SheetCell> headerCells_;
