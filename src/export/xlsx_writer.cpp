@@ -4,20 +4,36 @@
 #include "export/sheet_cells.h"
 
 #include <QDir>
+#include <QFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace lb {
 
-XlsxWriter::XlsxWriter(QIODevice &out, const QStringList &header)
-    : out_(out), headerCells_(headerCells(header)), file_(QDir::temp().filePath(QStringLiteral("export-XXXXXX.xlsx"))),
-      tmpdir_(QDir::tempPath().toLocal8Bit())
+namespace {
+
+// libxlsxwriter 1.1 leaves a part's temporary file open when adding it to the zip fails
+// (a full disk), which would keep the file's space taken until the program ends. Its
+// files all live in `folder`, which holds none of ours at that time.
+void closeFilesLeftOpenIn(const QString &folder)
 {
-    if (!file_.open())
-        throw fileFailure(file_);
-    file_.close(); // the library writes it under its name
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : descriptors.entryList(QDir::Files | QDir::System))
+        if (QFile::symLinkTarget(descriptors.filePath(fd)).startsWith(folder + QLatin1Char('/')))
+            ::close(fd.toInt());
+}
+
+} // namespace
+
+XlsxWriter::XlsxWriter(QIODevice &out, const QStringList &header)
+    : out_(out), headerCells_(headerCells(header)), libraryFolder_(QDir::temp().filePath(QStringLiteral("export-XXXXXX"))),
+      file_(libraryFolder_.filePath(QStringLiteral("export.xlsx"))), tmpdir_(libraryFolder_.path().toLocal8Bit())
+{
+    if (!libraryFolder_.isValid())
+        throw fileFailure(libraryFolder_.path(), libraryFolder_.errorString());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = tmpdir_.data();
@@ -32,7 +48,16 @@ XlsxWriter::XlsxWriter(QIODevice &out, const QStringList &header)
 XlsxWriter::~XlsxWriter()
 {
     if (workbook_) // never finished: the library still holds its temporary files
-        workbook_close(workbook_);
+        closeWorkbook();
+}
+
+int XlsxWriter::closeWorkbook()
+{
+    const lxw_error closed = workbook_close(workbook_);
+    workbook_ = nullptr;
+    if (closed != LXW_NO_ERROR)
+        closeFilesLeftOpenIn(libraryFolder_.path());
+    return closed;
 }
 
 void XlsxWriter::check(int error) const
@@ -47,7 +72,7 @@ void XlsxWriter::check(int error) const
 
 ActionError XlsxWriter::libraryFailure(const QString &technical) const
 {
-    // The library's own files all live in the temporary folder, beside file_.
+    // The library's own files all live in its folder, beside file_.
     return fileFailure(file_.fileName(), technical);
 }
 
@@ -95,10 +120,8 @@ void XlsxWriter::addRecord(const QList<SheetCell> &cells)
 void XlsxWriter::finish()
 {
     checkRowData();
-    const lxw_error closed = workbook_close(workbook_);
-    workbook_ = nullptr;
-    check(closed);
-    if (!file_.open())
+    check(closeWorkbook());
+    if (!file_.open(QIODevice::ReadOnly))
         throw fileFailure(file_);
     while (!file_.atEnd()) {
         const QByteArray chunk = file_.read(1 << 20);

@@ -59,6 +59,20 @@ QueryModel *manyRecords(int count)
     return model;
 }
 
+// Files this program still holds open inside `folder`: a held temporary file keeps its
+// space even once removed.
+QStringList openFilesUnder(const QString &folder)
+{
+    QStringList open;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.startsWith(folder + QLatin1Char('/')))
+            open << target;
+    }
+    return open;
+}
+
 } // namespace
 
 class TestExportFullDisk : public QObject {
@@ -139,7 +153,9 @@ private slots:
         } else {
             QVERIFY(!QFile::exists(path));
         }
-        // Nothing half-written is left behind, on either disk.
+        // Nothing half-written is left behind, on either disk, nor held open.
+        const QStringList held = openFilesUnder(small);
+        QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char(' '))));
         QCOMPARE(QDir(small).entryList(QDir::Files), before);
         const bool oldFileIsRoomy = oldFile && place == FullPlace::TemporaryFolder;
         QCOMPARE(QDir(roomy).entryList(QDir::Files), oldFileIsRoomy ? QStringList{QFileInfo(path).fileName()} : QStringList());
