@@ -40,11 +40,12 @@ QByteArray directoryEntry(const QString &name, quint8 type, quint32 child, quint
 
 } // namespace
 
-QString writeCompoundFile(QIODevice &out, const QString &streamName, const QByteArray &head, QIODevice &tail)
+CompoundFileResult writeCompoundFile(QIODevice &out, const QString &streamName, const QByteArray &head,
+                                     QIODevice &tail)
 {
     const qint64 dataSize = head.size() + tail.size();
     if (dataSize > 0x7FFFFFFF)
-        return QStringLiteral("文件超过2GB，请缩小查询范围");
+        return CompoundFileResult::TooLarge;
     const qint64 streamSize = std::max(dataSize, MiniStreamCutoff);
     const qint64 streamSectors = sectorsFor(streamSize);
     // The allocation table describes every sector, its own and the DIFAT's included.
@@ -106,18 +107,18 @@ QString writeCompoundFile(QIODevice &out, const QString &streamName, const QByte
     auto write = [&out](const char *data, qint64 size) { return out.write(data, size) == size; };
     bool ok = write(header.constData(), header.size()) && write(head.constData(), head.size());
     if (ok && !tail.seek(0))
-        return tail.errorString();
+        return CompoundFileResult::ReadFailed;
     QByteArray chunk;
     while (ok && !tail.atEnd()) {
         chunk = tail.read(1 << 20);
         if (chunk.isEmpty())
-            return tail.errorString();
+            return CompoundFileResult::ReadFailed;
         ok = write(chunk.constData(), chunk.size());
     }
     const QByteArray padding(streamSectors * SectorSize - dataSize, '\0');
     ok = ok && write(padding.constData(), padding.size()) && write(directory.constData(), directory.size())
         && write(fat.constData(), fat.size()) && write(difat.constData(), difat.size());
-    return ok ? QString() : out.errorString();
+    return ok ? CompoundFileResult::Written : CompoundFileResult::WriteFailed;
 }
 
 } // namespace lb

@@ -2,6 +2,7 @@
 
 #include "core/action_error.h"
 #include "core/dialogs.h"
+#include "export/export_failure.h"
 #include "export/sheet_cells.h"
 #include "export/xls_writer.h"
 #include "export/xlsx_writer.h"
@@ -75,7 +76,7 @@ QString writeSpreadsheet(const ExportTarget &target, const QueryModel &result, c
 {
     QSaveFile file(target.path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ActionError(QStringLiteral("无法写入文件 %1：%2").arg(target.path, file.errorString()));
+        throw fileFailure(file);
     const QStringList header = result.fields();
     std::unique_ptr<SheetWriter> writer = sheetWriter(target.format, file, header);
     QString text;
@@ -106,8 +107,16 @@ QString writeSpreadsheet(const ExportTarget &target, const QueryModel &result, c
         throw ExportCancelled{};
     }
     writer->finish();
+    // QSaveFile::commit() overlooks a failure of its own last flush and would put a cut-off
+    // file in place of the old one: flushed and checked here while the partial file still
+    // holds its space, so that a full disk is told as one.
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        const ActionError failure = fileFailure(file);
+        file.cancelWriting();
+        throw failure;
+    }
     if (!file.commit())
-        throw ActionError(QStringLiteral("无法写入文件 %1：%2").arg(target.path, file.errorString()));
+        throw fileFailure(file);
     return text;
 }
 

@@ -1,7 +1,7 @@
 #include "export/xls_writer.h"
 
-#include "core/action_error.h"
 #include "export/compound_file.h"
+#include "export/export_failure.h"
 #include "export/sheet_cells.h"
 
 #include <QtEndian>
@@ -101,16 +101,17 @@ QByteArray xf(quint16 format, bool style)
 XlsWriter::XlsWriter(QIODevice &out, const QStringList &header) : out_(out), headerCells_(headerCells(header))
 {
     if (header.size() > MaxColumns)
-        throw ActionError(QStringLiteral("列数超过%1，无法写入.xls文件").arg(MaxColumns));
+        throw exportFailure(QStringLiteral("查询结果超过%1列，.xls文件放不下，请改存为.xlsx文件。").arg(MaxColumns),
+                            QStringLiteral("%1列").arg(header.size()));
     if (!sheets_.open())
-        throw ActionError(sheets_.errorString());
+        throw fileFailure(sheets_);
     startSheet();
 }
 
 quint32 XlsWriter::stringIndex(const QString &text)
 {
     if (text.size() > 0xFFFF)
-        throw ActionError(QStringLiteral("单元格文本超过65535个字符，无法写入.xls文件"));
+        throw cellTooLong(QStringLiteral("单元格文本有%1个字符，.xls文件最多65535个").arg(text.size()));
     ++stringUses_;
     auto it = stringIndex_.constFind(text);
     if (it != stringIndex_.constEnd())
@@ -193,12 +194,12 @@ void XlsWriter::endSheet()
     appendRecord(sheet, 0x023E, window);
     appendRecord(sheet, 0x000A, {});
     if (sheets_.write(sheet) != sheet.size())
-        throw ActionError(sheets_.errorString());
+        throw fileFailure(sheets_);
     sheetSizes_ << quint32(sheet.size());
     cells_.clear();
 }
 
-QByteArray XlsWriter::sharedStrings() const
+QByteArray XlsWriter::sharedStrings(quint32 streamPosition) const
 {
     QByteArray out;
     QByteArray body;
@@ -208,15 +209,27 @@ QByteArray XlsWriter::sharedStrings() const
         body.clear();
         id = 0x003C;
     };
+    // EXTSST: where the first string of each bucket starts, in the stream and in its
+    // record (header included); readers that copy cells rely on it.
+    const quint16 bucketSize = quint16(std::max<qsizetype>(8, (strings_.size() + 127) / 128));
+    QByteArray buckets;
+    add16(buckets, bucketSize);
     add32(body, stringUses_);
     add32(body, quint32(strings_.size()));
-    for (const QString &s : strings_) {
+    for (qsizetype i = 0; i < strings_.size(); ++i) {
+        const QString &s = strings_[i];
         const bool wide = needsWideChars(s);
         const int unit = wide ? 2 : 1;
         // A string's length and flags never split; its characters may, each part
         // of a continued string starting with the flags again.
         if (MaxRecordData - body.size() < 3 + unit)
             flush();
+        if (i % bucketSize == 0) {
+            const qsizetype inRecord = 4 + body.size();
+            add32(buckets, streamPosition + quint32(out.size() + inRecord));
+            add16(buckets, quint16(inRecord));
+            add16(buckets, 0);
+        }
         add16(body, quint16(s.size()));
         body.append(char(wide ? 1 : 0));
         qsizetype pos = 0;
@@ -233,6 +246,7 @@ QByteArray XlsWriter::sharedStrings() const
         }
     }
     flush();
+    appendRecord(out, 0x00FF, buckets);
     return out;
 }
 
@@ -267,7 +281,7 @@ QByteArray XlsWriter::globals(const QList<quint32> &sheetOffsets) const
         addChars(sheet, name, 0, name.size(), false);
         appendRecord(g, 0x0085, sheet);
     }
-    g += sharedStrings();
+    g += sharedStrings(quint32(g.size()));
     appendRecord(g, 0x000A, {});
     return g;
 }
@@ -284,10 +298,18 @@ void XlsWriter::finish()
         at += size;
     }
     if (!sheets_.flush())
-        throw ActionError(sheets_.errorString());
-    const QString error = writeCompoundFile(out_, QStringLiteral("Workbook"), globals(offsets), sheets_);
-    if (!error.isEmpty())
-        throw ActionError(error);
+        throw fileFailure(sheets_);
+    switch (writeCompoundFile(out_, QStringLiteral("Workbook"), globals(offsets), sheets_)) {
+    case CompoundFileResult::Written:
+        return;
+    case CompoundFileResult::TooLarge:
+        throw exportFailure(QStringLiteral("导出的数据超过.xls文件2GB的上限，请缩小查询范围或改存为.xlsx文件。"),
+                            QString());
+    case CompoundFileResult::ReadFailed:
+        throw fileFailure(sheets_);
+    case CompoundFileResult::WriteFailed:
+        throw fileFailure(out_);
+    }
 }
 
 } // namespace lb

@@ -26,7 +26,8 @@ private:
     void endSheet();
     quint32 stringIndex(const QString &text);
     QByteArray globals(const QList<quint32> &sheetOffsets) const;
-    QByteArray sharedStrings() const;
+    // SST, its CONTINUE records and EXTSST, starting at `streamPosition` of the stream.
+    QByteArray sharedStrings(quint32 streamPosition) const;
 
     QIODevice &out_;
     QList<SheetCell> headerCells_;

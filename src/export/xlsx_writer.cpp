@@ -1,26 +1,45 @@
 #include "export/xlsx_writer.h"
 
-#include "core/action_error.h"
+#include "export/export_failure.h"
 #include "export/sheet_cells.h"
 
 #include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace lb {
 
-XlsxWriter::XlsxWriter(QIODevice &out, const QStringList &header)
-    : out_(out), headerCells_(headerCells(header)), file_(QDir::temp().filePath(QStringLiteral("export-XXXXXX.xlsx"))),
-      tmpdir_(QDir::tempPath().toLocal8Bit())
+namespace {
+
+// libxlsxwriter 1.1 leaves a part's temporary file open when adding it to the zip fails
+// (a full disk), which would keep the file's space taken until the program ends. Its
+// files all live in `folder`, which holds none of ours at that time.
+void closeFilesLeftOpenIn(const QString &folder)
 {
-    if (!file_.open())
-        throw ActionError(file_.errorString());
-    file_.close(); // the library writes it under its name
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : descriptors.entryList(QDir::Files | QDir::System))
+        if (QFile::symLinkTarget(descriptors.filePath(fd)).startsWith(folder + QLatin1Char('/')))
+            ::close(fd.toInt());
+}
+
+} // namespace
+
+XlsxWriter::XlsxWriter(QIODevice &out, const QStringList &header)
+    : out_(out), headerCells_(headerCells(header)), libraryFolder_(QDir::temp().filePath(QStringLiteral("export-XXXXXX"))),
+      file_(libraryFolder_.filePath(QStringLiteral("export.xlsx"))), tmpdir_(libraryFolder_.path().toLocal8Bit())
+{
+    if (!libraryFolder_.isValid())
+        throw fileFailure(libraryFolder_.path(), libraryFolder_.errorString());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = tmpdir_.data();
     workbook_ = workbook_new_opt(file_.fileName().toLocal8Bit().constData(), &options);
     if (!workbook_)
-        throw ActionError(QStringLiteral("无法建立.xlsx工作簿"));
+        throw libraryFailure(QStringLiteral("workbook_new_opt"));
     text_ = workbook_add_format(workbook_);
     format_set_num_format(text_, "@");
     startSheet();
@@ -29,13 +48,41 @@ XlsxWriter::XlsxWriter(QIODevice &out, const QStringList &header)
 XlsxWriter::~XlsxWriter()
 {
     if (workbook_) // never finished: the library still holds its temporary files
-        workbook_close(workbook_);
+        closeWorkbook();
+}
+
+int XlsxWriter::closeWorkbook()
+{
+    const lxw_error closed = workbook_close(workbook_);
+    workbook_ = nullptr;
+    if (closed != LXW_NO_ERROR)
+        closeFilesLeftOpenIn(libraryFolder_.path());
+    return closed;
 }
 
 void XlsxWriter::check(int error) const
 {
-    if (error != LXW_NO_ERROR)
-        throw ActionError(QString::fromUtf8(lxw_strerror(lxw_error(error))));
+    if (error == LXW_NO_ERROR)
+        return;
+    const QString technical = QString::fromUtf8(lxw_strerror(lxw_error(error)));
+    if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+        throw cellTooLong(technical);
+    throw libraryFailure(technical);
+}
+
+ActionError XlsxWriter::libraryFailure(const QString &technical) const
+{
+    // The library's own files all live in its folder, beside file_.
+    return fileFailure(file_.fileName(), technical);
+}
+
+void XlsxWriter::checkRowData() const
+{
+    // The library writes the rows of a constant-memory sheet to its temporary file
+    // without looking at the outcome.
+    if (sheet_ && sheet_->optimize_tmpfile
+        && (std::fflush(sheet_->optimize_tmpfile) != 0 || std::ferror(sheet_->optimize_tmpfile)))
+        throw libraryFailure(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 void XlsxWriter::startSheet()
@@ -43,7 +90,7 @@ void XlsxWriter::startSheet()
     const QByteArray name = QStringLiteral("Sheet%1").arg(++sheets_).toUtf8();
     sheet_ = workbook_add_worksheet(workbook_, name.constData());
     if (!sheet_)
-        throw ActionError(QStringLiteral("无法建立.xlsx工作表"));
+        throw libraryFailure(QStringLiteral("workbook_add_worksheet"));
     rowsInSheet_ = 0;
     addRow(headerCells_);
 }
@@ -63,22 +110,25 @@ void XlsxWriter::addRow(const QList<SheetCell> &cells)
 
 void XlsxWriter::addRecord(const QList<SheetCell> &cells)
 {
-    if (rowsInSheet_ > XlsxRecordsPerSheet)
+    if (rowsInSheet_ > XlsxRecordsPerSheet) {
+        checkRowData();
         startSheet();
+    }
     addRow(cells);
 }
 
 void XlsxWriter::finish()
 {
-    const lxw_error closed = workbook_close(workbook_);
-    workbook_ = nullptr;
-    check(closed);
-    if (!file_.open())
-        throw ActionError(file_.errorString());
+    checkRowData();
+    check(closeWorkbook());
+    if (!file_.open(QIODevice::ReadOnly))
+        throw fileFailure(file_);
     while (!file_.atEnd()) {
         const QByteArray chunk = file_.read(1 << 20);
-        if (chunk.isEmpty() || out_.write(chunk) != chunk.size())
-            throw ActionError(chunk.isEmpty() ? file_.errorString() : out_.errorString());
+        if (chunk.isEmpty())
+            throw fileFailure(file_);
+        if (out_.write(chunk) != chunk.size())
+            throw fileFailure(out_);
     }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/action_error.h"
 #include "export/sheet_writer.h"
 
 #include <QByteArray>
 #include <QIODevice>
 #include <QStringList>
-#include <QTemporaryFile>
+#include <QFile>
+#include <QTemporaryDir>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -15,7 +17,8 @@ namespace lb {
 
 // An Office Open XML workbook (.xlsx) through libxlsxwriter in its constant-memory
 // mode: the same cells as the .xls, 1,048,575 records a sheet under the header row.
-// The library writes a temporary file, copied to `out` by finish().
+// The library writes its files in a temporary folder of its own; the zip is copied to
+// `out` by finish().
 class XlsxWriter : public SheetWriter {
 public:
     XlsxWriter(QIODevice &out, const QStringList &header);
@@ -27,11 +30,16 @@ public:
 private:
     void addRow(const QList<SheetCell> &cells);
     void startSheet();
+    // workbook_close(), also on the library's failure paths; returns its error code.
+    int closeWorkbook();
     void check(int error) const;
+    ActionError libraryFailure(const QString &technical) const;
+    void checkRowData() const;
 
     QIODevice &out_;
     QList<SheetCell> headerCells_;
-    QTemporaryFile file_;
+    QTemporaryDir libraryFolder_; // the library's temporary files and the zip it writes
+    QFile file_;
     QByteArray tmpdir_;
     lxw_workbook *workbook_ = nullptr;
     lxw_worksheet *sheet_ = nullptr;

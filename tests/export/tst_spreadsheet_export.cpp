@@ -297,10 +297,39 @@ private slots:
         lockFolder(folder, false);
         QCOMPARE(dialogs_->shown.size(), 3);
         QVERIFY(!dialogs_->shown.contains(Done));
-        QVERIFY2(dialogs_->shown[2].startsWith(QStringLiteral("数据导出失败：")), qPrintable(dialogs_->shown[2]));
+        QVERIFY2(dialogs_->shown[2].startsWith(QStringLiteral("数据导出失败：没有写入该位置的权限，")),
+                 qPrintable(dialogs_->shown[2]));
         QVERIFY2(dialogs_->shown[2].contains(path), qPrintable(dialogs_->shown[2]));
         QCOMPARE(readFile(path), QByteArray("old contents"));
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+    }
+
+    void overlongTextIsToldInChinese_data()
+    {
+        QTest::addColumn<SpreadsheetFormat>("format");
+        QTest::addColumn<int>("length");
+        QTest::newRow("xls") << SpreadsheetFormat::Xls << 70000;
+        QTest::newRow("xlsx") << SpreadsheetFormat::Xlsx << 40000;
+    }
+
+    void overlongTextIsToldInChinese()
+    {
+        QFETCH(SpreadsheetFormat, format);
+        QFETCH(int, length);
+        QueryModel model(columnsFor({"bz"}));
+        model.setRecords({"bz"}, {{QStringLiteral("短")}, {QString(length, QLatin1Char('x'))}});
+        const QString path = dir_->filePath(format == SpreadsheetFormat::Xls ? "long.xls" : "long.xlsx");
+        writeFile(path, "old contents");
+        dialogs_->fileNames << path;
+        dialogs_->filters << filterFor(format);
+        dialogs_->answers << true;
+        lb::ExportToSpreadsheet(QStringLiteral("x"), model);
+        const QString shown = dialogs_->shown.last();
+        QVERIFY2(shown.startsWith(QStringLiteral("数据导出失败：单元格文字超过电子表格的长度限制，")), qPrintable(shown));
+        QVERIFY2(shown.contains(QLatin1Char('\n')), qPrintable(shown)); // the technical reason on its own line
+        QVERIFY(!dialogs_->shown.contains(Done));
+        QCOMPARE(readFile(path), QByteArray("old contents"));
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).size(), 1);
     }
 
     void failedQueryWritesNothing()

@@ -62,27 +62,26 @@ QList<ReadSheet> readXls(const QString &path)
     return sheets;
 }
 
-QList<ReadSheet> readXlsx(const QString &path)
+namespace {
+
+// Runs a Python script on `path` and gives its standard output; empty on failure.
+QByteArray runPython(const char *script, const QString &path)
 {
-    static const char script[] = R"(
-import json, sys, openpyxl
-wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
-out = []
-for ws in wb.worksheets:
-    rows = []
-    for row in ws.iter_rows(values_only=True):
-        rows.append([None if v is None else ({"n": v} if isinstance(v, (int, float)) else {"s": str(v)}) for v in row])
-    out.append({"name": ws.title, "rows": rows})
-json.dump(out, sys.stdout)
-)";
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
     if (!python.waitForFinished(120000) || python.exitCode() != 0) {
-        qWarning("openpyxl cannot read %s: %s", qPrintable(path), python.readAllStandardError().constData());
+        qWarning("python cannot read %s: %s", qPrintable(path), python.readAllStandardError().constData());
         return {};
     }
+    return python.readAllStandardOutput();
+}
+
+// Sheets from the JSON the reading scripts print: per sheet its name and rows, each
+// cell null, {"n": number} or {"s": text}.
+QList<ReadSheet> sheetsFromJson(const QByteArray &json)
+{
     QList<ReadSheet> sheets;
-    const QJsonArray all = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    const QJsonArray all = QJsonDocument::fromJson(json).array();
     for (const QJsonValue &s : all) {
         ReadSheet sheet;
         sheet.name = s[QStringLiteral("name")].toString();
@@ -101,6 +100,52 @@ json.dump(out, sys.stdout)
         sheets << sheet;
     }
     return sheets;
+}
+
+} // namespace
+
+QList<ReadSheet> readXlsWithXlrd(const QString &path)
+{
+    static const char script[] = R"(
+import json, sys, xlrd
+wb = xlrd.open_workbook(sys.argv[1])
+out = []
+for ws in wb.sheets():
+    rows = []
+    for r in range(ws.nrows):
+        rows.append([None if c.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK) else
+                     ({"n": c.value} if c.ctype == xlrd.XL_CELL_NUMBER else {"s": str(c.value)}) for c in ws.row(r)])
+    out.append({"name": ws.name, "rows": rows})
+json.dump(out, sys.stdout)
+)";
+    return sheetsFromJson(runPython(script, path));
+}
+
+QList<ReadSheet> readXlsx(const QString &path)
+{
+    static const char script[] = R"(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
+out = []
+for ws in wb.worksheets:
+    rows = []
+    for row in ws.iter_rows(values_only=True):
+        rows.append([None if v is None else ({"n": v} if isinstance(v, (int, float)) else {"s": str(v)}) for v in row])
+    out.append({"name": ws.title, "rows": rows})
+json.dump(out, sys.stdout)
+)";
+    return sheetsFromJson(runPython(script, path));
+}
+
+QByteArray xlsWorkbookStream(const QString &path)
+{
+    static const char script[] = R"(
+import os, sys, xlrd.compdoc
+with open(sys.argv[1], "rb") as f:
+    doc = xlrd.compdoc.CompDoc(f.read(), logfile=open(os.devnull, "w"))
+sys.stdout.buffer.write(doc.get_named_stream("Workbook"))
+)";
+    return runPython(script, path);
 }
 
 } // namespace lbtest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -15,7 +16,12 @@ struct ReadSheet {
 
 // Reads an .xls with libfreexl; fails the test (empty list) when it cannot.
 QList<ReadSheet> readXls(const QString &path);
+// Reads an .xls with /usr/bin/python3 and xlrd, which also reads strings continued
+// over several CONTINUE records.
+QList<ReadSheet> readXlsWithXlrd(const QString &path);
 // Reads an .xlsx with /usr/bin/python3 and openpyxl.
 QList<ReadSheet> readXlsx(const QString &path);
+// The "Workbook" stream of an .xls (the BIFF records), taken out of its container by xlrd.
+QByteArray xlsWorkbookStream(const QString &path);
 
 } // namespace lbtest
