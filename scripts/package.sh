@@ -6,7 +6,10 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/setup.sh" dpkg-dev file lintian
 cd "$here/.."
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DLBPOS_PACKAGED=ON -DBUILD_TESTING=OFF >/dev/null
+# Debian's hardening flags (stack protector, fortified functions, read-only relocations).
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DLBPOS_PACKAGED=ON -DBUILD_TESTING=OFF \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build build-package --parallel
 (cd build-package && cpack >/dev/null)
 version="$(sed -n 's/^#define LBPOS_VERSION "\(.*\)"$/\1/p' build-package/src/generated/core/program_version.h)"

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,15 +96,17 @@ private slots:
         const QString home = work.filePath(QStringLiteral("shop"));
         const QString other = work.filePath(QStringLiteral("other"));
         QProcess program;
+        const auto stop = qScopeGuard([&] {
+            program.kill();
+            program.waitForFinished();
+        });
         start(program, {QStringLiteral("--home"), home}, other, work.filePath(QStringLiteral("config.ini")));
         const QString store = home + QStringLiteral("/data/mpdata.db");
-        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(lb::StoreLock::lockPathFor(store)); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(store); }, 10000));
+        QVERIFY(QFile::exists(lb::StoreLock::lockPathFor(store)));
         QCOMPARE(program.state(), QProcess::Running);
-        QVERIFY(QFile::exists(store));
         QVERIFY(!QFile::exists(other));
         QCOMPARE(QFile::permissions(home) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
-        program.kill();
-        program.waitForFinished();
     }
 };
 
