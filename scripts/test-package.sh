@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Builds the Debian package (scripts/package.sh) and installs it as a shop would: dpkg -i,
-# then apt-get for missing dependencies. Starts the installed program offscreen for a
-# new user (a fresh HOME) and checks that it makes its store in the user's data folder,
-# owner-only, and writes its configuration file when the login window shows, and is
-# still running a moment later. Removes the package afterwards, also on failure.
+# Builds the Debian package (scripts/package.sh), or takes the one given as argument,
+# and installs it as a shop would: dpkg -i, then apt-get for missing dependencies.
+# Starts the installed program offscreen for a new user (a fresh HOME) and checks that
+# it makes its store in the user's data folder, owner-only, writes its configuration
+# file when the login window shows, and is still running a moment later. Removes the package afterwards, also on failure.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-package="$("$here/package.sh" | tail -n 1)"
+package="${1:-}"
+[[ -n "$package" ]] || package="$("$here/package.sh" | tail -n 1)"
 work="$(mktemp -d)"
 pid=
 cleanup() {
-  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  dpkg -r lbpos >/dev/null 2>&1 || true
+  local status=$?
+  set +e
+  if [[ -n "$pid" ]]; then
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  fi
+  dpkg -r lbpos >/dev/null 2>&1
   rm -rf "$work"
+  exit "$status"
 }
 trap cleanup EXIT
 fail() { echo "test-package: $*" >&2; exit 1; }
