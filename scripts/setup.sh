@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program, its build and its tests need (idempotent).
+# Installs the Debian packages the program, its build and its tests need (idempotent),
+# and any further packages named as arguments (a script's own needs).
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkgconf ccache clang libclang-rt-14-dev llvm
@@ -7,6 +8,7 @@ packages=(
   libsodium-dev libcups2-dev cups cups-daemon cups-client socat
   unixodbc odbc-postgresql tdsodbc postgresql-15 libfreexl-dev fonts-wqy-microhei
   libsqlite3-dev libxlsxwriter-dev python3-openpyxl python3-xlrd
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do

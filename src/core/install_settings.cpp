@@ -5,32 +5,79 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace lb {
 
-QString homeFolder()
+FolderLayout builtFolderLayout()
+{
+#ifdef LBPOS_PACKAGED
+    return FolderLayout::UserFolders;
+#else
+    return FolderLayout::BesideProgram;
+#endif
+}
+
+QString homeFolder(FolderLayout layout)
 {
     const QString fromEnvironment = qEnvironmentVariable("LBPOS_HOME");
     if (!fromEnvironment.isEmpty())
         return QDir(fromEnvironment).absolutePath();
+    if (layout == FolderLayout::UserFolders)
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     return QCoreApplication::applicationDirPath();
 }
 
-QString configFilePath()
+QString configFilePath(FolderLayout layout)
 {
     const QString fromEnvironment = qEnvironmentVariable("LBPOS_CONFIG");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
+    if (layout == FolderLayout::UserFolders)
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+            .filePath(QStringLiteral("config.ini"));
 #ifdef Q_OS_WIN
     return QStringLiteral("D:\\RECYCLER\\config.ini");
 #else
-    return QDir(homeFolder()).filePath(QStringLiteral("config.ini"));
+    return QDir(homeFolder(layout)).filePath(QStringLiteral("config.ini"));
 #endif
 }
 
 QString storeFilePath()
 {
     return QDir(homeFolder()).filePath(QStringLiteral("data/mpdata.db"));
+}
+
+void setHomeFolder(const QString &folder)
+{
+    qputenv("LBPOS_HOME", QDir(folder).absolutePath().toLocal8Bit());
+}
+
+namespace {
+
+// A folder that already exists keeps its permissions: it may be one the user chose.
+bool makeOwnerOnlyFolder(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return true;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    return QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+        || QFileInfo(path).isDir();
+}
+
+} // namespace
+
+QString createProgramFolders(FolderLayout layout)
+{
+    const QString home = homeFolder(layout);
+    const QStringList folders{home, QDir(home).filePath(QStringLiteral("data")),
+                              QFileInfo(configFilePath(layout)).absolutePath()};
+    for (const QString &folder : folders)
+        if (!makeOwnerOnlyFolder(folder))
+            return QStringLiteral("无法创建文件夹 %1，请检查它的上级文件夹是否可写。")
+                .arg(QDir::toNativeSeparators(folder));
+    return {};
 }
 
 namespace {

@@ -4,13 +4,31 @@
 
 namespace lb {
 
-// The folder that stands for the program's folder (data/, RELEASE/): $LBPOS_HOME,
-// or the folder of the program file.
-QString homeFolder();
-// The configuration file: $LBPOS_CONFIG, or config.ini in the home folder.
-QString configFilePath();
+// Where the program's files live: a build from source keeps them beside the program
+// file; an installed program (CMake option LBPOS_PACKAGED) cannot write there and keeps
+// them in the user's data and configuration folders.
+enum class FolderLayout { BesideProgram, UserFolders };
+
+// The layout this build was made for.
+FolderLayout builtFolderLayout();
+
+// The folder that stands for the program's folder (data/, install.ini, RELEASE/):
+// $LBPOS_HOME, else the user's data folder (~/.local/share/lbpos) or the folder of the
+// program file.
+QString homeFolder(FolderLayout layout = builtFolderLayout());
+// The configuration file: $LBPOS_CONFIG, else config.ini in the user's configuration
+// folder (~/.config/lbpos) or in the home folder.
+QString configFilePath(FolderLayout layout = builtFolderLayout());
 // The store database file in the home folder.
 QString storeFilePath();
+
+// The command line's --home: the home folder of this run and of the programs it starts
+// (restart, the scale program), so it goes before $LBPOS_HOME.
+void setHomeFolder(const QString &folder);
+// Creates the home folder, its data/ and the configuration file's folder where they are
+// missing, readable by their owner only (the store and install.ini hold secrets).
+// Returns what failed, or an empty text.
+QString createProgramFolders(FolderLayout layout = builtFolderLayout());
 
 // Settings of the installation, from install.ini in the home folder. The catalogue
 // connection text and the default operator's password are secrets: the file must be

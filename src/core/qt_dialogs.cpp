@@ -13,9 +13,11 @@ QWidget *parentWindow()
     return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
 }
 
+// The application name is the folder name "lbpos": a box without its own caption
+// carries the program's Chinese name instead.
 QString captionOr(const QString &title)
 {
-    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+    return title.isEmpty() ? QStringLiteral("澜柏超市便捷收银") : title;
 }
 
 } // namespace

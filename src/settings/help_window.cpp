@@ -4,6 +4,7 @@
 #include "ui/widget_helpers.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QUrl>
@@ -64,10 +65,20 @@ HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent)
     link->setCursor(Qt::PointingHandCursor);
     connect(link, &QLabel::linkActivated, this, [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); });
 
+    // Where this user's store and configuration file are, for backups and support calls.
+    auto *places = new QLabel(QStringLiteral("数据文件夹：%1\n配置文件：%2")
+                                  .arg(QDir::toNativeSeparators(homeFolder()), QDir::toNativeSeparators(configFilePath())),
+                              this);
+    places->setObjectName(QStringLiteral("DataPlaces"));
+    places->setFont(pixelFont(font(), 12));
+    places->setStyleSheet(QStringLiteral("color: dimgray;"));
+    places->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     layout->addWidget(title);
     layout->addWidget(motto);
     layout->addWidget(text, 1);
     layout->addWidget(link);
+    layout->addWidget(places);
 }
 
 } // namespace lb

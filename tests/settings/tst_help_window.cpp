@@ -59,6 +59,14 @@ private slots:
         QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("http://shop.example.test/help"))});
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     }
+
+    void saysWhereTheStoreAndTheConfigurationFileAre()
+    {
+        lbtest::TempStore home(false);
+        lb::HelpWindow help;
+        const QString places = help.findChild<QLabel *>(QStringLiteral("DataPlaces"))->text();
+        QCOMPARE(places, QStringLiteral("数据文件夹：%1\n配置文件：%2").arg(home.home(), home.configPath()));
+    }
 };
 
 QTEST_MAIN(HelpWindowTest)
