@@ -1,8 +1,8 @@
 #include "members/add_member_box.h"
 
 #include "core/action_error.h"
-#include "core/clock.h"
 #include "core/dialogs.h"
+#include "members/birthday_edit.h"
 #include "members/member_list.h"
 #include "members/member_register.h"
 #include "ui/enter_moves.h"
@@ -21,13 +21,12 @@ AddMemberBox::AddMemberBox(MemberList &list, QWidget *parent)
     : QGroupBox(QStringLiteral("增加会员"), parent), list_(list), card_(namedLineEdit("cardEdit", this)),
       name_(namedLineEdit("nameEdit", this)),
       sex_(namedDropDown("sexBox", {QStringLiteral("男"), QStringLiteral("女")}, QStringLiteral("男"), this)),
-      phone_(namedLineEdit("phoneEdit", this)), birthday_(namedDateEdit("birthdayEdit", this)),
+      phone_(namedLineEdit("phoneEdit", this)), birthday_(new BirthdayEdit(QStringLiteral("birthdayEdit"), this)),
       category_(namedDropDown("categoryBox", {}, QStringLiteral("VIP"), this)),
       password_(namedPasswordEdit("passwordEdit", this)), confirmation_(namedPasswordEdit("confirmEdit", this)),
       points_(namedLineEdit("pointsEdit", this, QStringLiteral("0"))), expiry_(namedDateEdit("expiryEdit", this))
 {
     setObjectName(QStringLiteral("addBox"));
-    birthday_->setDate(Clock::now().date());
     expiry_->setDate(kDefaultExpiry);
     QPushButton *categorySettings = namedButton("categorySettingsButton", QStringLiteral("设置"), this);
     QPushButton *pointsSettings = namedButton("pointsSettingsButton", QStringLiteral("设置"), this);
@@ -83,7 +82,7 @@ void AddMemberBox::addMember()
 {
     const NewMemberInput input{card_->text(),     name_->text(),         sex_->currentText(),
                                category_->currentText(), phone_->text(), password_->text(),
-                               confirmation_->text(),    points_->text(), birthday_->date(),
+                               confirmation_->text(),    points_->text(), birthday_->birthday(),
                                expiry_->date()};
     QString refusal;
     if (!runAction([&] { refusal = lb::addMember(input); }))
@@ -92,10 +91,9 @@ void AddMemberBox::addMember()
         dialogs().message(refusal);
         return;
     }
-    card_->clear();
-    name_->clear();
-    points_->clear();
-    phone_->clear();
+    // The passwords too: the next member must not get this one's password unasked.
+    for (QLineEdit *box : {card_, name_, points_, phone_, password_, confirmation_})
+        box->clear();
     runAction([this] { list_.reload(); });
 }
 

@@ -8,6 +8,7 @@ class QLineEdit;
 
 namespace lb {
 
+class BirthdayEdit;
 class MemberList;
 
 // "增加会员": the new member's boxes, the two "设置" buttons of the category and points
@@ -32,7 +33,7 @@ private:
     QLineEdit *name_;
     QComboBox *sex_;
     QLineEdit *phone_;
-    QDateEdit *birthday_;
+    BirthdayEdit *birthday_;
     QComboBox *category_;
     QLineEdit *password_;
     QLineEdit *confirmation_;

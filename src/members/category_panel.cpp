@@ -42,10 +42,17 @@ CategoryPanel::CategoryPanel(QWidget *parent)
     buttons->addWidget(remove);
     buttons->addWidget(save);
 
-    body()->addWidget(addBox);
-    body()->addWidget(grid);
-    body()->addLayout(buttons);
-    body()->addWidget(exclusions_);
+    // The categories beside the excluded products: stacked, the panel would be taller
+    // than the list it lies over.
+    auto *categoryColumn = new QVBoxLayout;
+    categoryColumn->addWidget(addBox);
+    categoryColumn->addWidget(grid);
+    categoryColumn->addLayout(buttons);
+    categoryColumn->addStretch(1);
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(categoryColumn);
+    columns->addWidget(exclusions_, 0, Qt::AlignTop);
+    body()->addLayout(columns);
 
     connect(add, &QPushButton::clicked, this, &CategoryPanel::addCategory);
     connect(remove, &QPushButton::clicked, this, &CategoryPanel::deleteCategory);

@@ -25,18 +25,31 @@ FloatingPanel::FloatingPanel(const char *objectName, const QString &caption, QWi
     body_->setContentsMargins(6, 2, 6, 0);
     layout->addLayout(body_);
     hide();
+    parent->installEventFilter(this);
 }
 
 void FloatingPanel::showOverList()
 {
     adjustSize();
+    move(placeInList(pos()));
     show();
     raise();
 }
 
-// Dragging the caption bar moves the panel within the list area.
+// The nearest place to `wanted` where the whole panel lies within the list area.
+QPoint FloatingPanel::placeInList(const QPoint &wanted) const
+{
+    const QRect area = parentWidget()->rect();
+    return {std::clamp(wanted.x(), 0, std::max(0, area.width() - width())),
+            std::clamp(wanted.y(), 0, std::max(0, area.height() - height()))};
+}
+
+// Dragging the caption bar moves the panel within the list area; a smaller window
+// moves an open panel back inside.
 bool FloatingPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+        move(placeInList(pos()));
     // The caption gets every kind of event (polish, paint, ...): only presses and moves are mouse events.
     const bool press = event->type() == QEvent::MouseButtonPress;
     if (watched == caption_ && (press || event->type() == QEvent::MouseMove)) {
@@ -47,10 +60,7 @@ bool FloatingPanel::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (!press && (mouse->buttons() & Qt::LeftButton)) {
-            const QPoint target = mapToParent(mouse->position().toPoint() - dragOffset_);
-            const QRect area = parentWidget()->rect();
-            move(std::clamp(target.x(), 0, std::max(0, area.width() - width())),
-                 std::clamp(target.y(), 0, std::max(0, area.height() - height())));
+            move(placeInList(mapToParent(mouse->position().toPoint() - dragOffset_)));
             return true;
         }
     }

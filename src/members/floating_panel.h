@@ -18,13 +18,15 @@ public:
 
     QVBoxLayout *body() const { return body_; }
     // Shows the panel where it was last (the window gives each its first place), above
-    // the other panels.
+    // the other panels, moved as far as needed to lie whole within the list area.
     void showOverList();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QPoint placeInList(const QPoint &wanted) const;
+
     QLabel *caption_;
     QVBoxLayout *body_;
     QPoint dragOffset_;

@@ -1,7 +1,7 @@
 #include "members/member_edit_panel.h"
 
 #include "core/action_error.h"
-#include "core/clock.h"
+#include "members/birthday_edit.h"
 #include "members/member_list.h"
 #include "members/member_register.h"
 #include "ui/form_controls.h"
@@ -19,7 +19,7 @@ MemberEditPanel::MemberEditPanel(MemberList &list, QWidget *parent)
       card_(namedReadOnlyEdit("editCard", this)), name_(namedLineEdit("editName", this)),
       sex_(namedDropDown("editSex", {QStringLiteral("男"), QStringLiteral("女")}, QStringLiteral("男"), this)),
       phone_(namedLineEdit("editPhone", this)), category_(namedDropDown("editCategory", {}, QString(), this)),
-      birthday_(namedDateEdit("editBirthday", this)), expiry_(namedDateEdit("editExpiry", this)),
+      birthday_(new BirthdayEdit(QStringLiteral("editBirthday"), this)), expiry_(namedDateEdit("editExpiry", this)),
       password_(namedPasswordEdit("editPassword", this))
 {
     QPushButton *save = namedButton("editSave", QStringLiteral("保存并退出"), this);
@@ -62,7 +62,7 @@ void MemberEditPanel::showSelected()
     sex_->setEditText(list_.selected("xb").toString());
     phone_->setText(list_.selected("dh").toString());
     category_->setEditText(list_.selected("jb").toString());
-    birthday_->setDate(memberDate(list_.selected("sr"), Clock::now().date()));
+    birthday_->setBirthday(memberDate(list_.selected("sr"), QDate()));
     expiry_->setDate(memberDate(list_.selected("dqrq"), kDefaultExpiry));
     password_->clear();
 }
@@ -73,7 +73,7 @@ void MemberEditPanel::saveAndClose()
         return;
     const MemberEdit edit{card_->text(),        name_->text(),         sex_->currentText(),
                           phone_->text(),       category_->currentText(), password_->text(),
-                          birthday_->date(),    expiry_->date()};
+                          birthday_->birthday(), expiry_->date()};
     if (!runAction([&] { saveMemberEdit(edit); }))
         return;
     password_->clear();

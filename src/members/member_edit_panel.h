@@ -8,6 +8,7 @@ class QLineEdit;
 
 namespace lb {
 
+class BirthdayEdit;
 class MemberList;
 
 // "修改会员信息": the selected member's fields, a new password (empty keeps the old one)
@@ -33,7 +34,7 @@ private:
     QComboBox *sex_;
     QLineEdit *phone_;
     QComboBox *category_;
-    QDateEdit *birthday_;
+    BirthdayEdit *birthday_;
     QDateEdit *expiry_;
     QLineEdit *password_;
 };

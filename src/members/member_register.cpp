@@ -25,6 +25,12 @@ QString passwordValue(const QString &trimmed)
     return trimmed.isEmpty() ? QString(QLatin1String("")) : makePasswordHash(trimmed);
 }
 
+// A day of the member row; no date is stored as none, not as a made-up day.
+QVariant dayValue(const QDate &day)
+{
+    return day.isValid() ? QVariant(dayText(day)) : QVariant();
+}
+
 } // namespace
 
 QString addMember(const NewMemberInput &in)
@@ -47,7 +53,7 @@ QString addMember(const NewMemberInput &in)
         return kCardTaken;
     Store::run(QStringLiteral("INSERT INTO hyxx (id, mc, xb, jb, dh, sr, jrrq, dqrq, zt, ye, zhje, mm)"
                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?, 0, ?)"),
-               {card, in.name.trimmed(), in.sex, in.category, in.phone.trimmed(), dayText(in.birthday),
+               {card, in.name.trimmed(), in.sex, in.category, in.phone.trimmed(), dayValue(in.birthday),
                 dayText(Clock::now().date()), dayText(in.expiry), points->toVariant(), hash});
     transaction.commit();
     return {};
@@ -59,11 +65,11 @@ void saveMemberEdit(const MemberEdit &edit)
     const QString fields = QStringLiteral("UPDATE hyxx SET mc = ?, xb = ?, dh = ?, jb = ?, sr = ?, dqrq = ?");
     if (password.isEmpty()) {
         Store::run(fields + QStringLiteral(" WHERE id = ?"),
-                   {edit.name.trimmed(), edit.sex, edit.phone.trimmed(), edit.category, dayText(edit.birthday),
+                   {edit.name.trimmed(), edit.sex, edit.phone.trimmed(), edit.category, dayValue(edit.birthday),
                     dayText(edit.expiry), edit.card});
     } else {
         Store::run(fields + QStringLiteral(", mm = ? WHERE id = ?"),
-                   {edit.name.trimmed(), edit.sex, edit.phone.trimmed(), edit.category, dayText(edit.birthday),
+                   {edit.name.trimmed(), edit.sex, edit.phone.trimmed(), edit.category, dayValue(edit.birthday),
                     dayText(edit.expiry), makePasswordHash(password), edit.card});
     }
 }

@@ -16,7 +16,7 @@ struct NewMemberInput {
     QString password;
     QString confirmation;
     QString points;
-    QDate birthday;
+    QDate birthday; // invalid: none
     QDate expiry;
 };
 
@@ -28,7 +28,7 @@ struct MemberEdit {
     QString phone;
     QString category;
     QString newPassword; // empty: the password stays as it is
-    QDate birthday;
+    QDate birthday;      // invalid: none
     QDate expiry;
 };
 

@@ -17,7 +17,10 @@ QString savePointsRate(const QString &text)
     const std::optional<Decimal> rate = parseTypedFigure(text, Figure::Rate);
     if (!rate)
         return QStringLiteral("积分比例必须是数字！");
+    Transaction transaction;
+    ensureShopSettingsRow();
     Store::run(QStringLiteral("UPDATE prt SET jf = ?"), {rate->toVariant()});
+    transaction.commit();
     return {};
 }
 

@@ -151,25 +151,32 @@ private slots:
         const QString hash = storedPassword(QStringLiteral("9001"));
         QVERIFY(hash.startsWith(QStringLiteral("$argon2id$")));
         QVERIFY(lb::checkPassword(QStringLiteral("123"), hash));
-        // Card, name, points and phone are emptied; the rest stays for the next member.
-        QCOMPARE(m.text(QStringLiteral("cardEdit")), QString());
-        QCOMPARE(m.text(QStringLiteral("nameEdit")), QString());
-        QCOMPARE(m.text(QStringLiteral("pointsEdit")), QString());
-        QCOMPARE(m.text(QStringLiteral("phoneEdit")), QString());
-        QCOMPARE(m.text(QStringLiteral("passwordEdit")), QStringLiteral(" 123 "));
+        // Card, name, points, phone and both passwords are emptied; the rest stays for the next member.
+        for (const char *box : {"cardEdit", "nameEdit", "pointsEdit", "phoneEdit", "passwordEdit", "confirmEdit"})
+            QCOMPARE(m.text(QString::fromLatin1(box)), QString());
         QCOMPARE(m.find<QComboBox>(QStringLiteral("sexBox"))->currentText(), QStringLiteral("女"));
+        QCOMPARE(m.find<QDateEdit>(QStringLiteral("birthdayEdit"))->date(), QDate(1990, 5, 6));
         QCOMPARE(m.cards().last(), QStringLiteral("9001"));
         QCOMPARE(m.list()->currentRecord(), 0);
 
-        // The next one: no password, the points box left empty.
+        // The next one, the password boxes untouched: no password, not the one before.
         m.type(QStringLiteral("cardEdit"), QStringLiteral("9002"));
-        m.type(QStringLiteral("passwordEdit"), QString());
-        m.type(QStringLiteral("confirmEdit"), QString());
         m.click(QStringLiteral("addMemberButton"));
         QCOMPARE(m.boxes.shown, QStringList());
         QCOMPARE(rows(QStringLiteral("SELECT ye, mm FROM hyxx WHERE id = '9002'")), QStringList{"ye=0 mm="});
         QVERIFY(lb::checkPassword(QString(), storedPassword(QStringLiteral("9002"))));
         QVERIFY(!lb::checkPassword(QStringLiteral("123"), storedPassword(QStringLiteral("9002"))));
+    }
+
+    void aMemberAddedWithoutABirthdayHasNone()
+    {
+        Members m;
+        m.open();
+        QCOMPARE(m.find<QDateEdit>(QStringLiteral("birthdayEdit"))->text().trimmed(), QString());
+        m.type(QStringLiteral("cardEdit"), QStringLiteral("9001"));
+        m.click(QStringLiteral("addMemberButton"));
+        QCOMPARE(rows(QStringLiteral("SELECT sr FROM hyxx WHERE id = '9001'")), QStringList{"sr=NULL"});
+        QCOMPARE(m.column(QStringLiteral("memberGrid"), QStringLiteral("sr")), QStringList{QString()});
     }
 
     void enterMovesThroughTheAddBox_data()
@@ -351,6 +358,47 @@ private slots:
         // Shown again, the password box starts empty.
         m.click(QStringLiteral("editButton"));
         QCOMPARE(m.text(QStringLiteral("editPassword")), QString());
+    }
+
+    void editingAMemberWithoutABirthdayKeepsItEmpty_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("none") << QString();
+        QTest::newRow("empty text") << QStringLiteral("");
+    }
+    void editingAMemberWithoutABirthdayKeepsItEmpty()
+    {
+        QFETCH(QString, stored);
+        Members m;
+        addFourMembers();
+        TempStore::exec(QStringLiteral("UPDATE hyxx SET sr = ? WHERE id = '8001'"),
+                        {stored.isNull() ? QVariant() : QVariant(stored)});
+        m.open();
+        m.click(QStringLiteral("editButton"));
+        QCOMPARE(m.find<QDateEdit>(QStringLiteral("editBirthday"))->text().trimmed(), QString());
+        m.type(QStringLiteral("editName"), QStringLiteral("张三丰"));
+        m.click(QStringLiteral("editSave"));
+        QCOMPARE(rows(QStringLiteral("SELECT mc, sr FROM hyxx WHERE id = '8001'")), QStringList{"mc=张三丰 sr=NULL"});
+        // A birthday set later is stored as set.
+        m.click(QStringLiteral("editButton"));
+        m.setDate(QStringLiteral("editBirthday"), QDate(1985, 2, 3));
+        m.click(QStringLiteral("editSave"));
+        QCOMPARE(rows(QStringLiteral("SELECT sr FROM hyxx WHERE id = '8001'")), QStringList{"sr=1985-02-03"});
+    }
+
+    void deleteBlanksABirthday()
+    {
+        Members m;
+        addFourMembers();
+        TempStore::exec(QStringLiteral("UPDATE hyxx SET sr = '1980-01-02' WHERE id = '8001'"));
+        m.open();
+        QVERIFY(QTest::qWaitForWindowActive(m.window.get()));
+        m.click(QStringLiteral("editButton"));
+        m.find<QWidget>(QStringLiteral("editBirthday"))->setFocus();
+        m.press(Qt::Key_Delete);
+        QCOMPARE(m.find<QDateEdit>(QStringLiteral("editBirthday"))->text().trimmed(), QString());
+        m.click(QStringLiteral("editSave"));
+        QCOMPARE(rows(QStringLiteral("SELECT sr FROM hyxx WHERE id = '8001'")), QStringList{"sr=NULL"});
     }
 
     void theEditPanelFollowsTheSelection()

@@ -189,6 +189,22 @@ private slots:
         QCOMPARE(m.text(QStringLiteral("rateEdit")), QStringLiteral("0.5"));
     }
 
+    // The shop settings row may be missing (an old store): the rate makes it.
+    void thePointsRateWithoutASettingsRow()
+    {
+        Members m;
+        TempStore::exec(QStringLiteral("DELETE FROM prt"));
+        m.open();
+        m.click(QStringLiteral("pointsSettingsButton"));
+        m.type(QStringLiteral("rateEdit"), QStringLiteral("2"));
+        m.click(QStringLiteral("pointsSave"));
+        QCOMPARE(m.boxes.shown, QStringList());
+        QVERIFY(!m.visible(QStringLiteral("pointsPanel")));
+        QCOMPARE(rows(QStringLiteral("SELECT jf FROM prt")), QStringList{"jf=2"});
+        m.click(QStringLiteral("pointsSettingsButton"));
+        QCOMPARE(m.text(QStringLiteral("rateEdit")), QStringLiteral("2"));
+    }
+
     void productsThatEarnNoPoints()
     {
         Members m;
