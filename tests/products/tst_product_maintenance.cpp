@@ -218,6 +218,41 @@ private slots:
         QCOMPARE(products.codes(), QStringList({"0042", "42", "6901234567893"}));
     }
 
+    // Codes must be unique after the batch, not after each of its steps.
+    void codesAreUniqueAfterTheWholeBatch_data()
+    {
+        QTest::addColumn<QStringList>("renames"); // stored code, new code, ...
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QStringList>("codes"); // stored afterwards
+        QTest::newRow("a chain") << QStringList{"0042", "42", "42", "43"} << ""
+                                 << QStringList{"42", "43", "6901234567892"};
+        QTest::newRow("a swap") << QStringList{"0042", "42", "42", "0042"} << ""
+                                << QStringList{"0042", "42", "6901234567892"};
+        QTest::newRow("a code freed and taken twice") << QStringList{"0042", "50", "42", "50"}
+                                                      << "修改未保存：商品编号“50”已存在！"
+                                                      << QStringList{"0042", "42", "6901234567892"};
+        QTest::newRow("a code kept by another") << QStringList{"0042", "43", "42", "6901234567892"}
+                                                << "修改未保存：商品编号“6901234567892”已存在！"
+                                                << QStringList{"0042", "42", "6901234567892"};
+    }
+    void codesAreUniqueAfterTheWholeBatch()
+    {
+        QFETCH(QStringList, renames);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, codes);
+        Products products;
+        for (qsizetype i = 0; i < renames.size(); i += 2)
+            QVERIFY(products.edit(renames[i], Code, renames[i + 1]));
+        products.dialogs.answers << true;
+        products.click("Button4");
+        QCOMPARE(products.dialogs.shown.last(), refusal.isEmpty() ? QStringLiteral("确认修改数据库?") : refusal);
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT group_concat(id, ' ') FROM (SELECT id FROM spxx ORDER BY id)"))
+                     .toString(),
+                 codes.join(u' '));
+        if (refusal.isEmpty()) // each product under its new code, with its own name
+            QCOMPARE(Products::stored("spmc", renames[1]).toString(), QStringLiteral("可乐"));
+    }
+
     void storeFailureRefusesTheBatch()
     {
         Products products;
