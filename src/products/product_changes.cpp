@@ -97,6 +97,15 @@ std::map<QString, QVariant> ProductChanges::cellsOf(const QString &storedId) con
     return product == cells_.end() ? std::map<QString, QVariant>() : product->second;
 }
 
+std::map<QString, QVariant> ProductChanges::valuesOf(const QString &field) const
+{
+    std::map<QString, QVariant> values;
+    for (const auto &[storedId, cells] : cells_)
+        if (const auto cell = cells.find(field); cell != cells.end())
+            values.emplace(storedId, cell->second);
+    return values;
+}
+
 void ProductChanges::set(const QString &storedId, const QString &field, const QVariant &value)
 {
     if (kEditable.contains(field))

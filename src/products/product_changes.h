@@ -20,6 +20,8 @@ public:
     std::optional<QVariant> value(const QString &storedId, const QString &field) const;
     // Every held cell of one product, by field.
     std::map<QString, QVariant> cellsOf(const QString &storedId) const;
+    // Every held value of one field, by the product's stored code.
+    std::map<QString, QVariant> valuesOf(const QString &field) const;
     void set(const QString &storedId, const QString &field, const QVariant &value);
     bool isEmpty() const { return cells_.empty(); }
     void clear() { cells_.clear(); }

@@ -4,6 +4,7 @@
 #include "store/store.h"
 #include "reports/reports_window.h"
 #include "support/scripted_dialogs.h"
+#include "support/spreadsheet_reader.h"
 #include "support/temp_store.h"
 #include "ui/data_grid.h"
 
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
 
@@ -300,7 +302,7 @@ private slots:
     {
         Products products;
         QVERIFY(products.edit(QStringLiteral("0042"), Price, QStringLiteral("9.9")));
-        products.list()->sortByColumn(Price); // ascending by stored price: 42, 0042, 6901…
+        products.list()->sortByColumn(Price); // ascending by shown price: 42, 0042, 6901…
         QCOMPARE(products.list()->storedId(1), QStringLiteral("0042"));
         QCOMPARE(products.list()->index(1, Price).data().toString(), QStringLiteral("9.9"));
         QCOMPARE(products.list()->index(0, Price).data().toString(), QStringLiteral("2.5"));
@@ -340,8 +342,9 @@ private slots:
         products.click("Button3");
         QVERIFY(!products.list()->isComplete());
         QVERIFY(products.edit(QStringLiteral("700007"), Price, QStringLiteral("0.5")));
-        products.list()->sortByColumn(Price); // by the stored prices: a new query
-        QCOMPARE(products.list()->storedId(0), QStringLiteral("42"));
+        products.list()->sortByColumn(Price); // by the shown prices: a new query
+        QCOMPARE(products.list()->storedId(0), QStringLiteral("700007"));
+        QCOMPARE(products.list()->storedId(1), QStringLiteral("42"));
         QCOMPARE(products.shown(QStringLiteral("700007"), Price), QStringLiteral("0.5"));
         while (products.list()->canFetchMore())
             products.list()->fetchMore();
@@ -353,6 +356,62 @@ private slots:
         QCOMPARE(TempStore::scalar(QStringLiteral("SELECT COUNT(*) FROM spxx WHERE spmc = '末尾'")).toInt(), 1);
         QCOMPARE(products.list()->index(last, Name).data().toString(), QStringLiteral("末尾"));
         QVERIFY(products.list()->changes().isEmpty());
+    }
+
+    // The list as shown, held edits included, is what a sort orders and what an export
+    // writes; a long list (held in part, sorted and exported by new queries) alike.
+    void sortAndExportGoByTheShownValues_data()
+    {
+        QTest::addColumn<bool>("longList");
+        QTest::newRow("whole list") << false;
+        QTest::newRow("long list") << true;
+    }
+    void sortAndExportGoByTheShownValues()
+    {
+        QFETCH(bool, longList);
+        Products products;
+        if (longList) {
+            Transaction many;
+            for (int i = 0; i < 3 * QueryModel::BlockSize; ++i)
+                TempStore::addProduct(QStringLiteral("7%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("货品"),
+                                      QString::number(10 + i));
+            many.commit();
+            products.click("Button3");
+        }
+        QCOMPARE(products.list()->isComplete(), !longList);
+        QVERIFY(products.edit(QStringLiteral("6901234567892"), Price, QStringLiteral("1")));
+        QVERIFY(products.edit(QStringLiteral("6901234567892"), Name, QStringLiteral("新米")));
+        QVERIFY(products.edit(QStringLiteral("0042"), Code, QStringLiteral("99999999")));
+
+        products.list()->sortByColumn(Price);
+        QCOMPARE(products.list()->storedId(0), QStringLiteral("6901234567892"));
+        products.list()->sortByColumn(Code);
+        products.list()->sortByColumn(Code); // descending
+        QCOMPARE(products.list()->storedId(0), QStringLiteral("0042"));
+        QCOMPARE(products.shown(QStringLiteral("0042"), Code), QStringLiteral("99999999"));
+
+        products.list()->sortByColumn(Price);
+        QTemporaryDir dir;
+        products.dialogs.fileNames << dir.filePath(QStringLiteral("商品"));
+        products.click("Button10");
+        QCOMPARE(products.dialogs.shown.last(), QStringLiteral("数据导出完毕！"));
+        const QList<lbtest::ReadSheet> sheets = lbtest::readXls(dir.filePath(QStringLiteral("商品.xls")));
+        QVERIFY(!sheets.isEmpty());
+        const QList<QList<QVariant>> &rows = sheets[0].rows;
+        QCOMPARE(rows.size(), longList ? 1 + 3 + 3 * QueryModel::BlockSize : 1 + 3);
+        const qsizetype code = products.list()->fields().indexOf(QStringLiteral("id"));
+        const qsizetype name = products.list()->fields().indexOf(QStringLiteral("spmc"));
+        const qsizetype price = products.list()->fields().indexOf(QStringLiteral("sj"));
+        // Ascending by the shown price: 大米 at 1 first, then 雪碧 at 2.5, then 可乐 at 3 under its new code.
+        QCOMPARE(rows[1][code].toString(), QStringLiteral("6901234567892"));
+        QCOMPARE(rows[1][name].toString(), QStringLiteral("新米"));
+        QCOMPARE(rows[1][price].toDouble(), 1.0);
+        QCOMPARE(rows[2][code].toString(), QStringLiteral("42"));
+        QCOMPARE(rows[3][code].toString(), QStringLiteral("99999999"));
+        QCOMPARE(rows[3][name].toString(), QStringLiteral("可乐"));
+        // Nothing was saved.
+        QCOMPARE(Products::stored("spmc", QStringLiteral("6901234567892")).toString(), QStringLiteral("大米"));
+        QVERIFY(Products::stored("id", QStringLiteral("0042")).isValid());
     }
 
     void reopeningTheWindowDropsHeldEdits()
