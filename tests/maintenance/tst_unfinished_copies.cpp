@@ -148,7 +148,7 @@ private slots:
                 return;
             sqlite3 *check = nullptr;
             sqlite3_open(QFile::encodeName(staged).constData(), &check);
-            sqlite3_exec(check, "SELECT count(*) FROM spxx", nullptr, nullptr, nullptr);
+            sqlite3_exec(check, "PRAGMA journal_mode=WAL; SELECT count(*) FROM spxx", nullptr, nullptr, nullptr);
             die(); // with the staged copy open
         });
         for (const char *suffix : {"", "-wal", "-shm"})
