@@ -28,8 +28,8 @@ public:
 
     // Deletes the given products and writes every held change in one transaction.
     // Product codes must be unique once the whole batch is written (codes may pass
-    // from one product to another within it). A refused batch writes nothing and throws ActionError saying why; the held
-    // changes stay as they are.
+    // from one product to another within it). A refused batch writes nothing and
+    // throws ActionError saying why; the held changes stay as they are.
     void write(const QStringList &deletedIds = {}) const;
 
 private:

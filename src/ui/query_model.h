@@ -51,9 +51,9 @@ struct GridColumn {
 // on the store's connection (a second connection would not see its rows).
 // setValue() and removeRecord() adjust the footers by the change.
 //
-// Sorting by a title click: by the values shown (valueShown, orderTerm); markers belong
-// to the columns and survive a new load; a load brings the rows back in the query's own order. When the whole result is held it
-// is sorted in memory (changed values and removed records stay as they are); otherwise
+// Sorting by a title click goes by the values shown (valueShown, orderTerm). Markers
+// belong to the columns and survive a new load; a load brings the rows back in the
+// query's own order. When the whole result is held it is sorted in memory (changed values and removed records stay as they are); otherwise
 // the query runs again with ORDER BY on that column and as many records as were held
 // are fetched anew, so values changed in memory are not kept by such a sort. The
 // current record is kept when it is among the records fetched (compared by value).
@@ -105,9 +105,9 @@ public:
     bool footersReady() const { return footersReady_; }
 
     // Every record of the result in its current order (a title-click sort included),
-    // each as its values in fields() order, as shown (valueShown): from memory when the whole result is held,
-    // otherwise by running the query again (nothing is added to the model). `visit`
-    // returns false to stop. Throws ActionError.
+    // each as its values in fields() order as shown (valueShown): from memory when the
+    // whole result is held, otherwise by running the query again (nothing is added to
+    // the model). `visit` returns false to stop. Throws ActionError.
     void forEachRecord(const std::function<bool(const QList<QVariant> &record)> &visit) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
