@@ -53,10 +53,11 @@ struct GridColumn {
 //
 // Sorting by a title click goes by the values shown (valueShown, orderTerm). Markers
 // belong to the columns and survive a new load; a load brings the rows back in the
-// query's own order. When the whole result is held it is sorted in memory (changed values and removed records stay as they are); otherwise
-// the query runs again with ORDER BY on that column and as many records as were held
-// are fetched anew, so values changed in memory are not kept by such a sort. The
-// current record is kept when it is among the records fetched (compared by value).
+// query's own order. When the whole result is held it is sorted in memory (changed
+// values and removed records stay as they are); otherwise the query runs again with
+// ORDER BY on that column and as many records as were held are fetched anew, so values
+// changed in memory are not kept by such a sort. The current record is kept when it is
+// among the records fetched (compared by value).
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT
 
