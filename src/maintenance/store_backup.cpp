@@ -110,8 +110,10 @@ void removeUnfinishedBackup(const QString &storePath, const QString &keep)
     note.close();
     // Only a partial copy goes: a note naming anything else is not this program's.
     if (partial.endsWith(kPartialSuffix) && !isStoreFile(storePath, partial)
-        && (keep.isEmpty() || QFileInfo(partial) != QFileInfo(keep)))
+        && (keep.isEmpty() || QFileInfo(partial) != QFileInfo(keep))) {
         QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
+    }
     note.remove();
 }
 

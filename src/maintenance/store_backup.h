@@ -27,7 +27,7 @@ QString backupStore(const QString &storePath, const QString &target, const CopyP
                     int pagesPerStep = kBackupPagesPerStep);
 
 // A backup cut short (the program killed or the machine off) leaves its partial copy, as
-// big as the store, beside the name the user chose; a note beside the store names it
+// big as the store, and its journal beside the name the user chose; a note beside the store names it
 // while a backup runs. Removes that copy and the note, never the store or `keep` (the
 // file a new backup is about to write).
 void removeUnfinishedBackup(const QString &storePath, const QString &keep = QString());

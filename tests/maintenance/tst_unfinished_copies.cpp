@@ -65,10 +65,17 @@ struct ClosedStore {
     }
     QString store() const { return home.storePath(); }
     QString file(const QString &name) const { return chosen.filePath(name); }
+    // The files beside the store, but the store's own journal files: a program killed
+    // while reading it leaves them for the next connection to recover.
     QStringList filesBesideStore() const
     {
-        return QDir(QFileInfo(store()).absolutePath()).entryList(QDir::Files, QDir::Name);
+        QStringList files = QDir(QFileInfo(store()).absolutePath()).entryList(QDir::Files, QDir::Name);
+        const QString name = QFileInfo(store()).fileName();
+        files.removeAll(name + QStringLiteral("-wal"));
+        files.removeAll(name + QStringLiteral("-shm"));
+        return files;
     }
+    QStringList chosenFiles() const { return QDir(chosen.path()).entryList(QDir::Files, QDir::Name); }
 };
 
 } // namespace
@@ -98,8 +105,7 @@ private slots:
         own.close();
 
         runUntilKilled([&] { backupStore(s.store(), s.file(QStringLiteral("first")), [](qint64, qint64) { die(); }, 1); });
-        QVERIFY(QFileInfo(s.file(QStringLiteral("first.partial"))).size() > 0);
-        QVERIFY(!QFileInfo::exists(s.file(QStringLiteral("first"))));
+        QCOMPARE(s.chosenFiles(), (QStringList{"first.partial", "first.partial-journal", "notes.partial"}));
 
         if (byNextStart) {
             lbtest::ScriptedDialogs dialogs;
@@ -110,7 +116,7 @@ private slots:
             QCOMPARE(backupStore(s.store(), s.file(QStringLiteral("second")), {}), QString());
             QCOMPARE(storeFileProblem(s.file(QStringLiteral("second"))), QString());
         }
-        QVERIFY(!QFileInfo::exists(s.file(QStringLiteral("first.partial"))));
+        QCOMPARE(s.chosenFiles(), (byNextStart ? QStringList{"notes.partial"} : QStringList{"notes.partial", "second"}));
         QCOMPARE(fingerprint(own.fileName()), QCryptographicHash::hash("mine", QCryptographicHash::Sha256));
         QCOMPARE(s.filesBesideStore(), besideStore);
         QCOMPARE(fingerprint(s.store()), store);
@@ -123,7 +129,7 @@ private slots:
         runUntilKilled([&] { backupStore(s.store(), s.file(QStringLiteral("back")), [](qint64, qint64) { die(); }, 1); });
         QCOMPARE(backupStore(s.store(), s.file(QStringLiteral("back")), {}), QString());
         QCOMPARE(storeFileProblem(s.file(QStringLiteral("back"))), QString());
-        QVERIFY(!QFileInfo::exists(s.file(QStringLiteral("back.partial"))));
+        QCOMPARE(s.chosenFiles(), QStringList{"back"});
     }
 
     // A restore killed while its staged copy was being checked leaves that copy and its

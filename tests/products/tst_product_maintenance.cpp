@@ -383,14 +383,13 @@ private slots:
         QVERIFY(products.edit(QStringLiteral("6901234567892"), Name, QStringLiteral("新米")));
         QVERIFY(products.edit(QStringLiteral("0042"), Code, QStringLiteral("99999999")));
 
-        products.list()->sortByColumn(Price);
-        QCOMPARE(products.list()->storedId(0), QStringLiteral("6901234567892"));
         products.list()->sortByColumn(Code);
         products.list()->sortByColumn(Code); // descending
         QCOMPARE(products.list()->storedId(0), QStringLiteral("0042"));
         QCOMPARE(products.shown(QStringLiteral("0042"), Code), QStringLiteral("99999999"));
-
         products.list()->sortByColumn(Price);
+        QCOMPARE(products.list()->storedId(0), QStringLiteral("6901234567892"));
+
         QTemporaryDir dir;
         products.dialogs.fileNames << dir.filePath(QStringLiteral("商品"));
         products.click("Button10");
