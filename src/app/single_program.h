@@ -2,8 +2,8 @@
 
 namespace lb {
 
-// Takes the store for this program; when another running program has it, says so and
-// returns false (the caller then ends).
+// Takes the store for this program and removes what a killed backup or restore left;
+// when another running program has it, says so and returns false (the caller then ends).
 bool claimStore();
 
 } // namespace lb

@@ -119,12 +119,17 @@ QString stageRestore(const QString &chosen, const QString &storePath, const Copy
             const QString unsynced = syncToDisk(staged);
             return unsynced.isEmpty() ? storeFileProblem(staged) : unsynced;
         });
-    if (!problem.isEmpty()) {
-        QFile::remove(staged);
-        QFile::remove(staged + QStringLiteral("-wal"));
-        QFile::remove(staged + QStringLiteral("-shm"));
-    }
+    if (!problem.isEmpty())
+        removeUnfinishedRestore(storePath);
     return problem;
+}
+
+void removeUnfinishedRestore(const QString &storePath)
+{
+    const QString staged = stagedRestorePath(storePath);
+    QFile::remove(staged);
+    QFile::remove(staged + QStringLiteral("-wal"));
+    QFile::remove(staged + QStringLiteral("-shm"));
 }
 
 QString replaceStoreWithStaged(const QString &storePath)

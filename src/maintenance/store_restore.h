@@ -20,6 +20,11 @@ QString storeFileProblem(const QString &path);
 // empty when the copy stands ready. The store itself is not touched.
 QString stageRestore(const QString &chosen, const QString &storePath, const CopyProgress &progress);
 
+// A restore cut short (the program killed or the machine off) leaves its staged copy
+// beside the store, with that copy's journal files while it was being checked. Removes
+// them, never the store or its safety copy; called at start, with the store claimed.
+void removeUnfinishedRestore(const QString &storePath);
+
 // With every connection to the store closed: keeps the store as the safety copy and
 // renames the staged copy over the store in one step. Returns the reason on failure;
 // the store then stays as it was.

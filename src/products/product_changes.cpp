@@ -19,20 +19,36 @@ const QStringList kEditable{kId,
                             QStringLiteral("sccs"),
                             QStringLiteral("jf")};
 
-void updateProduct(const QString &storedId, const std::map<QString, QVariant> &cells)
+// The code a product has after the batch, when the batch gives it another.
+std::optional<QString> newCode(const QString &storedId, const std::map<QString, QVariant> &cells)
 {
-    if (const auto renamed = cells.find(kId); renamed != cells.end()) {
-        const QString newId = renamed->second.toString();
-        if (newId != storedId && Store::scalar(QStringLiteral("SELECT 1 FROM spxx WHERE id = ?"), {newId}).isValid())
-            throw ActionError(QStringLiteral("商品编号“%1”已存在！").arg(newId));
-    }
+    const auto code = cells.find(kId);
+    if (code == cells.end() || code->second.toString() == storedId)
+        return std::nullopt;
+    return code->second.toString();
+}
+
+// The code a renamed product carries while the batch is written: no code a person can
+// type starts with a control character.
+QString codeWhileRenaming(const QString &storedId)
+{
+    return QChar(0x1) + storedId;
+}
+
+// Writes the cells of the product now stored under `currentId`.
+void updateProduct(const QString &currentId, const std::map<QString, QVariant> &cells, const std::optional<QString> &code)
+{
+    // Every renamed product has left its code by now: a code still present is kept by
+    // another product after the batch too.
+    if (code && Store::scalar(QStringLiteral("SELECT 1 FROM spxx WHERE id = ?"), {*code}).isValid())
+        throw ActionError(QStringLiteral("商品编号“%1”已存在！").arg(*code));
     QStringList assignments;
     QVariantList values;
     for (const auto &[field, value] : cells) {
         assignments << field + QStringLiteral(" = ?");
         values << value;
     }
-    values << storedId;
+    values << currentId;
     Store::run(QStringLiteral("UPDATE spxx SET %1 WHERE id = ?").arg(assignments.join(QStringLiteral(", "))), values);
 }
 
@@ -81,6 +97,15 @@ std::map<QString, QVariant> ProductChanges::cellsOf(const QString &storedId) con
     return product == cells_.end() ? std::map<QString, QVariant>() : product->second;
 }
 
+std::map<QString, QVariant> ProductChanges::valuesOf(const QString &field) const
+{
+    std::map<QString, QVariant> values;
+    for (const auto &[storedId, cells] : cells_)
+        if (const auto cell = cells.find(field); cell != cells.end())
+            values.emplace(storedId, cell->second);
+    return values;
+}
+
 void ProductChanges::set(const QString &storedId, const QString &field, const QVariant &value)
 {
     if (kEditable.contains(field))
@@ -94,9 +119,17 @@ void ProductChanges::write(const QStringList &deletedIds) const
         // Deletions first: a code freed by a deleted product may be given to another one.
         for (const QString &id : deletedIds)
             Store::run(QStringLiteral("DELETE FROM spxx WHERE id = ?"), {id});
+        // Renamed products give up their codes first, so that a code may pass along a
+        // chain (1 to 2, 2 to 3): only the codes after the whole batch must be unique.
         for (const auto &[storedId, cells] : cells_)
-            if (!deletedIds.contains(storedId))
-                updateProduct(storedId, cells);
+            if (!deletedIds.contains(storedId) && newCode(storedId, cells))
+                Store::run(QStringLiteral("UPDATE spxx SET id = ? WHERE id = ?"), {codeWhileRenaming(storedId), storedId});
+        for (const auto &[storedId, cells] : cells_) {
+            if (deletedIds.contains(storedId))
+                continue;
+            const std::optional<QString> code = newCode(storedId, cells);
+            updateProduct(code ? codeWhileRenaming(storedId) : storedId, cells, code);
+        }
         transaction.commit();
     } catch (const ActionError &refused) {
         throw ActionError(QStringLiteral("修改未保存：") + refused.text());

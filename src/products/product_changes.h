@@ -20,13 +20,16 @@ public:
     std::optional<QVariant> value(const QString &storedId, const QString &field) const;
     // Every held cell of one product, by field.
     std::map<QString, QVariant> cellsOf(const QString &storedId) const;
+    // Every held value of one field, by the product's stored code.
+    std::map<QString, QVariant> valuesOf(const QString &field) const;
     void set(const QString &storedId, const QString &field, const QVariant &value);
     bool isEmpty() const { return cells_.empty(); }
     void clear() { cells_.clear(); }
 
     // Deletes the given products and writes every held change in one transaction.
-    // A refused batch writes nothing and throws ActionError saying why; the held
-    // changes stay as they are.
+    // Product codes must be unique once the whole batch is written (codes may pass
+    // from one product to another within it). A refused batch writes nothing and
+    // throws ActionError saying why; the held changes stay as they are.
     void write(const QStringList &deletedIds = {}) const;
 
 private:

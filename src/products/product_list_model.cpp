@@ -66,6 +66,28 @@ QVariant ProductListModel::shownValue(int record, const QString &field) const
     return value(record, field);
 }
 
+QVariant ProductListModel::valueShown(const QList<QVariant> &values, int field) const
+{
+    const qsizetype code = fields().indexOf(QStringLiteral("id"));
+    if (const auto held = changes_.value(values[code].toString(), fields()[field]))
+        return *held;
+    return values[field];
+}
+
+// The stored value, or for a product with a held edit of the field the edit, bound.
+QString ProductListModel::orderTerm(int field, QVariantList &values) const
+{
+    const std::map<QString, QVariant> held = changes_.valuesOf(fields()[field]);
+    if (held.empty())
+        return QueryModel::orderTerm(field, values);
+    QString term = QStringLiteral("CASE \"id\"");
+    for (const auto &[storedId, value] : held) {
+        term += QStringLiteral(" WHEN ? THEN ?");
+        values << storedId << value;
+    }
+    return term + QStringLiteral(" ELSE \"%1\" END").arg(fields()[field]);
+}
+
 QVariant ProductListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.column() == 0 || (role != Qt::DisplayRole && role != Qt::EditRole))

@@ -7,7 +7,8 @@ namespace lb {
 
 // The product list of the maintenance tab: every column of `spxx`, edited in place.
 // Edits are held over the loaded rows (ProductChanges) and shown in their place until
-// they are saved; a new load drops them.
+// they are saved; a new load drops them. A title-click sort and an export go by the
+// values shown, held edits included.
 class ProductListModel : public QueryModel {
     Q_OBJECT
 
@@ -28,6 +29,10 @@ public:
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+protected:
+    QVariant valueShown(const QList<QVariant> &values, int field) const override;
+    QString orderTerm(int field, QVariantList &values) const override;
 
 private:
     ProductChanges changes_;

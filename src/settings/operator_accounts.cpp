@@ -43,13 +43,17 @@ qlonglong updateOperatorAccount(const OperatorEdit &edit)
     const qlonglong id = edit.id.toString().trimmed().toLongLong(&whole);
     if (!whole)
         throw ActionError(QStringLiteral("操作员编号必须是整数：“%1”，修改未保存。").arg(edit.id.toString()));
+    // The login trims what is typed: a name stored with spaces around it could never log in.
+    const QString name = edit.name.trimmed();
+    if (name.isEmpty())
+        throw ActionError(QStringLiteral("操作员名称不能为空，修改未保存。"));
     Transaction transaction;
     if (edit.role != kAdministrator && isLastAdministrator(edit.loadedId))
         throw LastAdministratorError(
-            QStringLiteral("“%1”是最后一个管理员，不能改为其他职务，否则无人能再进入系统设置。").arg(edit.name));
+            QStringLiteral("“%1”是最后一个管理员，不能改为其他职务，否则无人能再进入系统设置。").arg(name));
     try {
         Store::run(QStringLiteral("UPDATE czy SET id = ?, mc = ?, zw = ? WHERE id = ?"),
-                   {id, edit.name, edit.role, edit.loadedId});
+                   {id, name, edit.role, edit.loadedId});
     } catch (const ActionError &refusal) {
         if (id != edit.loadedId && Store::scalar(QStringLiteral("SELECT count(*) FROM czy WHERE id = ?"), {id}).toLongLong() > 0)
             throw ActionError(QStringLiteral("编号 %1 已被其他操作员使用，修改未保存。\n%2").arg(id).arg(refusal.text()));
@@ -59,11 +63,16 @@ qlonglong updateOperatorAccount(const OperatorEdit &edit)
     return id;
 }
 
+void refuseDeletingLastAdministrator(qlonglong id)
+{
+    if (isLastAdministrator(id))
+        throw LastAdministratorError(QStringLiteral("不能删除最后一个管理员，否则无人能再进入系统设置。"));
+}
+
 void deleteOperatorAccount(qlonglong id)
 {
     Transaction transaction;
-    if (isLastAdministrator(id))
-        throw LastAdministratorError(QStringLiteral("不能删除最后一个管理员，否则无人能再进入系统设置。"));
+    refuseDeletingLastAdministrator(id);
     Store::run(QStringLiteral("DELETE FROM czy WHERE id = ?"), {id});
     transaction.commit();
 }

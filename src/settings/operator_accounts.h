@@ -32,10 +32,15 @@ struct OperatorEdit {
 // salted hash of the password; returns the number. Throws ActionError.
 qlonglong addOperatorAccount(const QString &name, const QString &role, const QString &password);
 
-// Writes an edited row and returns its number as stored. Refuses, changing nothing, to
-// give the last administrator another role (LastAdministratorError), and a number that
-// is not a whole number or that another operator has (ActionError with the reason).
+// Writes an edited row, its name trimmed as the login trims it, and returns its number
+// as stored. Refuses, changing nothing, to give the last administrator another role
+// (LastAdministratorError), and an empty name or a number that is not a whole number or
+// that another operator has (ActionError with the reason).
 qlonglong updateOperatorAccount(const OperatorEdit &edit);
+
+// Throws LastAdministratorError when the operator is the last administrator, so that
+// his deletion is refused before anyone is asked to confirm it.
+void refuseDeletingLastAdministrator(qlonglong id);
 
 // Deletes the operator; refuses, changing nothing, to delete the last administrator
 // (LastAdministratorError). Throws ActionError.

@@ -141,6 +141,7 @@ bool OperatorsTab::writePendingEdit()
     try {
         const qlonglong written = updateOperatorAccount(edit);
         model_.setValue(record, kLoadedId, written);
+        model_.setValue(record, QStringLiteral("mc"), edit.name.trimmed());
         pending_.reset();
         return true;
     } catch (const LastAdministratorError &refusal) {
@@ -183,6 +184,8 @@ void OperatorsTab::deleteOperator()
     if (record < 0)
         return;
     const qlonglong id = loadedId(record);
+    if (!runAction([id] { refuseDeletingLastAdministrator(id); }))
+        return;
     if (!dialogs().confirm(QStringLiteral("确认删除当前用户: ") + model_.value(record, QStringLiteral("mc")).toString()))
         return;
     if (!runAction([id] { deleteOperatorAccount(id); }))

@@ -1,5 +1,6 @@
 #include "settings/store_discount.h"
 
+#include "core/action_error.h"
 #include "core/typed_figure.h"
 
 #include "store/shop_settings.h"
@@ -14,6 +15,8 @@ std::optional<Decimal> parseStoreDiscount(const QString &text)
 
 void saveStoreDiscount(const Decimal &rate)
 {
+    if (rate <= Decimal())
+        throw ActionError(QStringLiteral("折扣必须大于0，例如 0.9 表示9折，修改未保存。"));
     Transaction transaction;
     ensureShopSettingsRow();
     Store::run(QStringLiteral("UPDATE prt SET zk = ?"), {rate.toVariant()});

@@ -12,7 +12,8 @@ namespace lb {
 // "1.2.3"). A factor beyond the typed range throws ActionError.
 std::optional<Decimal> parseStoreDiscount(const QString &text);
 
-// Stores the rate in prt.zk, creating the row when there is none. Throws ActionError.
+// Stores the rate in prt.zk, creating the row when there is none. A rate of 0 or less
+// would make prices free or negative: refused, nothing stored. Throws ActionError.
 void saveStoreDiscount(const Decimal &rate);
 
 } // namespace lb

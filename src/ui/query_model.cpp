@@ -286,8 +286,14 @@ void QueryModel::sortInMemory(int fieldIdx, bool descending)
     for (const QModelIndex &i : before)
         beforeOrder << rows_[i.row()].last().toLongLong();
     const qlonglong currentOrder = current_ >= 0 ? rows_[current_].last().toLongLong() : -1;
+    // Each row's sort value by its fetch position, taken once rather than per comparison.
+    QHash<qlonglong, QVariant> shown;
+    for (const auto &row : rows_)
+        shown.insert(row.last().toLongLong(), fieldIdx < 0 ? row[key] : valueShown(row, fieldIdx));
     std::stable_sort(rows_.begin(), rows_.end(), [&](const QList<QVariant> &a, const QList<QVariant> &b) {
-        return descending ? lessThan(b[key], a[key]) : lessThan(a[key], b[key]);
+        const QVariant &x = shown[a.last().toLongLong()];
+        const QVariant &y = shown[b.last().toLongLong()];
+        return descending ? lessThan(y, x) : lessThan(x, y);
     });
     QHash<qlonglong, int> rowOfOrder;
     for (int i = 0; i < rows_.size(); ++i)
@@ -303,18 +309,23 @@ void QueryModel::sortInMemory(int fieldIdx, bool descending)
         emit currentRecordChanged(current_);
 }
 
-QString QueryModel::orderedSql() const
+QString QueryModel::orderTerm(int field, QVariantList &) const
 {
+    // By position: the result's names may repeat or need quoting.
+    return QString::number(field + 1);
+}
+
+QString QueryModel::orderedSql(QVariantList &values) const
+{
+    values = values_;
     if (sortField_ < 0)
         return sql_;
     QString inner = sql_.trimmed();
     while (inner.endsWith(QLatin1Char(';')))
         inner = inner.chopped(1).trimmed();
-    // By position: the result's names may repeat or need quoting.
+    const QString term = orderTerm(sortField_, values);
     return QStringLiteral("SELECT * FROM (%1) ORDER BY %2%3")
-        .arg(inner)
-        .arg(sortField_ + 1)
-        .arg(sortDescending_ ? QStringLiteral(" DESC") : QString());
+        .arg(inner, term, sortDescending_ ? QStringLiteral(" DESC") : QString());
 }
 
 // Runs the query again in the new order and fetches as many records as were held, so
@@ -326,7 +337,11 @@ bool QueryModel::sortByQuery(int fieldIdx, bool descending)
     sortField_ = fieldIdx;
     sortDescending_ = descending;
     std::optional<QSqlQuery> query;
-    const bool ran = runAction([&] { query = Store::run(orderedSql(), values_); });
+    const bool ran = runAction([&] {
+        QVariantList values;
+        const QString sql = orderedSql(values);
+        query = Store::run(sql, values);
+    });
     if (!ran) {
         sortField_ = previousField;
         sortDescending_ = previousDescending;
@@ -488,21 +503,26 @@ QString QueryModel::footerText(int column) const
 
 void QueryModel::forEachRecord(const std::function<bool(const QList<QVariant> &record)> &visit) const
 {
+    QList<QVariant> record(fields_.size());
+    const auto visitShown = [&](const QList<QVariant> &values) {
+        for (int i = 0; i < fields_.size(); ++i)
+            record[i] = valueShown(values, i);
+        return visit(record);
+    };
     if (isComplete()) {
-        QList<QVariant> record(fields_.size());
-        for (const auto &row : rows_) {
-            std::copy(row.begin(), row.end() - 1, record.begin());
-            if (!visit(record))
+        for (const auto &row : rows_)
+            if (!visitShown(row))
                 return;
-        }
         return;
     }
-    QSqlQuery query = Store::run(orderedSql(), values_);
-    QList<QVariant> record(fields_.size());
+    QVariantList bound;
+    const QString sql = orderedSql(bound);
+    QSqlQuery query = Store::run(sql, bound);
+    QList<QVariant> values(fields_.size());
     while (query.next()) {
         for (int i = 0; i < fields_.size(); ++i)
-            record[i] = query.value(i);
-        if (!visit(record))
+            values[i] = query.value(i);
+        if (!visitShown(values))
             return;
     }
 }

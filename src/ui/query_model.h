@@ -51,12 +51,13 @@ struct GridColumn {
 // on the store's connection (a second connection would not see its rows).
 // setValue() and removeRecord() adjust the footers by the change.
 //
-// Sorting by a title click: markers belong to the columns and survive a new load; a
-// load brings the rows back in the query's own order. When the whole result is held it
-// is sorted in memory (changed values and removed records stay as they are); otherwise
-// the query runs again with ORDER BY on that column and as many records as were held
-// are fetched anew, so values changed in memory are not kept by such a sort. The
-// current record is kept when it is among the records fetched (compared by value).
+// Sorting by a title click goes by the values shown (valueShown, orderTerm). Markers
+// belong to the columns and survive a new load; a load brings the rows back in the
+// query's own order. When the whole result is held it is sorted in memory (changed
+// values and removed records stay as they are); otherwise the query runs again with
+// ORDER BY on that column and as many records as were held are fetched anew, so values
+// changed in memory are not kept by such a sort. The current record is kept when it is
+// among the records fetched (compared by value).
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -105,9 +106,9 @@ public:
     bool footersReady() const { return footersReady_; }
 
     // Every record of the result in its current order (a title-click sort included),
-    // each as its values in fields() order: from memory when the whole result is held,
-    // otherwise by running the query again (nothing is added to the model). `visit`
-    // returns false to stop. Throws ActionError.
+    // each as its values in fields() order as shown (valueShown): from memory when the
+    // whole result is held, otherwise by running the query again (nothing is added to
+    // the model). `visit` returns false to stop. Throws ActionError.
     void forEachRecord(const std::function<bool(const QList<QVariant> &record)> &visit) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -125,9 +126,19 @@ signals:
     // A user's edit of a cell in an editable column.
     void recordEdited(int record, const QString &field);
 
+protected:
+    // The value a record shows in a result field, from its held values (in fields()
+    // order): the held value itself, unless the model lays edits of its own over it.
+    // Title-click sorting and forEachRecord go by what is shown.
+    virtual QVariant valueShown(const QList<QVariant> &values, int field) const { return values[field]; }
+    // The ORDER BY term of a sort by a new query on a result field: its position, unless
+    // the model lays edits of its own over it (their values then appended to `values`).
+    virtual QString orderTerm(int field, QVariantList &values) const;
+
 private:
     int fieldIndex(const QString &field) const;
-    QString orderedSql() const;
+    // The query in the order of the title-click sort, with the values it binds.
+    QString orderedSql(QVariantList &values) const;
     // Reads up to `limit` records from the open query (closing it at the end).
     QList<QList<QVariant>> readRecords(qsizetype limit, qsizetype firstPosition);
     void sortInMemory(int fieldIdx, bool descending);

@@ -7,6 +7,7 @@
 #include "suppliers/supplier_window.h"
 #include "core/session.h"
 #include "login/login_window.h"
+#include "login/operator_login.h"
 #include "store/config_file.h"
 #include "store/store.h"
 #include "support/scripted_dialogs.h"
@@ -20,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <sodium.h>
 
 using namespace lb;
 using lbtest::TempStore;
@@ -151,6 +153,58 @@ private slots:
         login.logIn(QStringLiteral("nohash"), QString());
         QCOMPARE(login.loggedIn.size(), 0);
         QCOMPARE(login.dialogs.shown, QStringList{"用户名或密码有误，请重新输入！"});
+    }
+
+    // A store that fails while the accounts are read says so; it is no wrong password.
+    void aStoreReadErrorIsShownAsSuch()
+    {
+        Login login;
+        TempStore::addOperator(5, QStringLiteral("双名"), QStringLiteral("收银员"), QStringLiteral("555"));
+        TempStore::addOperator(6, QStringLiteral("双名"), QStringLiteral("收银员"), QStringLiteral("666"));
+        // The second account's row fails as it is read, after the first one was checked.
+        TempStore::exec(QStringLiteral("ALTER TABLE czy RENAME TO czy_rows"));
+        TempStore::exec(QStringLiteral("CREATE VIEW czy AS SELECT id, mc, zw,"
+                                       " CASE WHEN id = 6 THEN json(mc || '{') ELSE mm END AS mm FROM czy_rows"));
+        login.logIn(QStringLiteral("双名"), QStringLiteral("666"));
+        QCOMPARE(login.loggedIn.size(), 0);
+        QCOMPARE(login.dialogs.shown.size(), 1);
+        QVERIFY2(login.dialogs.shown[0] != QStringLiteral("用户名或密码有误，请重新输入！"), qPrintable(login.dialogs.shown[0]));
+        QCOMPARE(login.password()->text(), QStringLiteral("666"));
+    }
+
+    // Every refused login checks one hash, so that the time of the answer tells no names:
+    // without an account to check, a hash made at the program's own limits stands in.
+    void everyRefusalChecksAHash_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("standIn");
+        QTest::newRow("no such operator") << "nobody" << "111" << true;
+        QTest::newRow("empty name") << "" << "" << true;
+        QTest::newRow("no stored password") << "nohash" << "" << true;
+        QTest::newRow("wrong password") << "收银甲" << "999" << false;
+    }
+    void everyRefusalChecksAHash()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, standIn);
+        TempStore home;
+        TempStore::addOperator(2, QStringLiteral("收银甲"), QStringLiteral("收银员"), QStringLiteral("111"));
+        TempStore::exec(QStringLiteral("INSERT INTO czy (id, mc, zw, mm) VALUES (9, 'nohash', '管理员', '')"));
+        QStringList checked;
+        const auto role = authenticateOperator(user, password, [&](const QString &typed, const QString &hash) {
+            checked << hash;
+            return checkPassword(typed, hash);
+        });
+        QVERIFY(!role);
+        QCOMPARE(checked.size(), 1);
+        const QByteArray hash = checked[0].toLatin1();
+        QCOMPARE(hash == TempStore::scalar(QStringLiteral("SELECT mm FROM czy WHERE id = 2")).toByteArray(), !standIn);
+        if (standIn) // a well-formed hash at the limits the program stores passwords with
+            QCOMPARE(crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                                    crypto_pwhash_MEMLIMIT_INTERACTIVE),
+                     0);
     }
 
     void closingTheLoginWindowByItsTitleBarEndsTheProgram()

@@ -4,6 +4,7 @@
 #include "store/store.h"
 #include "reports/reports_window.h"
 #include "support/scripted_dialogs.h"
+#include "support/spreadsheet_reader.h"
 #include "support/temp_store.h"
 #include "ui/data_grid.h"
 
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
 
@@ -218,6 +220,41 @@ private slots:
         QCOMPARE(products.codes(), QStringList({"0042", "42", "6901234567893"}));
     }
 
+    // Codes must be unique after the batch, not after each of its steps.
+    void codesAreUniqueAfterTheWholeBatch_data()
+    {
+        QTest::addColumn<QStringList>("renames"); // stored code, new code, ...
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QStringList>("codes"); // stored afterwards
+        QTest::newRow("a chain") << QStringList{"0042", "42", "42", "43"} << ""
+                                 << QStringList{"42", "43", "6901234567892"};
+        QTest::newRow("a swap") << QStringList{"0042", "42", "42", "0042"} << ""
+                                << QStringList{"0042", "42", "6901234567892"};
+        QTest::newRow("a code freed and taken twice") << QStringList{"0042", "50", "42", "50"}
+                                                      << "修改未保存：商品编号“50”已存在！"
+                                                      << QStringList{"0042", "42", "6901234567892"};
+        QTest::newRow("a code kept by another") << QStringList{"0042", "43", "42", "6901234567892"}
+                                                << "修改未保存：商品编号“6901234567892”已存在！"
+                                                << QStringList{"0042", "42", "6901234567892"};
+    }
+    void codesAreUniqueAfterTheWholeBatch()
+    {
+        QFETCH(QStringList, renames);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, codes);
+        Products products;
+        for (qsizetype i = 0; i < renames.size(); i += 2)
+            QVERIFY(products.edit(renames[i], Code, renames[i + 1]));
+        products.dialogs.answers << true;
+        products.click("Button4");
+        QCOMPARE(products.dialogs.shown.last(), refusal.isEmpty() ? QStringLiteral("确认修改数据库?") : refusal);
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT group_concat(id, ' ') FROM (SELECT id FROM spxx ORDER BY id)"))
+                     .toString(),
+                 codes.join(u' '));
+        if (refusal.isEmpty()) // each product under its new code, with its own name
+            QCOMPARE(Products::stored("spmc", renames[1]).toString(), QStringLiteral("可乐"));
+    }
+
     void storeFailureRefusesTheBatch()
     {
         Products products;
@@ -267,7 +304,7 @@ private slots:
     {
         Products products;
         QVERIFY(products.edit(QStringLiteral("0042"), Price, QStringLiteral("9.9")));
-        products.list()->sortByColumn(Price); // ascending by stored price: 42, 0042, 6901…
+        products.list()->sortByColumn(Price); // ascending by shown price: 42, 0042, 6901…
         QCOMPARE(products.list()->storedId(1), QStringLiteral("0042"));
         QCOMPARE(products.list()->index(1, Price).data().toString(), QStringLiteral("9.9"));
         QCOMPARE(products.list()->index(0, Price).data().toString(), QStringLiteral("2.5"));
@@ -307,8 +344,9 @@ private slots:
         products.click("Button3");
         QVERIFY(!products.list()->isComplete());
         QVERIFY(products.edit(QStringLiteral("700007"), Price, QStringLiteral("0.5")));
-        products.list()->sortByColumn(Price); // by the stored prices: a new query
-        QCOMPARE(products.list()->storedId(0), QStringLiteral("42"));
+        products.list()->sortByColumn(Price); // by the shown prices: a new query
+        QCOMPARE(products.list()->storedId(0), QStringLiteral("700007"));
+        QCOMPARE(products.list()->storedId(1), QStringLiteral("42"));
         QCOMPARE(products.shown(QStringLiteral("700007"), Price), QStringLiteral("0.5"));
         while (products.list()->canFetchMore())
             products.list()->fetchMore();
@@ -320,6 +358,61 @@ private slots:
         QCOMPARE(TempStore::scalar(QStringLiteral("SELECT COUNT(*) FROM spxx WHERE spmc = '末尾'")).toInt(), 1);
         QCOMPARE(products.list()->index(last, Name).data().toString(), QStringLiteral("末尾"));
         QVERIFY(products.list()->changes().isEmpty());
+    }
+
+    // The list as shown, held edits included, is what a sort orders and what an export
+    // writes; a long list (held in part, sorted and exported by new queries) alike.
+    void sortAndExportGoByTheShownValues_data()
+    {
+        QTest::addColumn<bool>("longList");
+        QTest::newRow("whole list") << false;
+        QTest::newRow("long list") << true;
+    }
+    void sortAndExportGoByTheShownValues()
+    {
+        QFETCH(bool, longList);
+        Products products;
+        if (longList) {
+            Transaction many;
+            for (int i = 0; i < 3 * QueryModel::BlockSize; ++i)
+                TempStore::addProduct(QStringLiteral("7%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("货品"),
+                                      QString::number(10 + i));
+            many.commit();
+            products.click("Button3");
+        }
+        QCOMPARE(products.list()->isComplete(), !longList);
+        QVERIFY(products.edit(QStringLiteral("6901234567892"), Price, QStringLiteral("1")));
+        QVERIFY(products.edit(QStringLiteral("6901234567892"), Name, QStringLiteral("新米")));
+        QVERIFY(products.edit(QStringLiteral("0042"), Code, QStringLiteral("99999999")));
+
+        products.list()->sortByColumn(Code);
+        products.list()->sortByColumn(Code); // descending
+        QCOMPARE(products.list()->storedId(0), QStringLiteral("0042"));
+        QCOMPARE(products.shown(QStringLiteral("0042"), Code), QStringLiteral("99999999"));
+        products.list()->sortByColumn(Price);
+        QCOMPARE(products.list()->storedId(0), QStringLiteral("6901234567892"));
+
+        QTemporaryDir dir;
+        products.dialogs.fileNames << dir.filePath(QStringLiteral("商品"));
+        products.click("Button10");
+        QCOMPARE(products.dialogs.shown.last(), QStringLiteral("数据导出完毕！"));
+        const QList<lbtest::ReadSheet> sheets = lbtest::readXls(dir.filePath(QStringLiteral("商品.xls")));
+        QVERIFY(!sheets.isEmpty());
+        const QList<QList<QVariant>> &rows = sheets[0].rows;
+        QCOMPARE(rows.size(), longList ? 1 + 3 + 3 * QueryModel::BlockSize : 1 + 3);
+        const qsizetype code = products.list()->fields().indexOf(QStringLiteral("id"));
+        const qsizetype name = products.list()->fields().indexOf(QStringLiteral("spmc"));
+        const qsizetype price = products.list()->fields().indexOf(QStringLiteral("sj"));
+        // Ascending by the shown price: 大米 at 1 first, then 雪碧 at 2.5, then 可乐 at 3 under its new code.
+        QCOMPARE(rows[1][code].toString(), QStringLiteral("6901234567892"));
+        QCOMPARE(rows[1][name].toString(), QStringLiteral("新米"));
+        QCOMPARE(rows[1][price].toDouble(), 1.0);
+        QCOMPARE(rows[2][code].toString(), QStringLiteral("42"));
+        QCOMPARE(rows[3][code].toString(), QStringLiteral("99999999"));
+        QCOMPARE(rows[3][name].toString(), QStringLiteral("可乐"));
+        // Nothing was saved.
+        QCOMPARE(Products::stored("spmc", QStringLiteral("6901234567892")).toString(), QStringLiteral("大米"));
+        QVERIFY(Products::stored("id", QStringLiteral("0042")).isValid());
     }
 
     void reopeningTheWindowDropsHeldEdits()

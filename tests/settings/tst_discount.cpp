@@ -143,6 +143,30 @@ private slots:
         QCOMPARE(Discount::storedRate(), QStringLiteral("0.95"));
     }
 
+    // A factor of 0 or less would make goods free or pay the customer to take them.
+    void aRateOfZeroOrLessIsRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << "0";
+        QTest::newRow("zero with decimals") << "0.00";
+        QTest::newRow("pasted negative") << "-0.9";
+    }
+    void aRateOfZeroOrLessIsRefused()
+    {
+        QFETCH(QString, text);
+        Discount d(0.95);
+        d.box->setText(text);
+        d.save();
+        QCOMPARE(d.dialogs.shown, QStringList{QStringLiteral("折扣必须大于0，例如 0.9 表示9折，修改未保存。")});
+        QCOMPARE(Discount::storedRate(), QStringLiteral("0.95"));
+        // The smallest rate above zero is still a rate.
+        d.dialogs.clear();
+        d.box->setText(QStringLiteral("0.01"));
+        d.save();
+        QCOMPARE(d.dialogs.shown, QStringList{QStringLiteral("折扣修改成功！")});
+        QCOMPARE(Discount::storedRate(), QStringLiteral("0.01"));
+    }
+
     void withoutAPrtRowTheSaveMakesIt()
     {
         Discount d;

@@ -212,6 +212,39 @@ private slots:
         QCOMPARE(Operators::stored().last(), QStringLiteral("9|王五五|收银员"));
     }
 
+    // The login trims the name typed: a name is stored trimmed, and an empty one is refused.
+    void namesTypedInTheListAreTrimmed_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("spaces around") << " 王五五 " << "" << "7|王五五|收银员";
+        QTest::newRow("ideographic space") << "\u3000王五五\t" << "" << "7|王五五|收银员";
+        QTest::newRow("only spaces") << "   " << "操作员名称不能为空，修改未保存。" << "7|王五|收银员";
+        QTest::newRow("empty") << "" << "操作员名称不能为空，修改未保存。" << "7|王五|收银员";
+    }
+    void namesTypedInTheListAreTrimmed()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        Operators o;
+        o.select(2);
+        o.edit(2, 2, typed);
+        o.select(0);
+        QCOMPARE(o.dialogs.shown, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(Operators::stored().last(), stored);
+        if (!message.isEmpty())
+            return;
+        QCOMPARE(o.listed().last(), stored);
+        LoginWindow login;
+        QSignalSpy loggedIn(&login, &LoginWindow::loggedIn);
+        login.findChild<QLineEdit *>(QStringLiteral("Edit4"))->setText(typed);
+        login.findChild<QLineEdit *>(QStringLiteral("Edit3"))->setText(QStringLiteral("7"));
+        login.Image2Click();
+        QCOMPARE(loggedIn.size(), 1);
+    }
+
     void setPasswordOfTheSelectedOperator()
     {
         Operators o;
@@ -257,8 +290,9 @@ private slots:
         o.dialogs.answers.enqueue(true);
         o.select(0);
         o.click("deleteOperator");
-        QCOMPARE(o.dialogs.shown.size(), 2);
-        QCOMPARE(o.dialogs.shown[1], QStringLiteral("不能删除最后一个管理员，否则无人能再进入系统设置。"));
+        // Refused at once: no one is asked to confirm a deletion that cannot happen.
+        QCOMPARE(o.dialogs.shown, QStringList{QStringLiteral("不能删除最后一个管理员，否则无人能再进入系统设置。")});
+        QCOMPARE(o.dialogs.answers.size(), 1);
         QCOMPARE(Operators::stored(), kInitial);
         QCOMPARE(o.listed(), kInitial);
 
