@@ -2,7 +2,6 @@
 
 #include "core/action_error.h"
 #include "core/typed_figure.h"
-
 #include "store/shop_settings.h"
 #include "store/store.h"
 
