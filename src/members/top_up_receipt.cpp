@@ -1,8 +1,10 @@
 #include "members/top_up_receipt.h"
 
+#include "core/action_error.h"
 #include "core/gbk.h"
 #include "core/texts.h"
 #include "devices/raw_printer.h"
+#include "devices/receipt_status.h"
 #include "store/config_file.h"
 
 namespace lb {
@@ -25,7 +27,14 @@ QByteArray buildTopUpReceipt(const TopUp &t)
 
 void printTopUpReceipt(const TopUp &topUp)
 {
-    const QString printer = ReadConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"));
+    QString printer;
+    try {
+        printer = ReadConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"));
+    } catch (const ActionError &error) {
+        // The top-up is already stored: an unreadable settings file costs only the paper.
+        ReceiptStatus::instance().reportNotPrinted(error.text());
+        return;
+    }
     PrintRaw(printer, QStringLiteral("PaperFeed"), buildTopUpReceipt(topUp));
 }
 

@@ -254,6 +254,38 @@ private slots:
         QCOMPARE(balance(QStringLiteral("8001")), QStringLiteral("220.5"));
     }
 
+    // A settings file that cannot be read or made costs only the paper: the top-up is
+    // kept and the notice says why, as for a printer that fails.
+    void aReceiptWhoseSettingsCannotBeReadLeavesTheTopUp_data()
+    {
+        QTest::addColumn<bool>("pathIsFolder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder missing") << false << "小票未打印：无法创建配置文件 ";
+        QTest::newRow("path is a folder") << true << "小票未打印：无法读取配置文件 ";
+    }
+    void aReceiptWhoseSettingsCannotBeReadLeavesTheTopUp()
+    {
+        QFETCH(bool, pathIsFolder);
+        QFETCH(QString, reason);
+        Members m;
+        addMembers(1);
+        openTopUp(m, 0);
+        const QString config = pathIsFolder ? m.store.home() : m.store.home() + QStringLiteral("/missing/config.ini");
+        qputenv("LBPOS_CONFIG", config.toUtf8());
+        m.type(QStringLiteral("receivedEdit"), QStringLiteral("100"));
+        m.find<QCheckBox>(QStringLiteral("printReceiptBox"))->setChecked(true);
+        m.click(QStringLiteral("topUpConfirm"));
+
+        QCOMPARE(m.boxes.shown, QStringList());
+        auto *shown = m.find<QLabel>(QStringLiteral("ReceiptNotice"));
+        QVERIFY(shown->isVisible());
+        QVERIFY2(shown->text().startsWith(reason + config), qPrintable(shown->text()));
+        QCOMPARE(balance(QStringLiteral("8001")), QStringLiteral("120.5"));
+        QCOMPARE(rows(QStringLiteral("SELECT je, ss, zs, ye FROM czxf")), QStringList{"je=100 ss=100 zs=0 ye=120.5"});
+        QVERIFY(!m.visible(QStringLiteral("topUpPanel")));
+        QVERIFY(printer.receivesNothing(300));
+    }
+
     void enterMovesToTheButtonAndTopsUp()
     {
         Members m;
