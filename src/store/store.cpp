@@ -15,18 +15,20 @@ QString Store::openError_ = QStringLiteral("数据库未打开");
 
 namespace {
 
+const QString kFailed = QStringLiteral("数据库操作失败，本次操作没有完成。请检查输入的内容后重试。");
+
 // What happened and what to do, in the cashier's words, before the database's own text.
 QString adviceFor(const QSqlError &error)
 {
     bool numeric = false;
     const int extended = error.nativeErrorCode().toInt(&numeric);
     if (!numeric)
-        return QStringLiteral("数据库操作失败，本次操作没有完成。");
+        return kFailed;
     switch (extended & 0xff) { // primary SQLite result code
     case 19: // SQLITE_CONSTRAINT
         if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
             return QStringLiteral("编号已存在，数据没有保存。请换一个编号，或修改已有的那一条。");
-        return QStringLiteral("数据库操作失败，本次操作没有完成。");
+        return kFailed;
     case 13: // SQLITE_FULL
         return QStringLiteral("磁盘已满，数据没有保存。请清理磁盘空间后重试。");
     case 8: // SQLITE_READONLY
@@ -42,7 +44,7 @@ QString adviceFor(const QSqlError &error)
     case 14: // SQLITE_CANTOPEN
         return QStringLiteral("无法打开数据库文件，请检查文件和文件夹。");
     default:
-        return QStringLiteral("数据库操作失败，本次操作没有完成。");
+        return kFailed;
     }
 }
 

@@ -3,6 +3,10 @@
 #include "support/visible_texts.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -12,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 using namespace lb;
 
@@ -82,11 +87,30 @@ private slots:
     {
         QFETCH(int, button);
         QFETCH(QString, text);
-        QDialogButtonBox buttons(QDialogButtonBox::StandardButton(button));
-        QCOMPARE(readText(buttons.button(QDialogButtonBox::StandardButton(button))->text()), text);
+        const auto standard = QDialogButtonBox::StandardButton(button);
+        QDialogButtonBox buttons{standard};
+        QCOMPARE(readText(buttons.button(standard)->text()), text);
         QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("确认吗?"),
                         QMessageBox::StandardButton(button));
         QCOMPARE(readText(box.button(QMessageBox::StandardButton(button))->text()), text);
+    }
+
+    void contextMenusAndCalendarAreChinese()
+    {
+        QLineEdit field;
+        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList texts;
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator())
+                texts << QStringLiteral("menu: ") + action->text().section(u'\t', 0, 0); // "\tCtrl+C" names a key
+        QCalendarWidget calendar;
+        calendar.setSelectedDate(QDate(2014, 7, 24));
+        calendar.show();
+        texts << QStringLiteral("month: ")
+                + calendar.findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"))->text();
+        QVERIFY2(texts.size() > 5, qPrintable(texts.join(u'\n')));
+        const QStringList latin = lbtest::textsWithLatinLetters(texts, {});
+        QVERIFY2(latin.isEmpty(), qPrintable(QStringLiteral("\n") + latin.join(u'\n')));
     }
 
     void theQuestionOfTheProgramAsksInChinese()
@@ -126,7 +150,7 @@ private slots:
             static_cast<QDialog *>(box)->reject();
         });
         const QString chosen = save ? QtDialogs().saveFileName(QStringLiteral("备份"), QStringLiteral("DataBack"),
-                                                               QStringLiteral("所有文件 (*)"))
+                                                               QStringLiteral("所有文件 (*)"), nullptr)
                                     : QtDialogs().openFileName(QStringLiteral("恢复"), QString());
         QCOMPARE(chosen, QString());
         QVERIFY2(texts.size() > 5, qPrintable(texts.join(u'\n')));

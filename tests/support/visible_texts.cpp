@@ -87,20 +87,21 @@ QStringList visibleTexts(QWidget *window)
     return texts;
 }
 
-QStringList textsWithLatinLetters(const QStringList &texts, const QStringList &allowedWords)
+QStringList textsWithLatinLetters(const QStringList &texts, const QStringList &allowedPatterns)
 {
     static const QRegularExpression mnemonic(QStringLiteral("\\(&[A-Za-z0-9]\\)|&(?=\\S)"));
-    static const QRegularExpression latinWord(QStringLiteral("[A-Za-z][A-Za-z0-9]*"));
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    QList<QRegularExpression> allowed;
+    for (const QString &pattern : allowedPatterns)
+        allowed << QRegularExpression(pattern);
     QStringList found;
     for (const QString &entry : texts) {
-        const qsizetype colon = entry.indexOf(QStringLiteral(": "));
-        QString text = entry.mid(colon + 2);
+        QString text = entry.mid(entry.indexOf(QStringLiteral(": ")) + 2);
         text.remove(mnemonic);
-        for (auto it = latinWord.globalMatch(text); it.hasNext();)
-            if (!allowedWords.contains(it.next().captured())) {
-                found << entry;
-                break;
-            }
+        for (const QRegularExpression &pattern : allowed)
+            text.remove(pattern);
+        if (text.contains(latin))
+            found << entry;
     }
     return found;
 }

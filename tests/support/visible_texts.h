@@ -12,8 +12,8 @@ namespace lbtest {
 // tooltips. Each entry reads "<object name>: <text>".
 QStringList visibleTexts(QWidget *window);
 
-// The entries that still hold a Latin letter once the mnemonics ("(&Y)", "&") and the
-// allowed words are taken out. Allowed words are whole Latin words (COM1, xls, VIP).
-QStringList textsWithLatinLetters(const QStringList &texts, const QStringList &allowedWords);
+// The entries that still hold a Latin letter once the mnemonics ("(&Y)", "&") and every
+// match of the allowed patterns (regular expressions: "COM[1-4]", "xls") are taken out.
+QStringList textsWithLatinLetters(const QStringList &texts, const QStringList &allowedPatterns);
 
 } // namespace lbtest
