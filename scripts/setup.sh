@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc qt6-serialport-dev
   libsodium-dev libcups2-dev cups cups-daemon cups-client socat
   unixodbc odbc-postgresql tdsodbc postgresql-15 libfreexl-dev fonts-wqy-microhei
-  libsqlite3-dev libxlsxwriter-dev python3-openpyxl python3-xlrd
+  libsqlite3-dev libxlsxwriter-dev python3-openpyxl python3-xlrd qt6-translations-l10n
   "$@"
 )
 missing=()

@@ -3,6 +3,7 @@
 #include "app/single_program.h"
 #include "core/dialogs.h"
 #include "core/install_settings.h"
+#include "core/qt_translation.h"
 #include "login/login_window.h"
 #include "store/store_lock.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     // Also the name of the user's data and configuration folders (~/.local/share/lbpos).
     QApplication::setApplicationName(QStringLiteral("lbpos"));
     QApplication::setQuitOnLastWindowClosed(false);
+    lb::installQtChineseTexts();
     const lb::CommandLine command = lb::readCommandLine(QApplication::arguments());
     if (command.outcome != lb::CommandLine::Outcome::Run) {
         const bool refused = command.outcome == lb::CommandLine::Outcome::Refuse;

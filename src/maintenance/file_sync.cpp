@@ -4,35 +4,25 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace lb {
-namespace {
 
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-} // namespace
-
-QString syncToDisk(const QString &path)
+FileFailure syncToDisk(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return systemError();
-    const bool synced = ::fsync(fd) == 0;
-    const QString error = synced ? QString() : systemError();
+        return FileFailure::ofErrno(errno);
+    const FileFailure failure = ::fsync(fd) == 0 ? FileFailure() : FileFailure::ofErrno(errno);
     ::close(fd);
-    return error;
+    return failure;
 }
 
-QString renameOver(const QString &from, const QString &to)
+FileFailure renameOver(const QString &from, const QString &to)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return systemError();
+        return FileFailure::ofErrno(errno);
     return syncToDisk(QFileInfo(to).absolutePath());
 }
 

@@ -23,6 +23,8 @@ SqliteFile::~SqliteFile()
 bool SqliteFile::fail()
 {
     error_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+    code_ = db_ ? sqlite3_errcode(db_) : SQLITE_NOMEM;
+    systemError_ = db_ ? sqlite3_system_errno(db_) : 0;
     return false;
 }
 
@@ -31,6 +33,7 @@ bool SqliteFile::exec(const char *sql)
     if (!opened_)
         return false;
     error_.clear();
+    code_ = SQLITE_OK;
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK || fail();
 }
 
@@ -40,6 +43,7 @@ QStringList SqliteFile::firstColumn(const char *sql)
     if (!opened_)
         return values;
     error_.clear();
+    code_ = SQLITE_OK;
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
         fail();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "maintenance/file_failure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +22,8 @@ public:
     sqlite3 *handle() const { return db_; }
     // The reason of the last failure.
     QString error() const { return error_; }
+    // The last failure with its cause (disk full, no permission, not a database ...).
+    FileFailure failure() const { return FileFailure::ofSqlite(code_, systemError_, error_); }
 
     // Runs statements without results; false with error() on failure.
     bool exec(const char *sql);
@@ -32,6 +36,8 @@ private:
     sqlite3 *db_ = nullptr;
     bool opened_ = false;
     QString error_;
+    int code_ = 0;
+    int systemError_ = 0;
 };
 
 } // namespace lb

@@ -6,16 +6,22 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace lb {
 namespace {
 
-QString copyPages(SqliteFile &source, SqliteFile &copy, const CopyProgress &progress, int pagesPerStep)
+FileFailure sqliteFailure(sqlite3 *db, int rc)
+{
+    return FileFailure::ofSqlite(rc, sqlite3_system_errno(db), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+FileFailure copyPages(SqliteFile &source, SqliteFile &copy, const CopyProgress &progress, int pagesPerStep)
 {
     sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
     if (!backup)
-        return QString::fromUtf8(sqlite3_errmsg(copy.handle()));
+        return sqliteFailure(copy.handle(), sqlite3_errcode(copy.handle()));
     int rc;
     do {
         rc = sqlite3_backup_step(backup, pagesPerStep);
@@ -26,7 +32,7 @@ QString copyPages(SqliteFile &source, SqliteFile &copy, const CopyProgress &prog
             progress(total - sqlite3_backup_remaining(backup), total);
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
-    return rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(copy.handle()));
+    return rc == SQLITE_DONE ? FileFailure() : sqliteFailure(copy.handle(), rc);
 }
 
 const QString kPartialSuffix = QStringLiteral(".partial");
@@ -46,27 +52,27 @@ void noteUnfinishedBackup(const QString &storePath, const QString &partial)
 }
 
 // Writes the copy of the store under the partial name, flushed, and renames it over the target.
-QString copyStore(SqliteFile &source, const QString &partial, const QString &target, const CopyProgress &progress,
-                  int pagesPerStep)
+FileFailure copyStore(SqliteFile &source, const QString &partial, const QString &target, const CopyProgress &progress,
+                      int pagesPerStep)
 {
     // The copy holds what the store holds: owner-only from the start, like the store.
     QFile file(partial);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return file.errorString();
+        return FileFailure::ofErrno(errno);
     file.close();
-    QString error;
+    FileFailure failure;
     {
         // The copy is flushed once, whole, below, off the window's thread.
         SqliteFile copy(partial);
-        error = !copy.isOpen() || !copy.exec("PRAGMA synchronous=OFF") ? copy.error()
-                                                                     : copyPages(source, copy, progress, pagesPerStep);
+        failure = !copy.isOpen() || !copy.exec("PRAGMA synchronous=OFF") ? copy.failure()
+                                                                       : copyPages(source, copy, progress, pagesPerStep);
     }
-    if (error.isEmpty())
-        error = runWhileWindowsPaint([partial] { return syncToDisk(partial); });
-    if (error.isEmpty())
-        error = renameOver(partial, target);
-    return error;
+    if (!failure)
+        failure = runWhileWindowsPaint([partial] { return syncToDisk(partial); });
+    if (!failure)
+        failure = renameOver(partial, target);
+    return failure;
 }
 
 } // namespace
@@ -83,22 +89,22 @@ bool isStoreFile(const QString &storePath, const QString &path)
 QString backupStore(const QString &storePath, const QString &target, const CopyProgress &progress, int pagesPerStep)
 {
     if (!QFileInfo::exists(storePath))
-        return QStringLiteral("找不到数据库文件 %1").arg(storePath);
+        return QStringLiteral("找不到数据库文件，备份没有完成。请检查数据库文件夹。\n%1").arg(storePath);
     if (isStoreFile(storePath, target))
         return QStringLiteral("不能备份到数据库文件本身，请另选文件名。");
     SqliteFile source(storePath);
     // The read transaction pins the store as it stands now for the whole copy.
     if (!source.exec("BEGIN") || source.firstColumn("SELECT count(*) FROM sqlite_master").isEmpty())
-        return source.error();
+        return fileFailureText(FileRole::StoreRead, source.failure());
 
     removeUnfinishedBackup(storePath, target);
     const QString partial = target + kPartialSuffix;
     noteUnfinishedBackup(storePath, partial);
-    const QString error = copyStore(source, partial, target, progress, pagesPerStep);
-    if (!error.isEmpty())
+    const FileFailure failure = copyStore(source, partial, target, progress, pagesPerStep);
+    if (failure)
         QFile::remove(partial);
     QFile::remove(unfinishedBackupNote(storePath));
-    return error;
+    return failure ? fileFailureText(FileRole::BackupTarget, failure) : QString();
 }
 
 void removeUnfinishedBackup(const QString &storePath, const QString &keep)

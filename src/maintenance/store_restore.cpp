@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <unistd.h>
 
 namespace lb {
@@ -14,29 +15,40 @@ namespace {
 
 constexpr qint64 kCopyChunk = 4 << 20;
 
+// A failed call on a file, read from errno at once, before anything else can change it.
+QString chosenFileFailure()
+{
+    return fileFailureText(FileRole::ChosenBackup, FileFailure::ofErrno(errno));
+}
+
+QString storeFolderFailure()
+{
+    return fileFailureText(FileRole::StoreFolder, FileFailure::ofErrno(errno));
+}
+
 QString copyFile(const QString &from, const QString &to, const CopyProgress &progress)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
-        return source.errorString();
+        return chosenFileFailure();
     QFile target(to);
     if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || !target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return target.errorString();
+        return storeFolderFailure();
     const qint64 total = source.size();
     qint64 done = 0;
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(kCopyChunk);
         if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            return source.errorString();
+            return chosenFileFailure();
         if (target.write(chunk) != chunk.size())
-            return target.errorString();
+            return storeFolderFailure();
         done += chunk.size();
         if (progress)
             progress(done, total);
     }
     if (!target.flush())
-        return target.errorString();
+        return storeFolderFailure();
     return {};
 }
 
@@ -50,10 +62,10 @@ QString foldJournal(const QString &storePath)
     {
         SqliteFile store(storePath);
         if (store.isOpen() && !store.exec("PRAGMA wal_checkpoint(TRUNCATE)"))
-            return store.error();
+            return fileFailureText(FileRole::StoreFolder, store.failure());
     }
     if (QFileInfo(storePath + QStringLiteral("-wal")).size() > 0)
-        return QStringLiteral("原数据库的日志文件无法并入数据库文件");
+        return QStringLiteral("原数据库的日志文件无法并入数据库文件，数据没有恢复。请重新启动软件后重试。");
     return {};
 }
 
@@ -69,18 +81,21 @@ QString keepSafetyCopy(const QString &storePath)
     QFile::remove(safety);
     if (::link(QFile::encodeName(storePath).constData(), QFile::encodeName(safety).constData()) != 0
         && !QFile::copy(storePath, safety))
-        return QStringLiteral("无法保留原数据库的安全副本 %1").arg(safety);
+        return QStringLiteral("无法保留原数据库的安全副本，数据没有恢复。请检查数据库所在磁盘的空间和写入权限。\n%1")
+            .arg(safety);
     return {};
 }
 
-QString missingStoreTables(SqliteFile &file)
+FileFailure missingStoreTables(SqliteFile &file)
 {
     const QStringList present = file.firstColumn("SELECT name FROM sqlite_master WHERE type = 'table'");
     QStringList missing;
     for (const QString &table : storeTableNames())
         if (!present.contains(table))
             missing << table;
-    return missing.isEmpty() ? QString() : QStringLiteral("文件中没有数据表：") + missing.join(u' ');
+    if (missing.isEmpty())
+        return {};
+    return {FileFailure::NotADatabase, QStringLiteral("文件中没有数据表：") + missing.join(u' ')};
 }
 
 } // namespace
@@ -95,16 +110,16 @@ QString replacedStorePath(const QString &storePath)
     return storePath + QStringLiteral(".before-restore");
 }
 
-QString storeFileProblem(const QString &path)
+FileFailure storeFileProblem(const QString &path)
 {
     SqliteFile file(path);
     if (!file.isOpen())
-        return file.error();
+        return file.failure();
     const QStringList verdict = file.firstColumn("PRAGMA integrity_check");
     if (verdict.isEmpty())
-        return file.error();
+        return file.failure();
     if (verdict != QStringList{QStringLiteral("ok")})
-        return QStringLiteral("文件已损坏：") + verdict.mid(0, 3).join(QStringLiteral("；"));
+        return {FileFailure::Damaged, QStringLiteral("文件已损坏：") + verdict.mid(0, 3).join(QStringLiteral("；"))};
     return missingStoreTables(file);
 }
 
@@ -116,8 +131,10 @@ QString stageRestore(const QString &chosen, const QString &storePath, const Copy
     QString problem = copyFile(chosen, staged, progress);
     if (problem.isEmpty())
         problem = runWhileWindowsPaint([staged] {
-            const QString unsynced = syncToDisk(staged);
-            return unsynced.isEmpty() ? storeFileProblem(staged) : unsynced;
+            if (const FileFailure unsynced = syncToDisk(staged))
+                return fileFailureText(FileRole::StoreFolder, unsynced);
+            const FileFailure unfit = storeFileProblem(staged);
+            return unfit ? fileFailureText(FileRole::ChosenBackup, unfit) : QString();
         });
     if (!problem.isEmpty())
         removeUnfinishedRestore(storePath);
@@ -137,7 +154,8 @@ QString replaceStoreWithStaged(const QString &storePath)
     const QString staged = stagedRestorePath(storePath);
     QString error = keepSafetyCopy(storePath);
     if (error.isEmpty())
-        error = renameOver(staged, storePath);
+        if (const FileFailure failure = renameOver(staged, storePath))
+            error = fileFailureText(FileRole::StoreFolder, failure);
     if (!error.isEmpty())
         QFile::remove(staged);
     return error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "maintenance/file_failure.h"
 #include "maintenance/store_backup.h"
 
 #include <QString>
@@ -11,9 +12,9 @@ namespace lb {
 QString stagedRestorePath(const QString &storePath);
 QString replacedStorePath(const QString &storePath);
 
-// Why the file cannot stand as the store: not an SQLite database, damaged (its integrity
-// check fails) or without the store's tables; empty when it can.
-QString storeFileProblem(const QString &path);
+// Why the file cannot stand as the store: not an SQLite database or without the store's
+// tables (NotADatabase), damaged (its integrity check fails); none when it can.
+FileFailure storeFileProblem(const QString &path);
 
 // Copies the chosen file beside the store, flushed to disk, and checks the copy while
 // the windows keep painting. Returns why it cannot be restored (the copy then removed),

@@ -134,7 +134,7 @@ void DataMaintenanceTab::backup()
 {
     const QString target = dialogs().saveFileName(
         QStringLiteral("备份"), QStringLiteral("DataBack") + Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")),
-        QStringLiteral("All files (*)"));
+        QStringLiteral("所有文件 (*)"));
     if (target.isEmpty())
         return;
     progress_->setValue(0);

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <sqlite3.h>
 
 namespace lb {
 
@@ -14,18 +16,24 @@ QString Store::openError_ = QStringLiteral("数据库未打开");
 
 namespace {
 
+const QString kFailed = QStringLiteral("数据库操作失败，本次操作没有完成。请检查输入的内容后重试。");
+
 // What happened and what to do, in the cashier's words, before the database's own text.
 QString adviceFor(const QSqlError &error)
 {
     bool numeric = false;
-    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff; // primary SQLite result code
+    const int extended = error.nativeErrorCode().toInt(&numeric);
     if (!numeric)
-        return QStringLiteral("数据库操作失败，本次操作没有完成。");
-    switch (code) {
+        return kFailed;
+    switch (extended & 0xff) { // primary SQLite result code
     case 1: // SQLITE_ERROR: an exact sum beyond 64 bits is the one integer overflow a statement meets
         if (error.databaseText() == QLatin1String("integer overflow"))
             return sumOutOfRangeText();
-        return QStringLiteral("数据库操作失败，本次操作没有完成。");
+        return kFailed;
+    case 19: // SQLITE_CONSTRAINT
+        if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return QStringLiteral("编号已存在，数据没有保存。请换一个编号，或修改已有的那一条。");
+        return kFailed;
     case 13: // SQLITE_FULL
         return QStringLiteral("磁盘已满，数据没有保存。请清理磁盘空间后重试。");
     case 8: // SQLITE_READONLY
@@ -41,8 +49,17 @@ QString adviceFor(const QSqlError &error)
     case 14: // SQLITE_CANTOPEN
         return QStringLiteral("无法打开数据库文件，请检查文件和文件夹。");
     default:
-        return QStringLiteral("数据库操作失败，本次操作没有完成。");
+        return kFailed;
     }
+}
+
+// Failures then carry SQLite's extended code, which tells a duplicate key from the other
+// refused rows.
+void reportExtendedCodes(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        sqlite3_extended_result_codes(*static_cast<sqlite3 *const *>(handle.constData()), 1);
 }
 
 QString errorText(const QSqlError &error)
@@ -73,10 +90,13 @@ QString Store::open(const QString &filePath)
     }
     db.setDatabaseName(filePath);
     QString error;
-    if (!db.open())
+    if (!db.open()) {
         error = errorText(db.lastError());
-    else if (const QSqlError prepared = prepareStore(db); prepared.isValid())
-        error = errorText(prepared);
+    } else {
+        reportExtendedCodes(db);
+        if (const QSqlError prepared = prepareStore(db); prepared.isValid())
+            error = errorText(prepared);
+    }
     if (!error.isEmpty()) {
         db.close();
         if (!existed)

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlError>
@@ -128,6 +129,31 @@ qint64 storeSize(const TempStore &home)
         TempStore::exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     return QFileInfo(home.storePath()).size() + QFileInfo(home.storePath() + QStringLiteral("-wal")).size();
 }
+
+// Makes the chosen folder refuse a backup: "locked" (immutable: even root cannot add a
+// file) or "full" (a tiny file system mounted over it). Undone when it goes.
+struct ChosenFolderTrouble {
+    QString folder;
+    QString kind;
+
+    ChosenFolderTrouble(const QString &path, const QString &what) : folder(path), kind(what)
+    {
+        if (kind == QLatin1String("locked") && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
+            qFatal("chattr +i");
+        if (kind == QLatin1String("full")
+            && QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                          QStringLiteral("size=64k"), QStringLiteral("tmpfs"), folder})
+                   != 0)
+            qFatal("mount tmpfs");
+    }
+    ~ChosenFolderTrouble()
+    {
+        if (kind == QLatin1String("locked"))
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+        if (kind == QLatin1String("full"))
+            QProcess::execute(QStringLiteral("umount"), {folder});
+    }
+};
 
 // The settings window of a running program, which holds its store's lock.
 struct Maintenance {
@@ -292,20 +318,28 @@ private slots:
 
     void backupFailures_data()
     {
-        QTest::addColumn<bool>("intoTheStore");
-        QTest::newRow("folder missing") << false;
-        QTest::newRow("the store itself") << true;
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("advice");
+        QTest::newRow("folder missing") << "missing" << "所选的文件夹不存在";
+        QTest::newRow("the store itself") << "store" << "不能备份到数据库文件本身";
+        QTest::newRow("folder not writable") << "locked" << "没有权限写入所选位置";
+        QTest::newRow("disk full") << "full" << "磁盘空间不足";
     }
     void backupFailures()
     {
-        QFETCH(bool, intoTheStore);
+        QFETCH(QString, kind);
+        QFETCH(QString, advice);
         Maintenance m;
         fillShop();
-        const QString name = intoTheStore ? m.home.storePath() : m.home.home() + QStringLiteral("/no/such/folder/back");
+        QTemporaryDir folder;
+        ChosenFolderTrouble trouble(folder.path(), kind);
+        const QString name = kind == QLatin1String("store")     ? m.home.storePath()
+                             : kind == QLatin1String("missing") ? m.home.home() + QStringLiteral("/no/such/folder/back")
+                                                                : folder.filePath(QStringLiteral("back"));
         m.dialogs.fileNames.enqueue(name);
         m.click("backup");
         QCOMPARE(m.dialogs.shown.size(), 2);
-        QVERIFY2(m.dialogs.shown[1].startsWith(QStringLiteral("备份失败，请重试！\n")), qPrintable(m.dialogs.shown[1]));
+        QVERIFY2(m.dialogs.shown[1].startsWith(QStringLiteral("备份失败，请重试！\n") + advice), qPrintable(m.dialogs.shown[1]));
         QVERIFY(!QFileInfo::exists(name + QStringLiteral(".partial")));
         QCOMPARE(rows(QStringLiteral("lsxssp")), 3008);
         QCOMPARE(TempStore::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
@@ -399,16 +433,21 @@ private slots:
     void restoreOfABadFileLeavesTheStore_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("advice");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("text file") << "text" << "file is not a database";
-        QTest::newRow("truncated store") << "truncated" << "";
-        QTest::newRow("database of something else") << "foreign" << "文件中没有数据表：";
-        QTest::newRow("empty file") << "empty" << "文件中没有数据表：";
-        QTest::newRow("the store itself") << "store" << "不能用数据库文件本身恢复";
+        const QString notOurs = QStringLiteral("所选文件不是本系统的数据库备份");
+        QTest::newRow("text file") << "text" << notOurs << "file is not a database";
+        QTest::newRow("truncated store") << "truncated" << "所选的备份文件已损坏" << "";
+        QTest::newRow("database of something else") << "foreign" << notOurs << "文件中没有数据表：";
+        QTest::newRow("empty file") << "empty" << notOurs << "文件中没有数据表：";
+        QTest::newRow("the store itself") << "store" << "不能用数据库文件本身恢复" << "";
+        QTest::newRow("file gone") << "gone" << "所选文件不存在" << "";
+        QTest::newRow("store folder locked") << "locked" << "没有权限写入数据库文件夹" << "";
     }
     void restoreOfABadFileLeavesTheStore()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, advice);
         QFETCH(QString, reason);
         Maintenance m;
         fillShop();
@@ -420,6 +459,10 @@ private slots:
             QCOMPARE(backupStore(m.home.storePath(), chosen, {}), QString());
             QFile file(chosen);
             QVERIFY(file.resize(file.size() / 2));
+        } else if (kind == QLatin1String("locked")) {
+            QCOMPARE(backupStore(m.home.storePath(), chosen, {}), QString());
+        } else if (kind == QLatin1String("gone")) {
+            // The name chosen names no file (removed since it was listed).
         } else if (kind == QLatin1String("foreign")) {
             QStringList created = queryFile(chosen, QStringLiteral("CREATE TABLE notes (text)"));
             QCOMPARE(created, QStringList());
@@ -430,12 +473,13 @@ private slots:
                 file.write(QStringLiteral("这不是数据库。\n").repeated(200).toUtf8());
         }
         const QString before = TempStore::scalar(QStringLiteral("SELECT group_concat(id, ' ') FROM spxx")).toString();
+        ChosenFolderTrouble trouble(QFileInfo(m.home.storePath()).absolutePath(), kind);
 
         m.dialogs.fileNames.enqueue(chosen);
         m.click("restore");
         QCOMPARE(m.dialogs.shown.size(), 2);
         QVERIFY2(m.dialogs.shown[1].startsWith(QStringLiteral("恢复失败，请重试!\n")), qPrintable(m.dialogs.shown[1]));
-        QVERIFY2(m.dialogs.shown[1].size() > QStringLiteral("恢复失败，请重试!\n").size(), "the reason is given");
+        QVERIFY2(m.dialogs.shown[1].section(u'\n', 1, 1).startsWith(advice), qPrintable(m.dialogs.shown[1]));
         QVERIFY2(m.dialogs.shown[1].contains(reason), qPrintable(m.dialogs.shown[1]));
         // The store as it was, still open; nothing left beside it; no restart.
         QVERIFY(Store::isOpen());

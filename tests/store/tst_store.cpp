@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <QFile>
 #include <QSqlQuery>
@@ -153,6 +154,45 @@ private slots:
         } catch (const ActionError &e) {
             QVERIFY2(e.text().startsWith(QStringLiteral("数据库操作失败")), qPrintable(e.text()));
             QVERIFY2(e.text().contains(QStringLiteral("NOT NULL")), qPrintable(e.text()));
+        }
+    }
+
+    // A refused row says first why, by the kind of refusal: a code already taken
+    // (primary key or unique index) is told apart from the other refusals.
+    void refusedRowsSayWhyFirst_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("advice");
+        QTest::newRow("operator number taken") << "INSERT INTO czy (id, mc) VALUES (1, 'b')" << "编号已存在";
+        QTest::newRow("product code taken") << "INSERT INTO spxx (id, spmc) VALUES ('6901', 'b')" << "编号已存在";
+        QTest::newRow("unique index") << "INSERT INTO t (a, b) VALUES ('x', 'c')" << "编号已存在";
+        QTest::newRow("not null") << "INSERT INTO t (a, b) VALUES (NULL, 'c')" << "数据库操作失败";
+        QTest::newRow("check") << "INSERT INTO t (a, b) VALUES ('y', 'no')" << "数据库操作失败";
+    }
+    void refusedRowsSayWhyFirst()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, advice);
+        TempStore store;
+        TempStore::exec(QStringLiteral("CREATE TABLE t (a TEXT NOT NULL, b TEXT CHECK (b <> 'no'))"));
+        TempStore::exec(QStringLiteral("CREATE UNIQUE INDEX t_a ON t (a)"));
+        TempStore::exec(QStringLiteral("INSERT INTO t (a, b) VALUES ('x', 'c')"));
+        TempStore::exec(QStringLiteral("INSERT INTO spxx (id, spmc) VALUES ('6901', 'a')"));
+        for (bool kept : {false, true}) {
+            try {
+                // Both roads to the store: Qt's statements and the kept ones.
+                if (kept)
+                    Store::scalar(sql);
+                else
+                    Store::run(sql);
+                QFAIL("no error");
+            } catch (const ActionError &e) {
+                const QString first = e.text().section(u'\n', 0, 0);
+                QVERIFY2(first.startsWith(advice), qPrintable(e.text()));
+                QVERIFY2(!first.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(e.text()));
+                QVERIFY2(first.contains(QStringLiteral("请")), "says what to do");
+                QVERIFY2(e.text().section(u'\n', 1).contains(QStringLiteral("constraint")), qPrintable(e.text()));
+            }
         }
     }
 
