@@ -71,6 +71,16 @@ struct Products {
     }
 };
 
+// Three blocks of products: more than a list loads at once.
+void addManyProducts()
+{
+    Transaction many;
+    for (int i = 0; i < 3 * QueryModel::BlockSize; ++i)
+        TempStore::addProduct(QStringLiteral("7%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("货品"),
+                              QString::number(10 + i));
+    many.commit();
+}
+
 } // namespace
 
 class ProductMaintenanceTest : public QObject {
@@ -334,13 +344,7 @@ private slots:
     void aLongListKeepsItsEditsWhileFetchingAndSorting()
     {
         Products products;
-        {
-            Transaction many;
-            for (int i = 0; i < 3 * QueryModel::BlockSize; ++i)
-                TempStore::addProduct(QStringLiteral("7%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("货品"),
-                                      QString::number(10 + i));
-            many.commit();
-        }
+        addManyProducts();
         products.click("Button3");
         QVERIFY(!products.list()->isComplete());
         QVERIFY(products.edit(QStringLiteral("700007"), Price, QStringLiteral("0.5")));
@@ -373,11 +377,7 @@ private slots:
         QFETCH(bool, longList);
         Products products;
         if (longList) {
-            Transaction many;
-            for (int i = 0; i < 3 * QueryModel::BlockSize; ++i)
-                TempStore::addProduct(QStringLiteral("7%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("货品"),
-                                      QString::number(10 + i));
-            many.commit();
+            addManyProducts();
             products.click("Button3");
         }
         QCOMPARE(products.list()->isComplete(), !longList);
