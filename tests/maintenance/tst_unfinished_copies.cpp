@@ -114,7 +114,7 @@ private slots:
             QVERIFY(dialogs.shown.isEmpty());
         } else {
             QCOMPARE(backupStore(s.store(), s.file(QStringLiteral("second")), {}), QString());
-            QCOMPARE(storeFileProblem(s.file(QStringLiteral("second"))), QString());
+            QVERIFY(!storeFileProblem(s.file(QStringLiteral("second"))));
         }
         QCOMPARE(s.chosenFiles(), (byNextStart ? QStringList{"notes.partial"} : QStringList{"notes.partial", "second"}));
         QCOMPARE(fingerprint(own.fileName()), QCryptographicHash::hash("mine", QCryptographicHash::Sha256));
@@ -128,7 +128,7 @@ private slots:
         ClosedStore s;
         runUntilKilled([&] { backupStore(s.store(), s.file(QStringLiteral("back")), [](qint64, qint64) { die(); }, 1); });
         QCOMPARE(backupStore(s.store(), s.file(QStringLiteral("back")), {}), QString());
-        QCOMPARE(storeFileProblem(s.file(QStringLiteral("back"))), QString());
+        QVERIFY(!storeFileProblem(s.file(QStringLiteral("back"))));
         QCOMPARE(s.chosenFiles(), QStringList{"back"});
     }
 
