@@ -26,14 +26,17 @@ namespace {
 
 // Latin texts that belong on the screens: the ports' names, the "导出xls" buttons, the
 // member category "VIP", the version in the till's title and the sale number ("XS" and
-// its digits); and data of the installation: the default operator's name, typed at the
-// first login, and the supplier's web address.
+// its digits); the Delete key by the name on its cap; and data of the installation: the
+// default operator's name, typed at the first login, the supplier's web address, and the
+// program's folders shown in the help window.
 QStringList allowedPatterns()
 {
     const InstallSettings install = readInstallSettings();
     return {QStringLiteral("COM[1-4]"), QStringLiteral("xls"), QStringLiteral("VIP"), QStringLiteral("V2014"),
-            QStringLiteral("XS[0-9]{14,}"), QRegularExpression::escape(install.defaultOperatorName),
-            QRegularExpression::escape(install.supplierWebAddress)};
+            QStringLiteral("XS[0-9]{14,}"), QStringLiteral("Delete"),
+            QRegularExpression::escape(install.defaultOperatorName),
+            QRegularExpression::escape(install.supplierWebAddress), QRegularExpression::escape(lb::configFilePath()),
+            QRegularExpression::escape(lb::homeFolder())};
 }
 
 QWidget *windowNamed(const ProgramWindows &windows, const QString &name)
