@@ -11,8 +11,12 @@ SheetCell sheetCell(const QVariant &value)
         return {};
     switch (value.typeId()) {
     case QMetaType::Int:
+    case QMetaType::LongLong: {
+        // The nearest double, as a parse of its digits would give, without the parse.
+        const qlonglong number = value.toLongLong();
+        return {SheetCell::Kind::Number, double(number), QString::number(number)};
+    }
     case QMetaType::UInt:
-    case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Float: {

@@ -102,10 +102,19 @@ void XlsxWriter::addRow(const QList<SheetCell> &cells)
         if (cell.kind == SheetCell::Kind::Number)
             check(worksheet_write_number(sheet_, lxw_row_t(rowsInSheet_), lxw_col_t(col), cell.number, nullptr));
         else if (cell.kind == SheetCell::Kind::Text)
-            check(worksheet_write_string(sheet_, lxw_row_t(rowsInSheet_), lxw_col_t(col),
-                                         cell.text.toUtf8().constData(), text_));
+            check(worksheet_write_string(sheet_, lxw_row_t(rowsInSheet_), lxw_col_t(col), utf8(cell.text), text_));
     }
     ++rowsInSheet_;
+}
+
+const char *XlsxWriter::utf8(const QString &text)
+{
+    // One buffer for every cell: the library copies the text it is given.
+    const qsizetype room = utf8Encoder_.requiredSpace(text.size()) + 1;
+    if (utf8Buffer_.size() < room)
+        utf8Buffer_.resize(room);
+    *utf8Encoder_.appendToBuffer(utf8Buffer_.data(), text) = '\0';
+    return utf8Buffer_.constData();
 }
 
 void XlsxWriter::addRecord(const QList<SheetCell> &cells)

@@ -5,8 +5,9 @@
 
 #include <QByteArray>
 #include <QIODevice>
-#include <QStringList>
 #include <QFile>
+#include <QStringEncoder>
+#include <QStringList>
 #include <QTemporaryDir>
 
 struct lxw_workbook;
@@ -29,6 +30,8 @@ public:
 
 private:
     void addRow(const QList<SheetCell> &cells);
+    // `text` in UTF-8, valid until the next call.
+    const char *utf8(const QString &text);
     void startSheet();
     // workbook_close(), also on the library's failure paths; returns its error code.
     int closeWorkbook();
@@ -44,6 +47,8 @@ private:
     lxw_workbook *workbook_ = nullptr;
     lxw_worksheet *sheet_ = nullptr;
     lxw_format *text_ = nullptr;
+    QStringEncoder utf8Encoder_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    QByteArray utf8Buffer_;
     int sheets_ = 0;
     int rowsInSheet_ = 0; // header included
 };
