@@ -9,8 +9,21 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 using namespace lb;
+
+namespace {
+
+// This thread's processor time: on a shared machine steadier than the clock on the wall.
+qint64 threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -49,9 +62,12 @@ int main(int argc, char *argv[])
         const ExportTarget target{dir.filePath(xls ? QStringLiteral("lines.xls") : QStringLiteral("lines.xlsx")), format};
         QElapsedTimer timer;
         timer.start();
+        const qint64 cpuBefore = threadCpuMs();
         writeSpreadsheet(target, model);
-        std::printf("export of %d lines to %s: %lld ms, %lld bytes\n", Lines, xls ? ".xls " : ".xlsx",
-                    static_cast<long long>(timer.elapsed()), static_cast<long long>(QFileInfo(target.path).size()));
+        std::printf("export of %d lines to %s: %lld ms (%lld ms processor), %lld bytes\n", Lines,
+                    xls ? ".xls " : ".xlsx", static_cast<long long>(timer.elapsed()),
+                    static_cast<long long>(threadCpuMs() - cpuBefore),
+                    static_cast<long long>(QFileInfo(target.path).size()));
     }
     Store::close();
     return 0;
