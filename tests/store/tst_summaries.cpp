@@ -68,7 +68,7 @@ void postRandomSale(QRandomGenerator &random, const QDateTime &when)
         const Product &p = kProducts[random.bounded(int(std::size(kProducts)))];
         const int pick = int(random.bounded(8));
         const QVariant quantity = pick == 0 ? QVariant(-1) : pick == 1 ? QVariant(0.75) : QVariant(1 + pick % 3);
-        const Decimal price = Decimal::parseOrZero(QLatin1String(p.price));
+        const Decimal price = Decimal::parseOrZero(QString::fromLatin1(p.price));
         QVariant amount = (price * Decimal::fromVariant(quantity)).toVariant();
         if (random.bounded(25) == 0)
             amount = QStringLiteral("abc");
@@ -231,7 +231,7 @@ private slots:
             {"ends swapped", bounds(3, QTime(0, 0), 2, QTime(23, 59, 59))},
         };
         for (const auto &r : ranges) {
-            auto row = [&](const char *filter) { return QTest::addRow("%s, %s", r.name, filter); };
+            auto row = [&](const char *filter) -> QTestData & { return QTest::addRow("%s, %s", r.name, filter); };
             row("journal") << 0 << r.range << "" << "" << "" << 0 << true;
             row("journal, operator") << 0 << r.range << "" << kOperators[1] << "" << 0 << true;
             row("journal, member") << 0 << r.range << "8001" << "" << "" << 0 << false;
