@@ -24,12 +24,10 @@ const Measures kLineMeasures{{"sl", "zhje", "cbje"}, {"sl", "zhje", "sl * cbj"}}
 
 Summary sales(const char *table, QStringList keys, QStringList keyValues, const Measures &measures = kSaleMeasures)
 {
-    QString holds = kWithinItsDay.arg(QStringLiteral("xsrq"));
-    for (const QString &key : keyValues)
-        holds += QStringLiteral(" AND %1 IS NOT NULL").arg(key);
     keys.prepend(QStringLiteral("rq"));
     keyValues.prepend(kDay.arg(QStringLiteral("xsrq")));
-    return {QLatin1String(table), QString(), keys, keyValues, holds, measures.names, measures.values};
+    return {QLatin1String(table), QString(), keys, keyValues, kWithinItsDay.arg(QStringLiteral("xsrq")),
+            measures.names, measures.values};
 }
 
 Summary fromSource(Summary summary, const char *source)
@@ -66,6 +64,19 @@ QList<Summary> makeSummaries()
     };
 }
 
+// The source's rows that meet `holds` and `rowCondition`, grouped by the key values: the
+// key values, the count, the exact sums in millionths of the measure values.
+QString summaryGrouping(const QString &source, const QString &holds, const QStringList &keyValues,
+                        const QStringList &measureValues, const QString &rowCondition)
+{
+    QStringList values = keyValues;
+    values << QStringLiteral("COUNT(*)");
+    for (const QString &value : measureValues)
+        values << QStringLiteral("COALESCE(SUM(%1), 0)").arg(exactMillionths(value));
+    return QStringLiteral("SELECT %1 FROM %2 WHERE (%3) AND (%4) GROUP BY %5")
+        .arg(values.join(QStringLiteral(", ")), source, holds, rowCondition, keyValues.join(QStringLiteral(", ")));
+}
+
 QString keyType(const QString &key)
 {
     return key == QStringLiteral("lbid") ? QStringLiteral("INTEGER") : QStringLiteral("TEXT");
@@ -100,21 +111,30 @@ QStringList summaryTableStatements()
     return statements;
 }
 
+QString summaryKeysPresent(const QStringList &keyValues)
+{
+    QStringList present;
+    for (const QString &key : keyValues)
+        present << key + QStringLiteral(" IS NOT NULL");
+    return present.join(QStringLiteral(" AND "));
+}
+
+QString summaryUpsert(const Summary &summary, const QString &tableName, const QString &select)
+{
+    QStringList updates{QStringLiteral("n = n + excluded.n")};
+    for (const QString &measure : summary.measures)
+        updates << QStringLiteral("%1 = %1 + excluded.%1").arg(measure);
+    const QString keys = summary.keys.join(QStringLiteral(", "));
+    return QStringLiteral("INSERT INTO %1 (%2, n, %3) %4 ON CONFLICT (%2) DO UPDATE SET %5")
+        .arg(tableName, keys, summary.measures.join(QStringLiteral(", ")), select, updates.join(QStringLiteral(", ")));
+}
+
 QString summaryAddition(const Summary &summary, const QString &tableName, const QString &rowCondition)
 {
-    QStringList values = summary.keyValues;
-    values << QStringLiteral("COUNT(*)");
-    QStringList updates{QStringLiteral("n = n + excluded.n")};
-    for (qsizetype m = 0; m < summary.measures.size(); ++m) {
-        values << QStringLiteral("COALESCE(SUM(%1), 0)").arg(exactMillionths(summary.measureValues[m]));
-        updates << QStringLiteral("%1 = %1 + excluded.%1").arg(summary.measures[m]);
-    }
-    const QString keys = summary.keys.join(QStringLiteral(", "));
-    return QStringLiteral("INSERT INTO %1 (%2, n, %3) SELECT %4 FROM %5 WHERE (%6) AND (%7) GROUP BY %8"
-                          " ON CONFLICT (%2) DO UPDATE SET %9")
-        .arg(tableName, keys, summary.measures.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
-             summary.source, summary.holds, rowCondition, summary.keyValues.join(QStringLiteral(", ")),
-             updates.join(QStringLiteral(", ")));
+    return summaryUpsert(summary, tableName,
+                         summaryGrouping(summary.source,
+                                         summary.holds + QStringLiteral(" AND ") + summaryKeysPresent(summary.keyValues),
+                                         summary.keyValues, summary.measureValues, rowCondition));
 }
 
 QString summariesMarkerTable()

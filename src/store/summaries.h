@@ -22,7 +22,7 @@ struct Summary {
     QString source;            // the detail table
     QStringList keys;          // key columns, the day `rq` first
     QStringList keyValues;     // their values in a detail row
-    QString holds;             // the detail rows it holds
+    QString holds;             // the detail rows it holds (those with all its keys)
     QStringList measures;      // exact sums; `n` comes first and is not listed
     QStringList measureValues; // their values in a detail row
 };
@@ -37,6 +37,11 @@ QStringList summaryTableStatements();
 // (SQL over the source's columns, with placeholders): grouped by key, added to the rows
 // already there.
 QString summaryAddition(const Summary &summary, const QString &tableName, const QString &rowCondition);
+
+// The rows of `select` (keys, n, measures in the summary's order) added to `tableName`.
+QString summaryUpsert(const Summary &summary, const QString &tableName, const QString &select);
+// "key IS NOT NULL AND ...": a summary leaves out the rows without a value of its keys.
+QString summaryKeysPresent(const QStringList &keyValues);
 
 // The marker table whose row says the summaries were built from the detail rows, and the row.
 QString summariesMarkerTable();
