@@ -21,8 +21,8 @@ QSqlError buildSummaries(const QSqlDatabase &db, const StoreProgress &progress =
                          qint64 total = 0);
 
 // Builds the summaries from the detail rows into temporary tables and compares them with
-// the stored ones: one text per differing row ("表 stored|rebuilt: values"), none when
-// they agree. Throws ActionError.
+// the stored ones: one text per row found on one side only ("sale_days stored: 2014-07-24|3|..."
+// or "... rebuilt: ..."), none when they agree. Throws ActionError.
 QStringList summaryDifferences(const QSqlDatabase &db);
 
 } // namespace lb
