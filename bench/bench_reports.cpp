@@ -4,7 +4,10 @@
 // opening the window with every product listed; each report over a month and over the
 // year, with each filter (first rows, then the footers computed in the background);
 // scrolling and a title-click sort; a held product edit saved; the scale download to a
-// SQLite stand-in; and the memory the whole program holds throughout.
+// SQLite stand-in; and the memory the whole program holds throughout. The generated
+// store is an older one (no daily summaries, no report indexes): its first opening is
+// the upgrade. The footers of a year are timed from the detail rows ("before") and from
+// the daily summaries ("after") in the same run.
 // Usage: bench_reports [products] [sales]   (default 1000000 1000000; ten lines a sale)
 #include "core/clock.h"
 #include "core/dialogs.h"
@@ -16,8 +19,11 @@
 #include "products/product_maintenance_tab.h"
 #include "reports/report_tab.h"
 #include "reports/reports_window.h"
+#include "reports/report_queries.h"
 #include "store/store.h"
+#include "store/summaries.h"
 #include "ui/query_model.h"
+#include "ui/result_aggregates.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -58,6 +64,14 @@ const char *const kReportIndexes[] = {"posxsd_xsrq", "posxsd_czy_xsrq", "posxsd_
                                       "lsxssp_xsrq", "lsxssp_czy_xsrq", "lsxssp_xsid", "lsxssp_spid_xsrq",
                                       "lsxssp_lbid_xsrq", "jbbb_czy_jbdate", "jbbb_jbdate"};
 
+// Drops the daily summaries, as in a store of a program from before them.
+void dropSummaries()
+{
+    for (const Summary &summary : summaries())
+        Store::run(QStringLiteral("DROP TABLE IF EXISTS %1").arg(summary.table));
+    Store::run(QStringLiteral("DROP TABLE IF EXISTS %1").arg(summariesMarkerTable()));
+}
+
 // Product k: the scale codes "1" to "999", then 13-digit barcodes. A sale's lines pick
 // products scattered over the whole range; sales are spread evenly over 2025.
 void generate(qint64 products, qint64 sales)
@@ -93,6 +107,7 @@ void generate(qint64 products, qint64 sales)
                    " (k % 997) / 20.0 + 0.2,"
                    " strftime('%Y-%m-%d %H:%M:%S', '2025-01-01', '+' || (j / 10 * ?) || ' seconds') FROM p"),
                {sales, products, secondsPerSale});
+    dropSummaries();
     // Two shifts a day, handed over at 14:00 and 22:00.
     Store::run(QStringLiteral(
                    "WITH RECURSIVE d(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM d WHERE i < 729)"
@@ -103,6 +118,23 @@ void generate(qint64 products, qint64 sales)
                    " strftime('%Y-%m-%d %H:%M:%S', '2025-01-01', '+' || (i / 2) || ' days', '+' || (14 + i % 2 * 8) || ' hours'),"
                    " 1370, 41000, 30000, 11000, 13700, 41000, 3, 20, 500, 500, 0 FROM d"));
     transaction.commit();
+}
+
+// A report's footers from its detail rows (exact sums over the statement) and as the
+// report reads them (the daily summaries, partial days from the rows); both must agree.
+void compareFooters(const QString &what, const ReportQuery &query, const QStringList &fields)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const std::optional<ResultAggregates> rows = runAggregates(Store::database(), query.sql, query.values, fields);
+    const double before = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    const std::optional<ResultAggregates> footers = query.footers(Store::database(), fields, nullptr);
+    const double after = double(timer.nsecsElapsed()) / 1e6;
+    const bool same = rows && footers && rows->count == footers->count && rows->sums == footers->sums;
+    std::printf("  %-40s before (detail rows) %8.1f ms | after (summaries) %7.1f ms | %lld rows | %s\n",
+                qPrintable(what), before, after, rows ? static_cast<long long>(rows->count) : -1LL,
+                same ? "identical" : "DIFFERENT");
 }
 
 // Resident and peak memory of the whole program.
@@ -209,7 +241,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    std::printf("store opened in %.1f s (the first opening makes the report indexes)\n", msSince(timer) / 1000);
+    std::printf("store opened in %.1f s (the first opening of an older store: report indexes and daily summaries)\n",
+                msSince(timer) / 1000);
     timer.restart();
     Store::close();
     Store::open(storePath);
@@ -226,6 +259,21 @@ int main(int argc, char *argv[])
     const QDateTime monthAgo(kNow.date().addMonths(-1), QTime(0, 0));
     const QDateTime yearAgo(kNow.date().addYears(-1), QTime(0, 0));
     const QString seller = QString::fromUtf8(kOperators[1]);
+
+    std::printf("\nfooters of a year, from the rows and from the summaries\n");
+    const TimeBounds wholeDays{yearAgo, QDateTime(kNow.date(), QTime(23, 59, 59))};
+    const TimeBounds toNow{yearAgo, kNow};
+    const QStringList journalSums{"yfje", "sfje", "yhje", "xj", "xyk", "czk", "cbje", "lr"};
+    const QStringList salesSums{"sl", "zhje"};
+    for (const auto &[span, range] : {std::pair{QStringLiteral("whole days"), wholeDays}, std::pair{QStringLiteral("to now"), toNow}}) {
+        compareFooters(QStringLiteral("收银流水, a year of ") + span, salesJournalQuery(range, {}, {}), journalSums);
+        compareFooters(QStringLiteral("收银流水, one operator, ") + span, salesJournalQuery(range, {}, seller), journalSums);
+        compareFooters(QStringLiteral("商品销售, a year of ") + span, productSalesQuery(range, {}, {}, std::nullopt),
+                       salesSums);
+        compareFooters(QStringLiteral("商品销售, one category, ") + span, productSalesQuery(range, {}, {}, 3), salesSums);
+        compareFooters(QStringLiteral("商品销售, operator and category, ") + span,
+                       productSalesQuery(range, seller, {}, 3), salesSums);
+    }
 
     std::printf("\n收银流水\n");
     for (const auto &[span, from] : {std::pair{QStringLiteral("a month"), monthAgo}, std::pair{QStringLiteral("the year"), yearAgo}}) {

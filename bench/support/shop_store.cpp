@@ -4,6 +4,7 @@
 
 #include "core/password_hash.h"
 #include "store/schema.h"
+#include "store/summary_build.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -13,6 +14,7 @@
 #include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 
 #include <array>
@@ -420,6 +422,26 @@ void createSchema(const QString &path)
     QSqlDatabase::removeDatabase(connection);
 }
 
+// The daily summaries built from the rows filled in, as the postings would have kept them:
+// the store is current, and no bench pays for an upgrade at its opening.
+void buildShopSummaries(const QString &path)
+{
+    const QString connection = QStringLiteral("shop-store-summaries");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (!db.open())
+            throw std::runtime_error("cannot open " + path.toStdString());
+        QSqlQuery(db).exec(QStringLiteral("BEGIN"));
+        const QSqlError error = lb::buildSummaries(db);
+        QSqlQuery(db).exec(error.isValid() ? QStringLiteral("ROLLBACK") : QStringLiteral("COMMIT"));
+        db.close();
+        if (error.isValid())
+            throw std::runtime_error(error.text().toStdString());
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
 // The program's tables and indexes in a few letters: a store made under another schema
 // is not reused.
 QString schemaFingerprint(const QString &folder)
@@ -458,6 +480,10 @@ void generate(const ShopScale &scale, const QString &path)
     }
     db.exec("COMMIT");
     db.exec("PRAGMA journal_mode=WAL");
+    QElapsedTimer timer;
+    timer.start();
+    buildShopSummaries(path);
+    std::fprintf(stderr, "  summaries: %.1f s\n", double(timer.elapsed()) / 1000.0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "store/prepared_query.h"
 #include "store/shop_settings.h"
 #include "store/store.h"
+#include "store/summary_posting.h"
 #include "till/sale.h"
 
 namespace lb {
@@ -59,6 +60,7 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
     const SelectedMember &member = sale.member();
 
     Transaction transaction;
+    const NewRowsToSummaries summaries({"lsxssp", "posxsd"});
     if (member.attached) {
         Decimal points;
         for (int r = 0; r < lines.recordCount(); ++r)
@@ -91,6 +93,7 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
                 num(amounts.discount).toVariant(), cash.toVariant(), card.toVariant(), stored.toVariant(), now,
                 member.attached ? member.cardNumber : kNoMember, member.attached ? member.name : kNoMember});
 
+    summaries.addNewRows();
     // Another operator's parked lines are not part of this sale.
     PreparedQuery::run(QStringLiteral("DELETE FROM posxssp WHERE czy = ?"), {session().currentOperator});
     transaction.commit();

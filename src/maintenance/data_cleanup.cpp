@@ -2,14 +2,17 @@
 
 #include "core/texts.h"
 #include "store/store.h"
+#include "store/summary_posting.h"
 
 namespace lb {
 namespace {
 
 void emptyTables(std::initializer_list<const char *> tables)
 {
-    for (const char *table : tables)
+    for (const char *table : tables) {
         Store::run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        emptySummariesOf(QLatin1String(table));
+    }
 }
 
 } // namespace
@@ -21,6 +24,10 @@ void cleanUpStore(const CleanupChoice &choice)
     Transaction transaction;
     Store::run(QStringLiteral("DELETE FROM lsxssp WHERE xsrq >= ? AND xsrq <= ?"), {start, end});
     Store::run(QStringLiteral("DELETE FROM posxsd WHERE xsrq >= ? AND xsrq <= ?"), {start, end});
+    // The summaries hold exactly the rows whose time lies within their day: those of the
+    // days deleted here.
+    for (const QString &source : {QStringLiteral("lsxssp"), QStringLiteral("posxsd")})
+        removeSummaryDays(source, choice.from, choice.to);
     if (choice.shifts)
         emptyTables({"jbbb"});
     if (choice.products)

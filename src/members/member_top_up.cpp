@@ -5,6 +5,7 @@
 #include "core/texts.h"
 #include "core/typed_figure.h"
 #include "store/store.h"
+#include "store/summary_posting.h"
 
 namespace lb {
 namespace {
@@ -30,6 +31,7 @@ TopUpOutcome topUpMember(const QString &card, const QString &receivedText, const
         return refused("请先选择要充值的会员！");
 
     Transaction transaction;
+    const NewRowsToSummaries summaries({"czxf"});
     // The balance as it stands now: a sale at the till may have changed it since the list was loaded.
     QSqlQuery member = Store::run(QStringLiteral("SELECT mc, dh, zhje FROM hyxx WHERE id = ?"), {card});
     if (!Store::next(member))
@@ -48,6 +50,7 @@ TopUpOutcome topUpMember(const QString &card, const QString &receivedText, const
                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {card, card, credited->toVariant(), received->toVariant(), t.bonus.toVariant(), t.balance.toVariant(),
                 dayText(t.time.date()), timeText(t.time), session().currentOperator, t.name, phone});
+    summaries.addNewRows();
     transaction.commit();
     return {QString(), t};
 }

@@ -2,6 +2,7 @@
 
 #include "core/action_error.h"
 #include "core/texts.h"
+#include "reports/report_footers.h"
 
 namespace lb {
 namespace {
@@ -10,7 +11,8 @@ namespace {
 ReportQuery withinBounds(const QString &select, const QString &timeColumn, const TimeBounds &bounds)
 {
     return {select + QStringLiteral(" WHERE %1 >= ? AND %1 <= ?").arg(timeColumn),
-            {timeText(bounds.from), timeText(bounds.to)}};
+            {timeText(bounds.from), timeText(bounds.to)},
+            {}};
 }
 
 void addCondition(ReportQuery &query, const QString &condition, const QVariantList &values)
@@ -19,9 +21,7 @@ void addCondition(ReportQuery &query, const QString &condition, const QVariantLi
     query.values += values;
 }
 
-} // namespace
-
-ReportQuery salesJournalQuery(const TimeBounds &bounds, const QString &member, const QString &operatorName)
+ReportQuery salesJournalRows(const TimeBounds &bounds, const QString &member, const QString &operatorName)
 {
     ReportQuery query = withinBounds(
         QStringLiteral("SELECT xsrq, id, yfje, sfje, yhje, xj, xyk, czy, cbje, hy, hymc, czk,"
@@ -40,20 +40,8 @@ ReportQuery salesJournalQuery(const TimeBounds &bounds, const QString &member, c
     return query;
 }
 
-std::optional<int> categoryFilter(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed == QStringLiteral("所有商品"))
-        return std::nullopt;
-    bool ok = false;
-    const int category = trimmed.toInt(&ok);
-    if (!ok)
-        throw ActionError(QStringLiteral("类别必须是整数！"));
-    return category;
-}
-
-ReportQuery productSalesQuery(const TimeBounds &bounds, const QString &operatorName, const QString &productCode,
-                              std::optional<int> category)
+ReportQuery productSalesRows(const TimeBounds &bounds, const QString &operatorName, const QString &productCode,
+                             std::optional<int> category)
 {
     ReportQuery query = withinBounds(
         QStringLiteral("SELECT xsid, spid, xsrq, dj, dzl, zje, sl, zhje, spmc, lbid, czy FROM lsxssp"),
@@ -70,6 +58,63 @@ ReportQuery productSalesQuery(const TimeBounds &bounds, const QString &operatorN
     if (category)
         addCondition(query, other + QStringLiteral("lbid = ?"), {*category});
     query.sql += QStringLiteral(" ORDER BY xsrq");
+    return query;
+}
+
+} // namespace
+
+ReportQuery salesJournalQuery(const TimeBounds &bounds, const QString &member, const QString &operatorName)
+{
+    ReportQuery query = salesJournalRows(bounds, member, operatorName);
+    if (!member.trimmed().isEmpty())
+        return query;
+    const QString operatorText = operatorName.trimmed();
+    const SummaryFilter summary = operatorText.isEmpty()
+                                      ? SummaryFilter{QStringLiteral("sale_days"), {}, {}}
+                                      : SummaryFilter{QStringLiteral("sale_days_operator"), {QStringLiteral("czy = ?")},
+                                                      {operatorText}};
+    query.footers = summaryFooters(
+        bounds, [member, operatorName](const TimeBounds &part) { return salesJournalRows(part, member, operatorName); },
+        summary);
+    return query;
+}
+
+std::optional<int> categoryFilter(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed == QStringLiteral("所有商品"))
+        return std::nullopt;
+    bool ok = false;
+    const int category = trimmed.toInt(&ok);
+    if (!ok)
+        throw ActionError(QStringLiteral("类别必须是整数！"));
+    return category;
+}
+
+ReportQuery productSalesQuery(const TimeBounds &bounds, const QString &operatorName, const QString &productCode,
+                              std::optional<int> category)
+{
+    ReportQuery query = productSalesRows(bounds, operatorName, productCode, category);
+    if (!productCode.trimmed().isEmpty())
+        return query;
+    SummaryFilter summary{QStringLiteral("line_days"), {}, {}};
+    const QString operatorText = operatorName.trimmed();
+    if (!operatorText.isEmpty()) {
+        summary.table += QStringLiteral("_operator");
+        summary.conditions << QStringLiteral("czy = ?");
+        summary.values << operatorText;
+    }
+    if (category) {
+        summary.table += QStringLiteral("_category");
+        summary.conditions << QStringLiteral("lbid = ?");
+        summary.values << *category;
+    }
+    query.footers = summaryFooters(
+        bounds,
+        [operatorName, productCode, category](const TimeBounds &part) {
+            return productSalesRows(part, operatorName, productCode, category);
+        },
+        summary);
     return query;
 }
 

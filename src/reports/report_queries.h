@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/result_aggregates.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariantList>
@@ -7,10 +9,12 @@
 
 namespace lb {
 
-// One report's statement and the values bound to its placeholders, in order.
+// One report's statement and the values bound to its placeholders, in order, and how
+// its footers are computed (empty: over the statement itself).
 struct ReportQuery {
     QString sql;
     QVariantList values;
+    AggregatesReader footers;
 };
 
 // The time range every report selects by: both ends included, compared as time texts.
@@ -21,6 +25,7 @@ struct TimeBounds {
 
 // Sales journal: one row per posted sale, with its profit `lr`. An empty member text
 // or operator adds no condition; the member text matches a card number or a name.
+// Footers come from the daily summaries, but for one member's sales (few, on their index).
 ReportQuery salesJournalQuery(const TimeBounds &bounds, const QString &member, const QString &operatorName);
 
 // The category filter of the product sales report: empty or "所有商品" filters
@@ -28,7 +33,7 @@ ReportQuery salesJournalQuery(const TimeBounds &bounds, const QString &member, c
 std::optional<int> categoryFilter(const QString &text);
 
 // Product sales: one row per sold line, optionally of one product code, one operator
-// and one category.
+// and one category. Footers come from the daily summaries, but for one product's lines.
 ReportQuery productSalesQuery(const TimeBounds &bounds, const QString &operatorName, const QString &productCode,
                               std::optional<int> category);
 

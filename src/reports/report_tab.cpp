@@ -53,7 +53,7 @@ void ReportTab::runQuery()
 {
     runAction([this] {
         const ReportQuery query = makeQuery_();
-        result_->load(query.sql, query.values);
+        result_->load(query.sql, query.values, query.footers);
     });
 }
 

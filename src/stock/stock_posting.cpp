@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/texts.h"
 #include "store/store.h"
+#include "store/summary_posting.h"
 
 #include <QList>
 
@@ -101,6 +102,7 @@ QString postStockDocument(const StockDocument &document)
     const bool inwards = raisesStock(document.type);
 
     Transaction transaction;
+    const NewRowsToSummaries summaries({"jhd"});
     const QString number = freeDocumentNumber(now);
     for (const EnteredLine &line : enteredLines()) {
         Store::run(QStringLiteral("INSERT INTO jhsp (jhid, djlx, spid, spmc, lbid, ggxh, dw, sj, dj, sl, zje, ghs, czy, jhrq)"
@@ -112,6 +114,7 @@ QString postStockDocument(const StockDocument &document)
     Store::run(QStringLiteral("INSERT INTO jhd (id, jhrq, ghsname, yfje, sfje, yhje, czy, bz) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                {number, today, document.supplier, payable.toVariant(), paid.toVariant(), (payable - paid).toVariant(),
                 stockOperator, document.remarks.trimmed()});
+    summaries.addNewRows();
     Store::run(QStringLiteral("DELETE FROM jhsp2"));
     transaction.commit();
     return number;

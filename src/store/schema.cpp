@@ -3,6 +3,7 @@
 #include "core/action_error.h"
 #include "core/install_settings.h"
 #include "core/password_hash.h"
+#include "store/summaries.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -96,6 +97,34 @@ const char *const kRetiredIndexes[] = {
     "DROP INDEX IF EXISTS lsxssp_czy_xsrq",
 };
 
+// "CREATE INDEX IF NOT EXISTS name ON table (...)": the index's name, then its table's.
+QStringList indexNameAndTable(const char *sql)
+{
+    const QStringList words = QString::fromUtf8(sql).split(u' ');
+    return {words.value(5), words.value(7)};
+}
+
+bool hasObject(const QSqlDatabase &db, const QString &type, const QString &name)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = ? AND name = ?"));
+    query.addBindValue(type);
+    query.addBindValue(name);
+    return query.exec() && query.next() && query.value(0).toInt() > 0;
+}
+
+// The rows a missing index reads, as the progress counts them.
+qint64 indexRows(const QSqlDatabase &db, const char *sql)
+{
+    const QStringList nameAndTable = indexNameAndTable(sql);
+    if (hasObject(db, QStringLiteral("index"), nameAndTable[0]) || !hasObject(db, QStringLiteral("table"), nameAndTable[1]))
+        return 0;
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM %1").arg(nameAndTable[1])) && query.next()
+               ? query.value(0).toLongLong()
+               : 0;
+}
+
 bool execute(QSqlQuery &query, const QString &sql, QSqlError &error)
 {
     if (query.exec(sql))
@@ -128,7 +157,7 @@ QSqlError writeFirstRows(QSqlQuery &query)
 
 } // namespace
 
-QSqlError prepareStore(QSqlDatabase &db)
+QSqlError prepareStore(QSqlDatabase &db, const StoreProgress &progress)
 {
     QSqlQuery query(db);
     QSqlError error;
@@ -148,13 +177,27 @@ QSqlError prepareStore(QSqlDatabase &db)
     for (const char *sql : kTables)
         if (!error.isValid())
             execute(query, QString::fromLatin1(sql), error);
-    // Indexes are made on existing stores too: a store from before an index gets it here.
+    // The long part of opening an older store, counted in rows read, for its progress.
+    const bool summariesMissing = !summariesBuilt(db);
+    QList<qint64> indexWork;
+    qint64 total = summariesMissing ? summaryBuildRows(db) : 0;
     for (const char *sql : kIndexes)
+        total += indexWork.emplaceBack(indexRows(db, sql));
+    for (const QString &sql : summaryTableStatements())
         if (!error.isValid())
-            execute(query, QString::fromUtf8(sql), error);
+            execute(query, sql, error);
+    // Indexes are made on existing stores too: a store from before an index gets it here.
+    qint64 done = 0;
+    for (qsizetype i = 0; i < indexWork.size() && !error.isValid(); ++i) {
+        execute(query, QString::fromUtf8(kIndexes[i]), error);
+        if (indexWork[i] > 0 && progress)
+            progress(done += indexWork[i], total);
+    }
     for (const char *sql : kRetiredIndexes)
         if (!error.isValid())
             execute(query, QString::fromLatin1(sql), error);
+    if (!error.isValid() && summariesMissing)
+        error = buildSummaries(db, progress, done, total);
     if (!error.isValid() && fresh)
         error = writeFirstRows(query);
     QSqlQuery end(db);
@@ -163,6 +206,14 @@ QSqlError prepareStore(QSqlDatabase &db)
     if (error.isValid())
         end.exec(QStringLiteral("ROLLBACK"));
     return error;
+}
+
+bool storeIsCurrent(const QSqlDatabase &db)
+{
+    for (const char *sql : kIndexes)
+        if (!hasObject(db, QStringLiteral("index"), indexNameAndTable(sql)[0]))
+            return false;
+    return summariesBuilt(db);
 }
 
 QStringList storeTableNames()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/summary_build.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -8,9 +10,14 @@
 namespace lb {
 
 // Sets the connection up (WAL, no foreign keys) and makes sure every table and index
-// exists; a store that had no tables also gets the one prt row and the default
-// operator, in the same transaction. Returns the database's error, invalid on success.
-QSqlError prepareStore(QSqlDatabase &db);
+// exists and the daily summaries are built; a store that had no tables also gets the one
+// prt row and the default operator, all in the same transaction. Returns the database's
+// error, invalid on success. `progress` follows the indexes and summaries being built.
+QSqlError prepareStore(QSqlDatabase &db, const StoreProgress &progress = {});
+
+// True when prepareStore has nothing long to do: every index is there and the summaries
+// are built (an older store gets them at its next opening).
+bool storeIsCurrent(const QSqlDatabase &db);
 
 // The names of the store's tables, as prepareStore makes them.
 QStringList storeTableNames();

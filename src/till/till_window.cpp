@@ -16,6 +16,7 @@
 #include "till/member_panel.h"
 #include "ui/data_grid.h"
 #include "ui/receipt_notice.h"
+#include "ui/store_opening.h"
 #include "ui/widget_helpers.h"
 
 #include <QApplication>
@@ -50,7 +51,7 @@ TillWindow::TillWindow(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
 
     // FormCreate: the one connection to the store.
-    if (!Store::open(storeFilePath()).isEmpty())
+    if (!openStoreShowingUpgrade(storeFilePath()).isEmpty())
         dialogs().message(QStringLiteral("数据库无法连接，请联系管理员！"));
 
     buildMenu();

@@ -90,7 +90,7 @@ void QueryModel::load(const QString &sql, std::initializer_list<QVariant> values
     load(sql, QVariantList(values));
 }
 
-void QueryModel::load(const QString &sql, const QVariantList &values)
+void QueryModel::load(const QString &sql, const QVariantList &values, AggregatesReader footers)
 {
     QSqlQuery query = Store::run(sql, values);
     QStringList fields;
@@ -101,6 +101,7 @@ void QueryModel::load(const QString &sql, const QVariantList &values)
     beginResetModel();
     sql_ = sql;
     values_ = values;
+    footerReader_ = footers ? std::move(footers) : statementAggregates(sql, values);
     sortField_ = -1;
     sortDescending_ = false;
     fields_ = fields;
@@ -442,14 +443,14 @@ void QueryModel::computeFooters()
     }
     if (insideTransaction(Store::database())) {
         QString error;
-        std::optional<ResultAggregates> now = runAggregates(Store::database(), sql_, values_, sumFields(), &error);
+        std::optional<ResultAggregates> now = footerReader_(Store::database(), sumFields(), &error);
         if (!now)
             throw ActionError(error);
         takeAggregates(now);
         return;
     }
     const quint64 load = ++loads_;
-    aggregates_ = BackgroundAggregates::start(Store::database().databaseName(), sql_, values_, sumFields(), this,
+    aggregates_ = BackgroundAggregates::start(Store::database().databaseName(), footerReader_, sumFields(), this,
                                               [this, load](const std::optional<ResultAggregates> &result) {
                                                   if (load != loads_)
                                                       return; // a later load took over

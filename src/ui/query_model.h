@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/decimal.h"
+#include "ui/result_aggregates.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -17,7 +18,6 @@
 namespace lb {
 
 class BackgroundAggregates;
-struct ResultAggregates;
 
 enum class SortMarker { None, Ascending, Descending };
 enum class Footer { None, Sum, Count };
@@ -68,9 +68,10 @@ public:
     ~QueryModel() override;
 
     // Runs the query on the store with its values bound in order; throws ActionError.
-    // The current record becomes the first row (or none).
+    // The current record becomes the first row (or none). `footers`, when given, computes
+    // the footers of a result not held whole instead of the aggregates over the query.
     void load(const QString &sql, std::initializer_list<QVariant> values = {});
-    void load(const QString &sql, const QVariantList &values);
+    void load(const QString &sql, const QVariantList &values, AggregatesReader footers = {});
     // Holds rows given directly (field names, then the rows' values in that order).
     void setRecords(const QStringList &fields, QList<QList<QVariant>> rows);
     void close();
@@ -160,6 +161,7 @@ private:
 
     QString sql_;
     QVariantList values_;
+    AggregatesReader footerReader_;
     int sortField_ = -1; // result field of the ORDER BY in use, -1 for the query's own order
     bool sortDescending_ = false;
     std::optional<QSqlQuery> query_; // open while records remain to fetch

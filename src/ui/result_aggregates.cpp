@@ -75,19 +75,25 @@ std::optional<ResultAggregates> runAggregates(const QSqlDatabase &db, const QStr
     return result;
 }
 
+AggregatesReader statementAggregates(const QString &sql, const QVariantList &values)
+{
+    return [sql, values](const QSqlDatabase &db, const QStringList &sumFields, QString *error) {
+        return runAggregates(db, sql, values, sumFields, error);
+    };
+}
+
 bool insideTransaction(const QSqlDatabase &db)
 {
     sqlite3 *handle = sqliteHandle(db);
     return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
-std::shared_ptr<BackgroundAggregates> BackgroundAggregates::start(const QString &databasePath, const QString &sql,
-                                                                  const QVariantList &values,
+std::shared_ptr<BackgroundAggregates> BackgroundAggregates::start(const QString &databasePath, AggregatesReader read,
                                                                   const QStringList &sumFields, QObject *receiver,
                                                                   Done done)
 {
     auto job = std::make_shared<BackgroundAggregates>();
-    QThreadPool::globalInstance()->start([=] { job->run(databasePath, sql, values, sumFields, receiver, done); });
+    QThreadPool::globalInstance()->start([=] { job->run(databasePath, read, sumFields, receiver, done); });
     return job;
 }
 
@@ -98,7 +104,7 @@ void BackgroundAggregates::cancel()
     stop_ = true;
 }
 
-void BackgroundAggregates::run(const QString &databasePath, const QString &sql, const QVariantList &values,
+void BackgroundAggregates::run(const QString &databasePath, const AggregatesReader &read,
                                const QStringList &sumFields, QObject *receiver, const Done &done)
 {
     static std::atomic_int serial = 0;
@@ -113,7 +119,7 @@ void BackgroundAggregates::run(const QString &databasePath, const QString &sql, 
                 sqlite3_progress_handler(
                     handle, 10000, [](void *stop) { return static_cast<std::atomic_bool *>(stop)->load() ? 1 : 0; },
                     &stop_);
-            result = runAggregates(db, sql, values, sumFields);
+            result = read(db, sumFields, nullptr);
             db.close();
         }
     }

@@ -31,6 +31,14 @@ QString aggregateQuery(const QString &sql, const QStringList &sumFields);
 std::optional<ResultAggregates> runAggregates(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
                                               const QStringList &sumFields, QString *error = nullptr);
 
+// Computes a result's count and the sums of `sumFields` on `db`; nullopt (and `error`
+// set) on failure. A list's footers may come from elsewhere than its own rows this way
+// (the reports read the daily summaries).
+using AggregatesReader = std::function<std::optional<ResultAggregates>(const QSqlDatabase &db,
+                                                                       const QStringList &sumFields, QString *error)>;
+// The reader of runAggregates over the statement itself.
+AggregatesReader statementAggregates(const QString &sql, const QVariantList &values);
+
 // True while `db` (SQLite) is inside an open transaction: its uncommitted rows are
 // visible to it alone.
 bool insideTransaction(const QSqlDatabase &db);
@@ -43,15 +51,14 @@ public:
 
     // Starts the computation over the store file `databasePath`; `done` runs on
     // `receiver`'s thread unless cancelled first (or `receiver` is gone).
-    static std::shared_ptr<BackgroundAggregates> start(const QString &databasePath, const QString &sql,
-                                                       const QVariantList &values, const QStringList &sumFields,
-                                                       QObject *receiver, Done done);
+    static std::shared_ptr<BackgroundAggregates> start(const QString &databasePath, AggregatesReader read,
+                                                       const QStringList &sumFields, QObject *receiver, Done done);
     // Stops the statement at its next step and drops the result. Safe from any thread.
     void cancel();
 
 private:
-    void run(const QString &databasePath, const QString &sql, const QVariantList &values,
-             const QStringList &sumFields, QObject *receiver, const Done &done);
+    void run(const QString &databasePath, const AggregatesReader &read, const QStringList &sumFields,
+             QObject *receiver, const Done &done);
 
     std::mutex mutex_;
     bool cancelled_ = false;

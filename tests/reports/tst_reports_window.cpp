@@ -201,6 +201,7 @@ private slots:
                         QString(""), QString(""), QStringLiteral("10.1"), QStringLiteral("6.2"), QStringLiteral("0.5"));
             many.commit();
         }
+        TempStore::rebuildSummaries();
         reports.find<QDateTimeEdit>("DateTimePicker1")->setDateTime(QDateTime(QDate(2014, 7, 1), QTime(0, 0)));
         reports.setText("Edit3", QStringLiteral("赵六"));
         reports.click("Button1");

@@ -2,6 +2,7 @@
 
 #include "core/password_hash.h"
 #include "store/store.h"
+#include "store/summary_build.h"
 #include "ui/query_model.h"
 
 #include <QDir>
@@ -59,6 +60,18 @@ QVariant TempStore::scalar(const QString &sql, std::initializer_list<QVariant> v
 lb::Decimal TempStore::number(const QString &sql, std::initializer_list<QVariant> values)
 {
     return lb::Decimal::fromVariant(scalar(sql, values));
+}
+
+void TempStore::rebuildSummaries()
+{
+    try {
+        lb::Transaction transaction;
+        if (const QSqlError error = lb::buildSummaries(lb::Store::database()); error.isValid())
+            qFatal("summaries: %s", qPrintable(error.text()));
+        transaction.commit();
+    } catch (const lb::ActionError &e) {
+        qFatal("summaries: %s", qPrintable(e.text()));
+    }
 }
 
 QStringList TempStore::rows(const QString &sql, std::initializer_list<QVariant> values)

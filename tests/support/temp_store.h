@@ -27,6 +27,9 @@ public:
     static lb::Decimal number(const QString &sql, std::initializer_list<QVariant> values = {});
     // Every row of a query as "column=value" texts, numbers in plain number text, NULL for none.
     static QStringList rows(const QString &sql, std::initializer_list<QVariant> values = {});
+    // The daily summaries built anew, after test data written straight into the detail
+    // tables (the postings keep them as they write).
+    static void rebuildSummaries();
 
     // Test fixtures: a product, an operator (cheap hash), a member category and a member.
     static void addProduct(const QString &id, const QString &name, const QString &price,

@@ -1,0 +1,102 @@
+#include "reports/report_footers.h"
+
+#include "core/action_error.h"
+#include "core/texts.h"
+#include "store/exact_sql.h"
+#include "store/store.h"
+
+#include <QSqlQuery>
+
+namespace lb {
+namespace {
+
+// The whole days within the bounds, and the parts of days at either end.
+struct DaySplit {
+    QDate firstDay, lastDay; // invalid when no day lies wholly within
+    QList<TimeBounds> parts;
+};
+
+DaySplit splitIntoDays(const TimeBounds &bounds)
+{
+    const QString from = timeText(bounds.from);
+    const QString to = timeText(bounds.to);
+    const QDate fromDay = bounds.from.date();
+    const QDate toDay = bounds.to.date();
+    const QDate first = from.mid(11) == QStringLiteral("00:00:00") ? fromDay : fromDay.addDays(1);
+    const QDate last = to.mid(11) == QStringLiteral("23:59:59") ? toDay : toDay.addDays(-1);
+    if (from > to || first > last)
+        return {{}, {}, {bounds}};
+    DaySplit split{first, last, {}};
+    if (first != fromDay)
+        split.parts << TimeBounds{bounds.from, QDateTime(fromDay, QTime(23, 59, 59))};
+    if (last != toDay)
+        split.parts << TimeBounds{QDateTime(toDay, QTime(0, 0)), bounds.to};
+    return split;
+}
+
+std::optional<ResultAggregates> fromSummary(const QSqlDatabase &db, const SummaryFilter &summary, const DaySplit &days,
+                                            const QStringList &sumFields, QString *error)
+{
+    QString sql = QStringLiteral("SELECT SUM(n)");
+    for (const QString &field : sumFields)
+        sql += QStringLiteral(", SUM(%1)").arg(field);
+    sql += QStringLiteral(" FROM %1 WHERE rq >= ? AND rq <= ?").arg(summary.table);
+    for (const QString &condition : summary.conditions)
+        sql += QStringLiteral(" AND ") + condition;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    bool ok = query.prepare(sql);
+    for (const QVariant &value : QVariantList{dayText(days.firstDay), dayText(days.lastDay)} + summary.values)
+        query.addBindValue(value);
+    if (!ok || !query.exec() || !query.next()) {
+        if (error)
+            *error = Store::failureText(query.lastError());
+        return std::nullopt;
+    }
+    ResultAggregates result;
+    result.count = query.value(0).toLongLong();
+    try {
+        for (int i = 0; i < sumFields.size(); ++i)
+            result.sums << fromMillionths(query.value(i + 1));
+    } catch (const ActionError &outOfRange) {
+        if (error)
+            *error = outOfRange.text();
+        return std::nullopt;
+    }
+    return result;
+}
+
+void add(ResultAggregates &total, const ResultAggregates &part)
+{
+    total.count += part.count;
+    for (qsizetype i = 0; i < total.sums.size(); ++i)
+        total.sums[i] += part.sums.value(i);
+}
+
+} // namespace
+
+AggregatesReader summaryFooters(const TimeBounds &bounds, ReportRows rows, SummaryFilter summary)
+{
+    return [bounds, rows, summary](const QSqlDatabase &db, const QStringList &sumFields,
+                                   QString *error) -> std::optional<ResultAggregates> {
+        const DaySplit days = splitIntoDays(bounds);
+        ResultAggregates total;
+        total.sums = QList<Decimal>(sumFields.size());
+        for (const TimeBounds &part : days.parts) {
+            const ReportQuery partRows = rows(part);
+            const std::optional<ResultAggregates> sums = runAggregates(db, partRows.sql, partRows.values, sumFields, error);
+            if (!sums)
+                return std::nullopt;
+            add(total, *sums);
+        }
+        if (days.firstDay.isValid()) {
+            const std::optional<ResultAggregates> sums = fromSummary(db, summary, days, sumFields, error);
+            if (!sums)
+                return std::nullopt;
+            add(total, *sums);
+        }
+        return total;
+    };
+}
+
+} // namespace lb

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace lb {
+
+// The daily summaries: what the report footers and sales charts add up over a year, kept
+// per day (and per operator, hour, category or product) by the postings, so that a
+// year's totals are read from a few thousand rows instead of millions. Each summary row
+// holds `n`, the count of its detail rows, and per measure the exact sum in millionths
+// (store/exact_sql) of the detail column of the same name: the same value, row for row,
+// that an exact sum over the detail rows adds.
+//
+// A detail row belongs to the day of its first ten characters when its time lies within
+// that day ("YYYY-MM-DD 00:00:00" to "YYYY-MM-DD 23:59:59", as the reports and the cleanup
+// compare times); rows without a key value (no operator, category or product) are left
+// out of the summaries keyed by it, as no filter of that key can match them.
+struct Summary {
+    QString table;
+    QString source;            // the detail table
+    QStringList keys;          // key columns, the day `rq` first
+    QStringList keyValues;     // their values in a detail row
+    QString holds;             // the detail rows it holds (those with all its keys)
+    QStringList measures;      // exact sums; `n` comes first and is not listed
+    QStringList measureValues; // their values in a detail row
+};
+
+const QList<Summary> &summaries();
+
+// CREATE TABLE statements of every summary (under its own name, or under `prefix` + name).
+QString summaryTableStatement(const Summary &summary, const QString &tableName);
+QStringList summaryTableStatements();
+
+// Adds to `tableName` the detail rows of the summary's source that meet `rowCondition`
+// (SQL over the source's columns, with placeholders): grouped by key, added to the rows
+// already there.
+QString summaryAddition(const Summary &summary, const QString &tableName, const QString &rowCondition);
+
+// The rows of `select` (keys, n, measures in the summary's order) added to `tableName`.
+QString summaryUpsert(const Summary &summary, const QString &tableName, const QString &select);
+// "key IS NOT NULL AND ...": a summary leaves out the rows without a value of its keys.
+QString summaryKeysPresent(const QStringList &keyValues);
+
+// The marker table whose row says the summaries were built from the detail rows, and the row.
+QString summariesMarkerTable();
+
+} // namespace lb

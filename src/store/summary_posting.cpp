@@ -1,0 +1,43 @@
+#include "store/summary_posting.h"
+
+#include "core/texts.h"
+#include "store/prepared_query.h"
+#include "store/store.h"
+#include "store/summaries.h"
+
+namespace lb {
+
+NewRowsToSummaries::NewRowsToSummaries(std::initializer_list<const char *> sources)
+{
+    for (const char *source : sources) {
+        sources_ << QLatin1String(source);
+        lastRowids_ << Store::scalar(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM %1").arg(sources_.last()))
+                           .toLongLong();
+    }
+}
+
+void NewRowsToSummaries::addNewRows() const
+{
+    for (qsizetype i = 0; i < sources_.size(); ++i)
+        for (const Summary &summary : summaries())
+            if (summary.source == sources_[i])
+                PreparedQuery::run(summaryAddition(summary, summary.table, QStringLiteral("rowid > ?")),
+                                   {lastRowids_[i]});
+}
+
+void removeSummaryDays(const QString &source, const QDate &from, const QDate &to)
+{
+    for (const Summary &summary : summaries())
+        if (summary.source == source)
+            Store::run(QStringLiteral("DELETE FROM %1 WHERE rq >= ? AND rq <= ?").arg(summary.table),
+                       {dayText(from), dayText(to)});
+}
+
+void emptySummariesOf(const QString &source)
+{
+    for (const Summary &summary : summaries())
+        if (summary.source == source)
+            Store::run(QStringLiteral("DELETE FROM %1").arg(summary.table));
+}
+
+} // namespace lb
