@@ -8,6 +8,7 @@
 #include "store/config_file.h"
 #include "store/exact_sql.h"
 #include "store/prepared_query.h"
+#include "store/shift_record.h"
 #include "store/shop_settings.h"
 #include "store/store.h"
 #include "till/sale.h"
@@ -90,6 +91,8 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
                {number, cost.toVariant(), num(amounts.due).toVariant(), taken.toVariant(), saleOperator,
                 num(amounts.discount).toVariant(), cash.toVariant(), card.toVariant(), stored.toVariant(), now,
                 member.attached ? member.cardNumber : kNoMember, member.attached ? member.name : kNoMember});
+
+    countSaleInShift(number);
 
     // Another operator's parked lines are not part of this sale.
     PreparedQuery::run(QStringLiteral("DELETE FROM posxssp WHERE czy = ?"), {session().currentOperator});

@@ -49,6 +49,12 @@ const char *const kTables[] = {
     " jhrq TEXT)",
     "CREATE TABLE IF NOT EXISTS jhsp2 (spid TEXT, spmc TEXT, lbid INTEGER, ggxh TEXT, dw TEXT,"
     " sj NUMERIC, dj NUMERIC, sl NUMERIC, zje NUMERIC, ghs TEXT, czy TEXT, jhrq TEXT)",
+    // Each operator's open shift, kept by the postings (store/shift_record): sums in
+    // whole millionths without a declared kind, counts, the shift's first sale time.
+    "CREATE TABLE IF NOT EXISTS shift_record (czy TEXT PRIMARY KEY NOT NULL, last_handover TEXT,"
+    " shift_start TEXT, sale_count INTEGER, received, cash, card, stored_value, sold_lines INTEGER,"
+    " sold_quantity, sold_amount, returned_lines INTEGER, returned_quantity, returned_amount,"
+    " top_ups INTEGER, top_up_credited, top_up_received, top_up_bonus, beyond_range INTEGER)",
 };
 
 // The lookups and time ranges the windows query by; every range compares time texts.
