@@ -49,6 +49,11 @@ const char *const kTables[] = {
     " jhrq TEXT)",
     "CREATE TABLE IF NOT EXISTS jhsp2 (spid TEXT, spmc TEXT, lbid INTEGER, ggxh TEXT, dw TEXT,"
     " sj NUMERIC, dj NUMERIC, sl NUMERIC, zje NUMERIC, ghs TEXT, czy TEXT, jhrq TEXT)",
+};
+
+// Tables kept from the ones above, which a store made before them (or a backup of one)
+// gets built at opening: a backup without them is still a whole store.
+const char *const kDerivedTables[] = {
     // Each operator's open shift, kept by the postings (store/shift_record): sums in
     // whole millionths without a declared kind, counts, the shift's first sale time.
     "CREATE TABLE IF NOT EXISTS shift_record (czy TEXT PRIMARY KEY NOT NULL, last_handover TEXT,"
@@ -152,6 +157,9 @@ QSqlError prepareStore(QSqlDatabase &db)
         query.finish();
     }
     for (const char *sql : kTables)
+        if (!error.isValid())
+            execute(query, QString::fromLatin1(sql), error);
+    for (const char *sql : kDerivedTables)
         if (!error.isValid())
             execute(query, QString::fromLatin1(sql), error);
     // Indexes are made on existing stores too: a store from before an index gets it here.

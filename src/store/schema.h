@@ -12,7 +12,9 @@ namespace lb {
 // operator, in the same transaction. Returns the database's error, invalid on success.
 QSqlError prepareStore(QSqlDatabase &db);
 
-// The names of the store's tables, as prepareStore makes them.
+// The names of the store's own tables, as prepareStore makes them: every store and
+// backup has them. Tables kept from them (shift_record) are left out, being built at
+// opening when missing.
 QStringList storeTableNames();
 
 } // namespace lb
