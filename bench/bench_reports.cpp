@@ -20,6 +20,7 @@
 #include "reports/report_tab.h"
 #include "reports/reports_window.h"
 #include "reports/report_queries.h"
+#include "store/shift_record.h"
 #include "store/store.h"
 #include "store/summaries.h"
 #include "ui/query_model.h"
@@ -226,6 +227,7 @@ int main(int argc, char *argv[])
         if (!Store::open(cache).isEmpty())
             return 1;
         generate(products, sales);
+        buildMissingShiftRecords();
         Store::run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         Store::close();
         std::printf("generated %lld products, %lld sales, %lld sold lines in %.0f s\n", static_cast<long long>(products),

@@ -16,6 +16,7 @@
 #include "devices/customer_display.h"
 #include "shift/shift_totals.h"
 #include "store/config_file.h"
+#include "store/shift_detail_rows.h"
 #include "store/store.h"
 #include "till/item_entry.h"
 #include "till/sale.h"
@@ -94,6 +95,9 @@ void benchShop(int products, const QString &only)
                               std::pair{QStringLiteral("shift totals (never handed over)"), neverHandedOver()}}) {
         const QString who = shift.second;
         const std::string whoText = who.toStdString();
+        // Before the running record the handover summed the detail rows; it now reads one row.
+        table.run({shift.first + QStringLiteral(" from the detail rows"), [&] { lb::shiftTotalsFromDetailRows(who); },
+                   [&] { bare.shiftTotals(whoText); }});
         table.run({shift.first, [&] { lb::totalShift(who, now); }, [&] { bare.shiftTotals(whoText); }});
     }
     table.run({QStringLiteral("catalogue placeholder fill-in (products named 商品)"),

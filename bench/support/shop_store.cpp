@@ -4,6 +4,7 @@
 
 #include "core/password_hash.h"
 #include "store/schema.h"
+#include "store/store.h"
 #include "store/summary_build.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@ namespace {
 
 // Part of the cache key: a change to what the steps below write must bump it, so that
 // stores made by an older generator are not reused.
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 2;
 
 constexpr int kWeighedProducts = 999;
 
@@ -465,25 +466,34 @@ void generate(const ShopScale &scale, const QString &path)
 {
     QFile::remove(path);
     createSchema(path);
-    BareDb db(path.toStdString());
-    // A half-made file is never renamed into place, so no journal is needed while filling.
-    db.exec("PRAGMA journal_mode=OFF");
-    db.exec("PRAGMA synchronous=OFF");
-    db.exec("PRAGMA cache_size=-1000000");
-    db.exec("BEGIN");
-    Fill fill{db, scale};
-    for (const auto &[name, step] : kFillSteps) {
-        QElapsedTimer timer;
-        timer.start();
-        step(fill);
-        std::fprintf(stderr, "  %s: %.1f s\n", name, double(timer.elapsed()) / 1000.0);
+    {
+        BareDb db(path.toStdString());
+        // A half-made file is never renamed into place, so no journal is needed while filling.
+        db.exec("PRAGMA journal_mode=OFF");
+        db.exec("PRAGMA synchronous=OFF");
+        db.exec("PRAGMA cache_size=-1000000");
+        db.exec("BEGIN");
+        Fill fill{db, scale};
+        for (const auto &[name, step] : kFillSteps) {
+            QElapsedTimer timer;
+            timer.start();
+            step(fill);
+            std::fprintf(stderr, "  %s: %.1f s\n", name, double(timer.elapsed()) / 1000.0);
+        }
+        db.exec("COMMIT");
+        db.exec("PRAGMA journal_mode=WAL");
     }
-    db.exec("COMMIT");
-    db.exec("PRAGMA journal_mode=WAL");
     QElapsedTimer timer;
     timer.start();
     buildShopSummaries(path);
     std::fprintf(stderr, "  summaries: %.1f s\n", double(timer.elapsed()) / 1000.0);
+    // The running shift records, built from the rows above as the program's opening
+    // builds them for a store made before them.
+    timer.restart();
+    if (const QString error = lb::Store::open(path); !error.isEmpty())
+        throw std::runtime_error(error.toStdString());
+    lb::Store::close();
+    std::fprintf(stderr, "  shift records: %.1f s\n", double(timer.elapsed()) / 1000.0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "store/config_file.h"
 #include "store/exact_sql.h"
 #include "store/prepared_query.h"
+#include "store/shift_record.h"
 #include "store/shop_settings.h"
 #include "store/store.h"
 #include "store/summary_posting.h"
@@ -94,6 +95,8 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
                 member.attached ? member.cardNumber : kNoMember, member.attached ? member.name : kNoMember});
 
     summaries.addNewRows();
+    countSaleInShift(number);
+
     // Another operator's parked lines are not part of this sale.
     PreparedQuery::run(QStringLiteral("DELETE FROM posxssp WHERE czy = ?"), {session().currentOperator});
     transaction.commit();

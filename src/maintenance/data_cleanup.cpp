@@ -21,6 +21,7 @@ void cleanUpStore(const CleanupChoice &choice)
 {
     const QString start = dayText(choice.from) + QStringLiteral(" 00:00:00");
     const QString end = dayText(choice.to) + QStringLiteral(" 23:59:59");
+    // The running shift record stays: an open shift still counts what was taken in.
     Transaction transaction;
     Store::run(QStringLiteral("DELETE FROM lsxssp WHERE xsrq >= ? AND xsrq <= ?"), {start, end});
     Store::run(QStringLiteral("DELETE FROM posxsd WHERE xsrq >= ? AND xsrq <= ?"), {start, end});

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/texts.h"
 #include "core/typed_figure.h"
+#include "store/shift_record.h"
 #include "store/store.h"
 #include "store/summary_posting.h"
 
@@ -46,10 +47,12 @@ TopUpOutcome topUpMember(const QString &card, const QString &receivedText, const
     t.time = Clock::now();
     const QVariant phone = member.value(1);
     Store::run(QStringLiteral("UPDATE hyxx SET zhje = ? WHERE id = ?"), {t.balance.toVariant(), card});
-    Store::run(QStringLiteral("INSERT INTO czxf (hy, hyid, je, ss, zs, ye, rq, crq, czy, hymc, hydh)"
-                              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {card, card, credited->toVariant(), received->toVariant(), t.bonus.toVariant(), t.balance.toVariant(),
-                dayText(t.time.date()), timeText(t.time), session().currentOperator, t.name, phone});
+    const QSqlQuery topUp = Store::run(
+        QStringLiteral("INSERT INTO czxf (hy, hyid, je, ss, zs, ye, rq, crq, czy, hymc, hydh)"
+                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {card, card, credited->toVariant(), received->toVariant(), t.bonus.toVariant(), t.balance.toVariant(),
+         dayText(t.time.date()), timeText(t.time), session().currentOperator, t.name, phone});
+    countTopUpInShift(topUp.lastInsertId());
     summaries.addNewRows();
     transaction.commit();
     return {QString(), t};

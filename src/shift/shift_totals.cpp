@@ -1,83 +1,16 @@
 #include "shift/shift_totals.h"
 
-#include "store/exact_sql.h"
-#include "store/prepared_query.h"
+#include "store/shift_record.h"
 #include "store/store.h"
 
 namespace lb {
-namespace {
-
-// The sums of the lines of one sign, from the shift's first sale on; nullopt when the
-// operator has no such line.
-std::optional<GoodsTotals> goodsTotals(const PreparedQuery &q, int firstColumn)
-{
-    if (q.value(firstColumn).toLongLong() == 0)
-        return std::nullopt;
-    return GoodsTotals{fromMillionths(q.value(firstColumn + 1)), fromMillionths(q.value(firstColumn + 2))};
-}
-
-} // namespace
 
 std::optional<ShiftTotals> totalShift(const QString &operatorName, const QString &handoverTime)
 {
-    ShiftTotals t;
-    t.operatorName = operatorName;
-    t.handoverTime = handoverTime;
-
-    const QVariant lastHandover =
-        Store::scalar(QStringLiteral("SELECT max(jbdate) FROM jbbb WHERE czy = ?"), {operatorName});
-    {
-        PreparedQuery shift = lastHandover.isNull()
-            ? PreparedQuery::run(QStringLiteral("SELECT count(*), min(xsrq) FROM posxsd WHERE czy = ?"), {operatorName})
-            : PreparedQuery::run(QStringLiteral("SELECT count(*), min(xsrq) FROM posxsd WHERE czy = ? AND xsrq >= ?"),
-                                 {operatorName, lastHandover});
-        shift.next();
-        t.saleCount = shift.value(0).toLongLong();
-        if (t.saleCount == 0)
-            return std::nullopt;
-        t.shiftStart = shift.value(1).toString();
-    }
-
-    // Everything below counts from the shift's first sale, not from the last handover,
-    // and is summed in SQL on the indexes made for it (a shift may span a year of lines).
-    {
-        PreparedQuery sales = PreparedQuery::run(
-            QStringLiteral("SELECT %1, %2, %3, %4 FROM posxsd WHERE czy = ? AND xsrq >= ?")
-                .arg(exactSum(QStringLiteral("sfje")), exactSum(QStringLiteral("xj")), exactSum(QStringLiteral("xyk")),
-                     exactSum(QStringLiteral("czk"))),
-            {operatorName, t.shiftStart});
-        sales.next();
-        t.received = fromMillionths(sales.value(0));
-        t.cash = fromMillionths(sales.value(1));
-        t.card = fromMillionths(sales.value(2));
-        t.storedValue = fromMillionths(sales.value(3));
-    }
-    {
-        // A quantity that is not a number counts as 0, among the goods sold.
-        const QString sold = QStringLiteral("CASE WHEN sl >= 0 THEN %1 END");
-        const QString returned = QStringLiteral("CASE WHEN sl < 0 THEN %1 END");
-        PreparedQuery goods = PreparedQuery::run(
-            QStringLiteral("SELECT count(%1), %2, %3, count(%4), %5, %6 FROM lsxssp"
-                           " WHERE czy = ? AND xsrq >= ? AND sl IS NOT NULL")
-                .arg(sold.arg(1), exactSum(sold.arg(QStringLiteral("sl"))), exactSum(sold.arg(QStringLiteral("zhje"))),
-                     returned.arg(1), exactSum(returned.arg(QStringLiteral("sl"))),
-                     exactSum(returned.arg(QStringLiteral("zhje")))),
-            {operatorName, t.shiftStart});
-        goods.next();
-        t.sold = goodsTotals(goods, 0);
-        t.returned = goodsTotals(goods, 3);
-    }
-    {
-        PreparedQuery topUps = PreparedQuery::run(
-            QStringLiteral("SELECT count(*), %1, %2, %3 FROM czxf WHERE czy = ? AND crq >= ?")
-                .arg(exactSum(QStringLiteral("je")), exactSum(QStringLiteral("ss")), exactSum(QStringLiteral("zs"))),
-            {operatorName, t.shiftStart});
-        topUps.next();
-        if (topUps.value(0).toLongLong() > 0)
-            t.topUps = TopUpTotals{fromMillionths(topUps.value(1)), fromMillionths(topUps.value(2)),
-                                   fromMillionths(topUps.value(3))};
-    }
-    return t;
+    std::optional<ShiftTotals> totals = recordedShift(operatorName);
+    if (totals)
+        totals->handoverTime = handoverTime;
+    return totals;
 }
 
 void storeHandover(const ShiftTotals &t)
@@ -89,6 +22,7 @@ void storeHandover(const ShiftTotals &t)
     const auto topUp = [&t](Decimal TopUpTotals::*field) {
         return t.topUps ? ((*t.topUps).*field).toVariant() : QVariant();
     };
+    Transaction transaction;
     Store::run(QStringLiteral("INSERT INTO jbbb (czy, kbdate, jbdate, jybs, jyje, jyxj, jyylk, xsspsl, xsspje,"
                               " thspsl, thspje, hycz, hyss, hyzs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {t.operatorName, t.shiftStart, t.handoverTime, t.saleCount, wholeFigure(t.received).toVariant(),
@@ -96,6 +30,8 @@ void storeHandover(const ShiftTotals &t)
                 whole(t.sold, &GoodsTotals::amount), whole(t.returned, &GoodsTotals::quantity),
                 whole(t.returned, &GoodsTotals::amount), topUp(&TopUpTotals::credited),
                 topUp(&TopUpTotals::received), topUp(&TopUpTotals::bonus)});
+    restartShiftRecord(t.operatorName, t.handoverTime);
+    transaction.commit();
 }
 
 } // namespace lb

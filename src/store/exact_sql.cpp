@@ -4,17 +4,16 @@
 
 namespace lb {
 
-QString exactSum(const QString &expression)
-{
-    return QStringLiteral("SUM(%1)").arg(exactMillionths(expression));
-}
-
 QString exactMillionths(const QString &expression)
 {
     // CAST would saturate a value at the 64-bit limit and give a plausible wrong total.
     const QString scaled = QStringLiteral("ROUND((%1) * %2)").arg(expression).arg(kMillionths);
-    return QStringLiteral("CASE WHEN ABS(%1) < 9223372036854775807.0 THEN CAST(%1 AS INTEGER) ELSE %1 END")
-        .arg(scaled);
+    return QStringLiteral("CASE WHEN ABS(%1) < 9223372036854775807.0 THEN CAST(%1 AS INTEGER) ELSE %1 END").arg(scaled);
+}
+
+QString exactSum(const QString &expression)
+{
+    return QStringLiteral("SUM(%1)").arg(exactMillionths(expression));
 }
 
 Decimal fromMillionths(const QVariant &sum)

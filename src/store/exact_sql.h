@@ -17,7 +17,9 @@ constexpr qint64 kMillionths = 1000000;
 // a real number, which makes the sum a real that fromMillionths refuses; a sum that
 // overflows fails the statement with SQLite's "integer overflow". Never a wrong total.
 QString exactSum(const QString &expression);
-// One value of the expression in whole millionths, as exactSum adds it (NULL stays NULL).
+// One value of the expression in whole millionths, as exactSum adds it: NULL stays NULL
+// and a value beyond 64 bits stays a real number. Added to an integer with "+", an
+// overflow gives a real number too, never an error.
 QString exactMillionths(const QString &expression);
 // An exactSum column read back; NULL reads as 0. A sum beyond the range of millionths
 // throws ActionError with sumOutOfRangeText().

@@ -52,6 +52,17 @@ const char *const kTables[] = {
     " sj NUMERIC, dj NUMERIC, sl NUMERIC, zje NUMERIC, ghs TEXT, czy TEXT, jhrq TEXT)",
 };
 
+// Tables kept from the ones above, which a store made before them (or a backup of one)
+// gets built at opening: a backup without them is still a whole store.
+const char *const kDerivedTables[] = {
+    // Each operator's open shift, kept by the postings (store/shift_record): sums in
+    // whole millionths without a declared kind, counts, the shift's first sale time.
+    "CREATE TABLE IF NOT EXISTS shift_record (czy TEXT PRIMARY KEY NOT NULL, last_handover TEXT,"
+    " shift_start TEXT, sale_count INTEGER, received, cash, card, stored_value, sold_lines INTEGER,"
+    " sold_quantity, sold_amount, returned_lines INTEGER, returned_quantity, returned_amount,"
+    " top_ups INTEGER, top_up_credited, top_up_received, top_up_bonus, beyond_range INTEGER)",
+};
+
 // The lookups and time ranges the windows query by; every range compares time texts.
 const char *const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS posxssp_czy ON posxssp (czy, id)",
@@ -175,6 +186,9 @@ QSqlError prepareStore(QSqlDatabase &db, const StoreProgress &progress)
         query.finish();
     }
     for (const char *sql : kTables)
+        if (!error.isValid())
+            execute(query, QString::fromLatin1(sql), error);
+    for (const char *sql : kDerivedTables)
         if (!error.isValid())
             execute(query, QString::fromLatin1(sql), error);
     // The long part of opening an older store, counted in rows read, for its progress.

@@ -19,7 +19,9 @@ QSqlError prepareStore(QSqlDatabase &db, const StoreProgress &progress = {});
 // are built (an older store gets them at its next opening).
 bool storeIsCurrent(const QSqlDatabase &db);
 
-// The names of the store's tables, as prepareStore makes them.
+// The names of the store's own tables, as prepareStore makes them: every store and
+// backup has them. Tables kept from them (shift_record) are left out, being built at
+// opening when missing.
 QStringList storeTableNames();
 
 } // namespace lb

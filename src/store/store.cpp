@@ -2,6 +2,7 @@
 #include "store/exact_sql.h"
 #include "store/prepared_query.h"
 #include "store/schema.h"
+#include "store/shift_record.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,14 +98,22 @@ QString Store::open(const QString &filePath)
         if (const QSqlError prepared = prepareStore(db); prepared.isValid())
             error = errorText(prepared);
     }
+    if (error.isEmpty()) {
+        openError_.clear();
+        try {
+            buildMissingShiftRecords();
+        } catch (const ActionError &e) {
+            error = e.text();
+        }
+    }
     if (!error.isEmpty()) {
+        PreparedQuery::forgetAll();
         db.close();
         if (!existed)
             QFile::remove(filePath);
         openError_ = QStringLiteral("数据库文件 %1 无法使用：").arg(QDir::toNativeSeparators(filePath)) + error;
         return openError_;
     }
-    openError_.clear();
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include "shift/shift_totals.h"
 #include "store/config_file.h"
 #include "store/exact_sql.h"
+#include "store/shift_record.h"
 #include "store/store.h"
 #include "support/cups_server.h"
 #include "support/scripted_dialogs.h"
@@ -31,12 +32,15 @@ QDateTime at(int hour, int minute = 0)
     return QDateTime(QDate(2014, 7, 24), QTime(hour, minute));
 }
 
+// Detail rows written straight into the store, each followed by the operator's shift
+// record built again from them, as opening such a store would.
 void addSale(const QString &id, const QString &time, const QString &czy, double sfje, double xj, double xyk,
              double czk)
 {
     TempStore::exec(QStringLiteral("INSERT INTO posxsd (id, xsrq, czy, yfje, sfje, xj, xyk, czk)"
                                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                     {id, time, czy, sfje, sfje, xj, xyk, czk});
+    lb::rebuildShiftRecord(czy);
 }
 
 void addSoldLine(const QString &time, const QString &czy, double sl, double zhje)
@@ -44,12 +48,14 @@ void addSoldLine(const QString &time, const QString &czy, double sl, double zhje
     TempStore::exec(QStringLiteral("INSERT INTO lsxssp (xsid, spid, spmc, sl, zhje, czy, xsrq)"
                                    " VALUES ('XS', '1', '糖', ?, ?, ?, ?)"),
                     {sl, zhje, czy, time});
+    lb::rebuildShiftRecord(czy);
 }
 
 void addTopUp(const QString &time, const QString &czy, double je, double ss, double zs)
 {
     TempStore::exec(QStringLiteral("INSERT INTO czxf (hyid, je, ss, zs, crq, czy) VALUES ('8001', ?, ?, ?, ?, ?)"),
                     {je, ss, zs, time, czy});
+    lb::rebuildShiftRecord(czy);
 }
 
 // A shift of three sales with returns and top-ups, among other operators' work.
@@ -200,12 +206,12 @@ private slots:
     void databaseErrorStoresNothing()
     {
         addSale(QStringLiteral("XS1"), QStringLiteral("2014-07-24 09:00:00"), kOperator, 10, 10, 0, 0);
-        TempStore::exec(QStringLiteral("DROP TABLE czxf"));
+        TempStore::exec(QStringLiteral("DROP TABLE shift_record"));
 
         QVERIFY(!lb::runAction(lb::runShiftHandover));
 
         QCOMPARE(dialogs_.shown.size(), 1);
-        QVERIFY2(dialogs_.shown.first().contains(QLatin1String("czxf")), qPrintable(dialogs_.shown.first()));
+        QVERIFY2(dialogs_.shown.first().contains(QLatin1String("shift_record")), qPrintable(dialogs_.shown.first()));
         QVERIFY(handoverRows().isEmpty());
         QVERIFY(printer_.receivesNothing());
     }

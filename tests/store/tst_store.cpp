@@ -27,7 +27,7 @@ private slots:
         TempStore store;
         const QStringList tables = Store::database().tables();
         for (const char *t : {"spxx", "posxssp", "posxsd", "lsxssp", "jbbb", "czy", "prt", "hyxx", "hyjbxx", "jfdf",
-                              "czxf", "ghsxx", "jhd", "jhsp", "jhsp2", "spxx2"})
+                              "czxf", "ghsxx", "jhd", "jhsp", "jhsp2", "spxx2", "shift_record"})
             QVERIFY2(tables.contains(QLatin1String(t)), t);
         QCOMPARE(Store::database().record(QStringLiteral("posxssp")).count(), 13);
         QCOMPARE(Store::database().record(QStringLiteral("posxsd")).count(), 14);
