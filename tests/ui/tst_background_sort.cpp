@@ -156,6 +156,23 @@ private slots:
         QCOMPARE(codeOf(other, 0), expected.first());
     }
 
+    // Inside an open transaction only the store's connection sees its rows: the sort
+    // runs there and then, and the further blocks too.
+    void sortInsideATransactionSeesItsRows()
+    {
+        QueryModel model(lineColumns());
+        model.load(LinesQuery);
+        lb::Transaction transaction;
+        lbtest::TempStore::exec(QStringLiteral("INSERT INTO sorted_lines VALUES ('L99999', NULL, 99999, NULL)"));
+        model.sortByColumn(Amount);
+        model.sortByColumn(Amount);
+        QVERIFY(!model.isSorting());
+        QCOMPARE(codeOf(model, 0), QStringLiteral("L99999"));
+        model.fetchMore();
+        QVERIFY(!model.isSorting());
+        QCOMPARE(model.recordCount(), 2 * QueryModel::BlockSize);
+    }
+
     // Footers are those of the whole result as loaded: a sort keeps them as they are.
     void footersStayThoseOfTheWholeResult()
     {
