@@ -149,12 +149,12 @@ void runReport(const QString &what, ReportTab *tab)
 void titleClick(QueryModel *result, int column)
 {
     const RowsTiming click = timeTitleClick(*result, column);
-    std::printf("  %-30s %d sorted rows shown after %.1f ms, UI blocked %.1f ms at most | %s\n",
+    std::printf("  %-30s %d sorted rows shown after %.1f ms (processor %.1f ms), UI blocked %.1f ms at most | %s\n",
                 qPrintable(QStringLiteral("title click on %1").arg(result->headerData(column, Qt::Horizontal).toString())),
-                result->recordCount(), click.shownMs, click.longestBlockedMs, qPrintable(memory()));
+                result->recordCount(), click.shownMs, click.cpuMs, click.longestBlockedMs, qPrintable(memory()));
     const RowsTiming block = timeNextBlock(*result);
-    std::printf("  %-30s %d rows after %.1f ms, UI blocked %.1f ms at most\n", "next sorted block",
-                result->recordCount(), block.shownMs, block.longestBlockedMs);
+    std::printf("  %-30s %d rows after %.1f ms (processor %.1f ms), UI blocked %.1f ms at most\n", "next sorted block",
+                result->recordCount(), block.shownMs, block.cpuMs, block.longestBlockedMs);
 }
 
 // Scrolling down `blocks` blocks, then a click on the title of `column`.

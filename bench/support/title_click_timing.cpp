@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -18,6 +19,7 @@ double msSince(const QElapsedTimer &timer)
 RowsTiming timeUntilShown(lb::QueryModel &model, const std::function<void()> &start)
 {
     RowsTiming timing;
+    const std::clock_t cpu = std::clock();
     QElapsedTimer total, step;
     total.start();
     step.start();
@@ -31,6 +33,7 @@ RowsTiming timeUntilShown(lb::QueryModel &model, const std::function<void()> &st
         QThread::msleep(1);
     }
     timing.shownMs = msSince(total);
+    timing.cpuMs = double(std::clock() - cpu) * 1000 / CLOCKS_PER_SEC;
     return timing;
 }
 
