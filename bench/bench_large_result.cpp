@@ -3,6 +3,7 @@
 // background), and a title-click sort (the query again with ORDER BY).
 // Usage: bench_large_result [lines]   (default 10,000,000: a year at shop scale)
 #include "store/store.h"
+#include "support/title_click_timing.h"
 #include "ui/query_model.h"
 
 #include <QApplication>
@@ -36,9 +37,8 @@ void measure(const char *what, const QString &from, const QString &to)
     while (!model.footersReady())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const qint64 footers = timer.elapsed();
-    timer.restart();
-    model.sortByColumn(6); // 金额: ORDER BY over the whole result
-    const qint64 sorted = timer.elapsed();
+    // 金额: ORDER BY over the whole result, in the background
+    const qint64 sorted = qint64(timeTitleClick(model, 6).shownMs);
     std::printf("%s: %lld lines; first %d rows %lld ms; footers (count %s, sum %s) %lld ms;"
                 " sort by amount %lld ms\n",
                 what, static_cast<long long>(model.totalRecordCount()), model.recordCount(),

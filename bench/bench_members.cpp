@@ -14,6 +14,7 @@
 #include "members/points_exchange.h"
 #include "store/store.h"
 #include "support/failing_dialogs.h"
+#include "support/title_click_timing.h"
 #include "ui/query_model.h"
 
 #include <QApplication>
@@ -96,7 +97,7 @@ void measureList(const char *what, QueryModel &model, const std::function<void()
     const double firstRows = double(timer.nsecsElapsed()) / 1e6;
     waitForFooters(model);
     const double footers = double(timer.nsecsElapsed()) / 1e6;
-    const double sorted = milliseconds([&] { model.sortByColumn(sortColumn); });
+    const double sorted = timeTitleClick(model, sortColumn).shownMs;
     std::printf("  %-44s %9lld rows  first %4d rows %7.1f ms   footers %7.1f ms   sort %7.1f ms\n", what,
                 static_cast<long long>(model.totalRecordCount()), model.recordCount(), firstRows, footers, sorted);
 }

@@ -3,11 +3,13 @@
 // in $LBPOS_BENCH_CACHE or ~/.cache/lbpos-bench; each run works on a copy). Figures:
 // opening the window with every product listed; each report over a month and over the
 // year, with each filter (first rows, then the footers computed in the background);
-// scrolling and a title-click sort; a held product edit saved; the scale download to a
-// SQLite stand-in; and the memory the whole program holds throughout. The generated
-// store is an older one (no daily summaries, no report indexes): its first opening is
-// the upgrade. The footers of a year are timed from the detail rows ("before") and from
-// the daily summaries ("after") in the same run.
+// scrolling and a title-click sort (in the background: the time to the sorted rows and
+// the longest the window stood still; before it ran on the UI thread: 6.5-14 s over the
+// year's lines, the window frozen throughout); a held product edit saved; the scale
+// download to a SQLite stand-in; and the memory the whole program holds throughout. The
+// generated store is an older one (no daily summaries, no report indexes): its first
+// opening is the upgrade. The footers of a year are timed from the detail rows
+// ("before") and from the daily summaries ("after") in the same run.
 // Usage: bench_reports [products] [sales]   (default 1000000 1000000; ten lines a sale)
 #include "core/clock.h"
 #include "core/dialogs.h"
@@ -23,6 +25,7 @@
 #include "store/shift_record.h"
 #include "store/store.h"
 #include "store/summaries.h"
+#include "support/title_click_timing.h"
 #include "ui/query_model.h"
 #include "ui/result_aggregates.h"
 
@@ -174,6 +177,19 @@ void runReport(const QString &what, ReportTab *tab)
                 qPrintable(memory()));
 }
 
+// A title click on `column` over a result not fully held (in the background), then the
+// next block of that order read as the grid scrolls on.
+void titleClick(QueryModel *result, int column)
+{
+    const RowsTiming click = timeTitleClick(*result, column);
+    std::printf("  %-30s %d sorted rows shown after %.1f ms (processor %.1f ms), UI blocked %.1f ms at most | %s\n",
+                qPrintable(QStringLiteral("title click on %1").arg(result->headerData(column, Qt::Horizontal).toString())),
+                result->recordCount(), click.shownMs, click.cpuMs, click.longestBlockedMs, qPrintable(memory()));
+    const RowsTiming block = timeNextBlock(*result);
+    std::printf("  %-30s %d rows after %.1f ms (processor %.1f ms), UI blocked %.1f ms at most\n", "next sorted block",
+                result->recordCount(), block.shownMs, block.cpuMs, block.longestBlockedMs);
+}
+
 // Scrolling down `blocks` blocks, then a click on the title of `column`.
 void scrollAndSort(ReportTab *tab, int blocks, int column)
 {
@@ -184,11 +200,7 @@ void scrollAndSort(ReportTab *tab, int blocks, int column)
         result->fetchMore();
     std::printf("  %-30s %d rows held after %.1f ms | %s\n", "scrolling down", result->recordCount(), msSince(timer),
                 qPrintable(memory()));
-    timer.restart();
-    result->sortByColumn(column);
-    std::printf("  %-30s %.1f ms | %s\n",
-                qPrintable(QStringLiteral("title click on %1").arg(result->headerData(column, Qt::Horizontal).toString())),
-                msSince(timer), qPrintable(memory()));
+    titleClick(result, column);
 }
 
 template <typename T> T *find(const QWidget &window, const char *name)
@@ -328,9 +340,7 @@ int main(int argc, char *argv[])
     timer.restart();
     tab->Button4Click();
     std::printf("  %-30s %.1f ms over %d rows held\n", "修改保存 of one held price", msSince(timer), list->recordCount());
-    timer.restart();
-    list->sortByColumn(2);
-    std::printf("  %-30s %.1f ms | %s\n", "title click on 商品名称", msSince(timer), qPrintable(memory()));
+    titleClick(list, 2);
     find<QLineEdit>(window, "Edit1")->setText(code);
     timer.restart();
     tab->Button3Click();

@@ -16,6 +16,7 @@
 #include "stock/stock_queries.h"
 #include "stock/stock_window.h"
 #include "store/store.h"
+#include "support/title_click_timing.h"
 #include "ui/query_model.h"
 
 #include <QApplication>
@@ -121,7 +122,7 @@ void measure(const char *what, QueryModel *list, const std::function<void()> &qu
                 static_cast<long long>(firstRows), qPrintable(held), static_cast<long long>(footers),
                 static_cast<long long>(scroll));
     if (sortColumn > 0) {
-        const qint64 sorted = timed([&] { list->sortByColumn(sortColumn); });
+        const qint64 sorted = qint64(timeTitleClick(*list, sortColumn).shownMs);
         std::printf(" | sort by %s %lld ms", qPrintable(list->headerData(sortColumn, Qt::Horizontal).toString()),
                     static_cast<long long>(sorted));
     }

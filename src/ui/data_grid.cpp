@@ -4,7 +4,8 @@
 #include "ui/grid_footer.h"
 #include "ui/grid_header.h"
 
-#include <QEvent>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -53,6 +54,7 @@ void DataGrid::setModel(QueryModel *model)
         return;
     if (model_)
         disconnect(model_, nullptr, this, nullptr);
+    showSorting(model && model->isSorting());
     model_ = model;
     // The view makes a new selection model for each model; the old one would go on
     // reporting moves of a model this grid no longer shows.
@@ -63,6 +65,7 @@ void DataGrid::setModel(QueryModel *model)
         return;
     connect(model, &QueryModel::currentRecordChanged, this, &DataGrid::showCurrentRecord);
     connect(model, &QueryModel::footersChanged, footer_, qOverload<>(&QWidget::update));
+    connect(model, &QueryModel::sortingChanged, this, &DataGrid::showSorting);
     // A reset gives the title row its default section sizes back.
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         fittedWidth_ = -1;
@@ -87,6 +90,23 @@ void DataGrid::showCurrentRecord(int record)
     if (current != target)
         view_->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view_->scrollTo(target);
+}
+
+// The window's own keys come after this grid's filter, installed last: Esc stops the
+// sort rather than closing the window.
+void DataGrid::showSorting(bool sorting)
+{
+    if (sorting == !footer_->notice().isEmpty())
+        return;
+    if (sorting) {
+        setCursor(Qt::BusyCursor);
+        footer_->setNotice(QStringLiteral("正在排序…"));
+        qApp->installEventFilter(this);
+    } else {
+        unsetCursor();
+        footer_->setNotice(QString());
+        qApp->removeEventFilter(this);
+    }
 }
 
 void DataGrid::setKeyColumn(int column)
@@ -121,10 +141,20 @@ QString DataGrid::footerText(int column) const
     return model_ ? model_->footerText(column) : QString();
 }
 
+QString DataGrid::footerNotice() const
+{
+    return footer_->notice();
+}
+
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == view_->viewport() && event->type() == QEvent::Resize)
         fitColumns();
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && model_
+        && model_->isSorting() && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == window()) {
+        model_->cancelSort();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

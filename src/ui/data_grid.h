@@ -15,7 +15,9 @@ class GridHeader;
 // The one list component of the program: a table over a QueryModel with banded rows,
 // the row-number column, title-click sorting with markers, a footer row with the
 // columns' sums or counts, the key column's title drawn as a push button with a
-// tooltip for cut-off text, and columns scaled to fill the width.
+// tooltip for cut-off text, and columns scaled to fill the width. While the model sorts
+// in the background the grid shows a busy cursor and "正在排序…", and Esc in its window
+// stops the sort.
 class DataGrid : public QWidget {
     Q_OBJECT
 
@@ -37,6 +39,8 @@ public:
     QTableView *view() const { return view_; }
     // The footer row's text under model column `column`, as shown.
     QString footerText(int column) const;
+    // The text the footer row shows at its start ("正在排序…" while the model sorts).
+    QString footerNotice() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -44,6 +48,7 @@ protected:
 private:
     void fitColumns();
     void showCurrentRecord(int record);
+    void showSorting(bool sorting);
 
     QueryModel *model_ = nullptr;
     QTableView *view_ = nullptr;

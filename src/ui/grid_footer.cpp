@@ -26,6 +26,12 @@ QSize GridFooter::sizeHint() const
     return {0, fontMetrics().height() + 2 * TextMargin + 1};
 }
 
+void GridFooter::setNotice(const QString &notice)
+{
+    notice_ = notice;
+    update();
+}
+
 void GridFooter::paintEvent(QPaintEvent *)
 {
     const auto *model = qobject_cast<const QueryModel *>(view_->model());
@@ -37,6 +43,8 @@ void GridFooter::paintEvent(QPaintEvent *)
     const int origin = mapFromGlobal(view_->viewport()->mapToGlobal(QPoint())).x();
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(0, 0, width(), 0);
+    const QRect noticeCell(0, 1, notice_.isEmpty() ? 0 : fontMetrics().horizontalAdvance(notice_) + 2 * TextMargin,
+                           height() - 1);
     for (int visual = 0; visual < header->count(); ++visual) {
         const int column = header->logicalIndex(visual);
         if (header->isSectionHidden(column))
@@ -45,7 +53,7 @@ void GridFooter::paintEvent(QPaintEvent *)
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(cell.topRight(), cell.bottomRight());
         const QString text = model->footerText(column);
-        if (text.isEmpty())
+        if (text.isEmpty() || cell.intersects(noticeCell))
             continue;
         // Only data columns (1 and on) carry a footer.
         const Qt::Alignment align = model->columns()[column - 1].alignment & Qt::AlignHorizontal_Mask;
@@ -54,6 +62,11 @@ void GridFooter::paintEvent(QPaintEvent *)
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(cell.adjusted(TextMargin, 0, -TextMargin, 0), align | Qt::AlignVCenter, text);
         painter.restore();
+    }
+    if (!notice_.isEmpty()) {
+        painter.fillRect(noticeCell, palette().color(QPalette::Window));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(noticeCell.adjusted(TextMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, notice_);
     }
 }
 

@@ -15,12 +15,17 @@ public:
     GridFooter(QTableView *view, QWidget *parent);
 
     QSize sizeHint() const override;
+    // A text shown at the start of the row (e.g. while the grid sorts), over the
+    // footers it would cover; empty for none.
+    void setNotice(const QString &notice);
+    QString notice() const { return notice_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QTableView *view_;
+    QString notice_;
 };
 
 } // namespace lb

@@ -2,6 +2,7 @@
 
 #include "core/action_error.h"
 #include "store/store.h"
+#include "ui/background_sort.h"
 #include "ui/result_aggregates.h"
 
 #include <QHash>
@@ -27,6 +28,18 @@ bool isNumber(const QVariant &v)
     }
 }
 
+// Texts by code point, as SQLite compares their UTF-8 bytes: by UTF-16 units alone,
+// characters beyond U+FFFF (surrogates) would come before U+E000 to U+FFFF.
+bool textLessThan(const QString &a, const QString &b)
+{
+    const auto codePointOrder = [](char16_t c) {
+        return c < 0xD800 ? int(c) : c < 0xE000 ? c + 0x2000 : c - 0x800;
+    };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](QChar x, QChar y) {
+        return codePointOrder(x.unicode()) < codePointOrder(y.unicode());
+    });
+}
+
 // Nulls first, then numbers by value, then texts: the order SQLite's ORDER BY gives.
 bool lessThan(const QVariant &a, const QVariant &b)
 {
@@ -36,7 +49,7 @@ bool lessThan(const QVariant &a, const QVariant &b)
         return Decimal::fromVariant(a) < Decimal::fromVariant(b);
     if (isNumber(a) != isNumber(b))
         return isNumber(a);
-    return a.toString() < b.toString();
+    return textLessThan(a.toString(), b.toString());
 }
 
 // Odd row numbers (row index 0, 2, ...) light blue, even ones light green.
@@ -83,6 +96,7 @@ QueryModel::QueryModel(QList<GridColumn> columns, QObject *parent)
 QueryModel::~QueryModel()
 {
     cancelAggregates();
+    cancelSort();
 }
 
 void QueryModel::load(const QString &sql, std::initializer_list<QVariant> values)
@@ -98,6 +112,7 @@ void QueryModel::load(const QString &sql, const QVariantList &values, Aggregates
     for (int i = 0; i < record.count(); ++i)
         fields << record.fieldName(i);
     cancelAggregates();
+    cancelSort();
     beginResetModel();
     sql_ = sql;
     values_ = values;
@@ -107,6 +122,7 @@ void QueryModel::load(const QString &sql, const QVariantList &values, Aggregates
     fields_ = fields;
     query_ = std::move(query);
     ahead_.reset();
+    moreSorted_ = false;
     rows_ = readRecords(BlockSize, 0);
     open_ = true;
     current_ = rows_.isEmpty() ? -1 : 0;
@@ -119,12 +135,14 @@ void QueryModel::load(const QString &sql, const QVariantList &values, Aggregates
 void QueryModel::setRecords(const QStringList &fields, QList<QList<QVariant>> rows)
 {
     cancelAggregates();
+    cancelSort();
     beginResetModel();
     sql_.clear();
     values_.clear();
     sortField_ = -1;
     query_.reset();
     ahead_.reset();
+    moreSorted_ = false;
     fields_ = fields;
     rows_ = std::move(rows);
     for (qsizetype i = 0; i < rows_.size(); ++i)
@@ -140,11 +158,13 @@ void QueryModel::setRecords(const QStringList &fields, QList<QList<QVariant>> ro
 void QueryModel::close()
 {
     cancelAggregates();
+    cancelSort();
     beginResetModel();
     sql_.clear();
     values_.clear();
     query_.reset();
     ahead_.reset();
+    moreSorted_ = false;
     fields_.clear();
     rows_.clear();
     open_ = false;
@@ -184,15 +204,20 @@ QList<QList<QVariant>> QueryModel::readRecords(qsizetype limit, qsizetype first)
     return out;
 }
 
+// Nothing more is fetched while a sort or block read is under way: its records come next.
 bool QueryModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && query_.has_value();
+    return !parent.isValid() && !isComplete() && !sorting_;
 }
 
 void QueryModel::fetchMore(const QModelIndex &parent)
 {
-    if (parent.isValid() || !query_)
+    if (!canFetchMore(parent))
         return;
+    if (moreSorted_) {
+        readSortedBlock();
+        return;
+    }
     QList<QList<QVariant>> more = readRecords(BlockSize, rows_.size());
     if (more.isEmpty())
         return;
@@ -203,8 +228,17 @@ void QueryModel::fetchMore(const QModelIndex &parent)
 
 void QueryModel::fetchAll()
 {
+    cancelSort();
     while (query_)
         fetchMore();
+    if (!moreSorted_)
+        return;
+    QString error;
+    const std::optional<ResultBlock> rest =
+        readResultBlock(Store::database(), sortedSql_, sortedValues_, sortedRead_, -1, &error);
+    if (!rest)
+        throw ActionError(error);
+    takeSortedBlock(*rest);
 }
 
 int QueryModel::fieldIndex(const QString &field) const
@@ -316,47 +350,79 @@ QString QueryModel::orderTerm(int field, QVariantList &) const
     return QString::number(field + 1);
 }
 
-QString QueryModel::orderedSql(QVariantList &values) const
+QString QueryModel::orderedSql(int field, bool descending, QVariantList &values) const
 {
     values = values_;
-    if (sortField_ < 0)
+    if (field < 0)
         return sql_;
     QString inner = sql_.trimmed();
     while (inner.endsWith(QLatin1Char(';')))
         inner = inner.chopped(1).trimmed();
-    const QString term = orderTerm(sortField_, values);
-    return QStringLiteral("SELECT * FROM (%1) ORDER BY %2%3")
-        .arg(inner, term, sortDescending_ ? QStringLiteral(" DESC") : QString());
+    const QString term = orderTerm(field, values);
+    // The OFFSET keeps SQLite from merging the query into the sort, which would drop its
+    // ORDER BY: ties then come in the query's own order, as in memory.
+    return QStringLiteral("SELECT * FROM (SELECT * FROM (%1) LIMIT -1 OFFSET 0) ORDER BY %2%3")
+        .arg(inner, term, descending ? QStringLiteral(" DESC") : QString());
 }
 
-// Runs the query again in the new order and fetches as many records as were held, so
-// that the grid keeps its length and the current record can be found again.
-bool QueryModel::sortByQuery(int fieldIdx, bool descending)
+void QueryModel::readInOrder(const QString &sql, const QVariantList &values, qsizetype offset, qsizetype count,
+                             const std::function<void(const ResultBlock &)> &take)
 {
-    const int previousField = sortField_;
-    const bool previousDescending = sortDescending_;
+    const auto done = [take](const std::optional<ResultBlock> &block, const QString &error) {
+        runAction([&] {
+            if (!block)
+                throw ActionError(error);
+            take(*block);
+        });
+    };
+    if (insideTransaction(Store::database())) {
+        QString error;
+        done(readResultBlock(Store::database(), sql, values, offset, count, &error), error);
+        return;
+    }
+    const quint64 read = ++sorts_;
+    sorting_ = BackgroundSort::start(Store::database().databaseName(), sql, values, offset, count, this,
+                                     [this, read, done](const std::optional<ResultBlock> &block, const QString &error) {
+                                         if (read != sorts_)
+                                             return; // cancelled, or a later read took over
+                                         sorting_.reset();
+                                         readingBlock_ = false;
+                                         emit sortingChanged(false);
+                                         done(block, error);
+                                     });
+    emit sortingChanged(true);
+}
+
+// Runs the query again in the new order and reads as many records as were held, so
+// that the grid keeps its length and the current record can be found again.
+void QueryModel::sortByQuery(int column, int fieldIdx, bool descending)
+{
+    QVariantList values;
+    const QString sql = orderedSql(fieldIdx, descending, values);
+    const qsizetype count = std::max<qsizetype>(rows_.size(), BlockSize);
+    readInOrder(sql, values, 0, count, [this, sql, values, column, fieldIdx, descending](const ResultBlock &block) {
+        sortedSql_ = sql;
+        sortedValues_ = values;
+        takeSorted(column, fieldIdx, descending, block);
+    });
+}
+
+void QueryModel::takeSorted(int column, int fieldIdx, bool descending, const ResultBlock &block)
+{
     sortField_ = fieldIdx;
     sortDescending_ = descending;
-    std::optional<QSqlQuery> query;
-    const bool ran = runAction([&] {
-        QVariantList values;
-        const QString sql = orderedSql(values);
-        query = Store::run(sql, values);
-    });
-    if (!ran) {
-        sortField_ = previousField;
-        sortDescending_ = previousDescending;
-        return false;
-    }
+    query_.reset();
+    ahead_.reset();
+    sortedRead_ = block.records.size();
+    moreSorted_ = block.more;
     const std::optional<QList<QVariant>> currentRow =
         current_ >= 0 ? std::optional(rows_[current_]) : std::nullopt;
-    const qsizetype held = std::max<qsizetype>(rows_.size(), BlockSize);
-    query_ = std::move(query);
-    ahead_.reset();
     // The rows come back as stored: changes held in memory are gone, and with them their share of the footers.
     footerChange_.fill(Decimal());
     const qsizetype oldCount = rows_.size();
-    QList<QList<QVariant>> fresh = readRecords(held, 0);
+    QList<QList<QVariant>> fresh = block.records;
+    for (qsizetype i = 0; i < fresh.size(); ++i)
+        fresh[i] << QVariant(qlonglong(i));
     int newCurrent = fresh.isEmpty() ? -1 : 0;
     if (currentRow)
         for (int i = 0; i < fresh.size(); ++i)
@@ -380,28 +446,65 @@ bool QueryModel::sortByQuery(int fieldIdx, bool descending)
         current_ = newCurrent;
         endResetModel();
     }
+    markers_[column] = descending ? SortMarker::Descending : SortMarker::Ascending;
+    emit headerDataChanged(Qt::Horizontal, column, column);
     emit currentRecordChanged(current_);
     emit footersChanged();
-    return true;
+}
+
+void QueryModel::readSortedBlock()
+{
+    readInOrder(sortedSql_, sortedValues_, sortedRead_, BlockSize, [this](const ResultBlock &block) {
+        takeSortedBlock(block);
+    });
+    readingBlock_ = sorting_ != nullptr;
+}
+
+void QueryModel::takeSortedBlock(const ResultBlock &block)
+{
+    moreSorted_ = block.more;
+    if (block.records.isEmpty())
+        return;
+    const qsizetype first = rows_.size();
+    beginInsertRows(QModelIndex(), int(first), int(first + block.records.size()) - 1);
+    for (const QList<QVariant> &record : block.records)
+        rows_ << (QList<QVariant>(record) << QVariant(qlonglong(sortedRead_++)));
+    endInsertRows();
+}
+
+void QueryModel::cancelSort()
+{
+    ++sorts_;
+    if (!sorting_)
+        return;
+    sorting_->cancel();
+    sorting_.reset();
+    readingBlock_ = false;
+    emit sortingChanged(false);
 }
 
 void QueryModel::sortByColumn(int column)
 {
     if (!open_ || column < 0 || column >= markers_.size())
         return;
+    if (sorting_ && !readingBlock_) {
+        cancelSort();
+        return;
+    }
+    cancelSort(); // a further block of the old order is no longer wanted
     const QString field = column == 0 ? QString() : columns_[column - 1].field;
     const int f = field.isEmpty() ? -1 : fieldIndex(field);
     // A descending order on no field means nothing: the row-number column only
     // ever restores the query's own order.
     const bool descending = markers_[column] == SortMarker::Ascending && f >= 0;
     // Held rows fetched in the query's own order can be sorted where they are.
-    if (isComplete() && sortField_ < 0)
+    if (isComplete() && sortField_ < 0) {
         sortInMemory(f, descending);
-    else if (!sortByQuery(f, descending))
-        return; // the failure was shown; order and marker stay
-
-    markers_[column] = descending ? SortMarker::Descending : SortMarker::Ascending;
-    emit headerDataChanged(Qt::Horizontal, column, column);
+        markers_[column] = descending ? SortMarker::Descending : SortMarker::Ascending;
+        emit headerDataChanged(Qt::Horizontal, column, column);
+    } else {
+        sortByQuery(column, f, descending);
+    }
 }
 
 SortMarker QueryModel::sortMarker(int column) const
@@ -517,7 +620,7 @@ void QueryModel::forEachRecord(const std::function<bool(const QList<QVariant> &r
         return;
     }
     QVariantList bound;
-    const QString sql = orderedSql(bound);
+    const QString sql = orderedSql(sortField_, sortDescending_, bound);
     QSqlQuery query = Store::run(sql, bound);
     QList<QVariant> values(fields_.size());
     while (query.next()) {

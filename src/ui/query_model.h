@@ -18,6 +18,9 @@
 namespace lb {
 
 class BackgroundAggregates;
+class BackgroundSort;
+struct ResultAggregates;
+struct ResultBlock;
 
 enum class SortMarker { None, Ascending, Descending };
 enum class Footer { None, Sum, Count };
@@ -55,9 +58,15 @@ struct GridColumn {
 // belong to the columns and survive a new load; a load brings the rows back in the
 // query's own order. When the whole result is held it is sorted in memory (changed
 // values and removed records stay as they are); otherwise the query runs again with
-// ORDER BY on that column and as many records as were held are fetched anew, so values
-// changed in memory are not kept by such a sort. The current record is kept when it is
-// among the records fetched (compared by value).
+// ORDER BY on that column, ties in the query's own order, and as many records as were
+// held are read anew, so values changed in memory are not kept by such a sort. That
+// query runs in the background on a read-only connection of its own (background_sort;
+// inside an open transaction at once, on the store's connection): isSorting() is true
+// until the rows arrive, and cancelSort() or another title click in the meantime leaves
+// the rows, order and markers as they were. Further records of that order are read in
+// blocks in the background too, as the grid scrolls. The current record is kept when it
+// is among the records read (compared by value), else the first row becomes current.
+// Footers stay those of the whole result as loaded.
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -82,7 +91,7 @@ public:
     // The records held (see above); value() of a record not held is invalid.
     int recordCount() const { return int(rows_.size()); }
     // True when every record of the result is held.
-    bool isComplete() const { return !query_; }
+    bool isComplete() const { return !query_ && !moreSorted_; }
     // Fetches the rest of the result (for small lists that are worked through whole).
     void fetchAll();
     // The whole result's count (less records removed), -1 while not yet known.
@@ -97,9 +106,14 @@ public:
     void setCurrentRecord(int record);
 
     // A click on the title of grid column `column` (model column numbering):
-    // ascending, or descending when the column's marker is ascending. A failed
-    // re-query is shown to the user and changes nothing.
+    // ascending, or descending when the column's marker is ascending; while a sort
+    // runs, it only stops that sort. A failed re-query is shown to the user and
+    // changes nothing.
     void sortByColumn(int column);
+    // True while a sort by a new query, or a further block of its order, is being read.
+    bool isSorting() const { return sorting_ != nullptr; }
+    // Stops the sort or block read under way; what is shown stays as it is.
+    void cancelSort();
     SortMarker sortMarker(int column) const;
     // Sum or count over the whole result; empty for a column without footer and
     // while the aggregates are being computed.
@@ -124,6 +138,7 @@ public:
 signals:
     void currentRecordChanged(int record);
     void footersChanged();
+    void sortingChanged(bool sorting);
     // A user's edit of a cell in an editable column.
     void recordEdited(int record, const QString &field);
 
@@ -138,12 +153,20 @@ protected:
 
 private:
     int fieldIndex(const QString &field) const;
-    // The query in the order of the title-click sort, with the values it binds.
-    QString orderedSql(QVariantList &values) const;
+    // The query in the order of result field `field` (-1: its own order), with the
+    // values it binds.
+    QString orderedSql(int field, bool descending, QVariantList &values) const;
     // Reads up to `limit` records from the open query (closing it at the end).
     QList<QList<QVariant>> readRecords(qsizetype limit, qsizetype firstPosition);
     void sortInMemory(int fieldIdx, bool descending);
-    bool sortByQuery(int fieldIdx, bool descending);
+    void sortByQuery(int column, int fieldIdx, bool descending);
+    void takeSorted(int column, int fieldIdx, bool descending, const ResultBlock &block);
+    void readSortedBlock();
+    void takeSortedBlock(const ResultBlock &block);
+    // Runs `read` at once inside an open transaction (only the store's connection sees
+    // its rows), else `sql` in the background; `take` gets the block, a failure is shown.
+    void readInOrder(const QString &sql, const QVariantList &values, qsizetype offset, qsizetype count,
+                     const std::function<void(const ResultBlock &)> &take);
     void computeFooters();
     void takeAggregates(const std::optional<ResultAggregates> &aggregates);
     void cancelAggregates();
@@ -166,6 +189,15 @@ private:
     bool sortDescending_ = false;
     std::optional<QSqlQuery> query_; // open while records remain to fetch
     std::optional<QList<QVariant>> ahead_; // a record read ahead to learn whether more follow
+    // The statement of a sort by a new query, its values, the records read from it and
+    // whether more remain (read in blocks as the grid scrolls).
+    QString sortedSql_;
+    QVariantList sortedValues_;
+    qsizetype sortedRead_ = 0;
+    bool moreSorted_ = false;
+    std::shared_ptr<BackgroundSort> sorting_;
+    bool readingBlock_ = false; // the read under way is a further block, not a new order
+    quint64 sorts_ = 0; // tells a background block which read it belongs to
 
     // Per model column: the aggregate over the result as loaded, and the change since
     // (column 0: the record count).

@@ -2,6 +2,7 @@
 #include "export/spreadsheet_export.h"
 #include "store/store.h"
 #include "support/scripted_dialogs.h"
+#include "support/sorted_blocks.h"
 #include "support/spreadsheet_reader.h"
 #include "support/temp_store.h"
 #include "ui/query_model.h"
@@ -177,8 +178,8 @@ private slots:
         }
         QueryModel model(columnsFor({"id", "spmc", "sj"}));
         model.load(QStringLiteral("SELECT id, spmc, sj FROM spxx ORDER BY id"));
-        model.sortByColumn(3);
-        model.sortByColumn(3); // descending
+        QVERIFY(lbtest::clickTitle(model, 3));
+        QVERIFY(lbtest::clickTitle(model, 3)); // descending
         const ExportTarget target{dir_->filePath(format == SpreadsheetFormat::Xls ? "p.xls" : "p.xlsx"), format};
         const QString text = lb::writeSpreadsheet(target, model);
         QCOMPARE(model.recordCount(), QueryModel::BlockSize);

@@ -4,6 +4,7 @@
 #include "store/store.h"
 #include "reports/reports_window.h"
 #include "support/scripted_dialogs.h"
+#include "support/sorted_blocks.h"
 #include "support/spreadsheet_reader.h"
 #include "support/temp_store.h"
 #include "ui/data_grid.h"
@@ -348,12 +349,11 @@ private slots:
         products.click("Button3");
         QVERIFY(!products.list()->isComplete());
         QVERIFY(products.edit(QStringLiteral("700007"), Price, QStringLiteral("0.5")));
-        products.list()->sortByColumn(Price); // by the shown prices: a new query
+        QVERIFY(lbtest::clickTitle(*products.list(), Price)); // by the shown prices: a new query
         QCOMPARE(products.list()->storedId(0), QStringLiteral("700007"));
         QCOMPARE(products.list()->storedId(1), QStringLiteral("42"));
         QCOMPARE(products.shown(QStringLiteral("700007"), Price), QStringLiteral("0.5"));
-        while (products.list()->canFetchMore())
-            products.list()->fetchMore();
+        QVERIFY(lbtest::fetchEveryBlock(*products.list()));
         const int last = products.list()->recordCount() - 1;
         QVERIFY(products.edit(products.list()->storedId(last), Name, QStringLiteral("末尾")));
         products.dialogs.answers << true;
@@ -385,11 +385,11 @@ private slots:
         QVERIFY(products.edit(QStringLiteral("6901234567892"), Name, QStringLiteral("新米")));
         QVERIFY(products.edit(QStringLiteral("0042"), Code, QStringLiteral("99999999")));
 
-        products.list()->sortByColumn(Code);
-        products.list()->sortByColumn(Code); // descending
+        QVERIFY(lbtest::clickTitle(*products.list(), Code));
+        QVERIFY(lbtest::clickTitle(*products.list(), Code)); // descending
         QCOMPARE(products.list()->storedId(0), QStringLiteral("0042"));
         QCOMPARE(products.shown(QStringLiteral("0042"), Code), QStringLiteral("99999999"));
-        products.list()->sortByColumn(Price);
+        QVERIFY(lbtest::clickTitle(*products.list(), Price));
         QCOMPARE(products.list()->storedId(0), QStringLiteral("6901234567892"));
 
         QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include "store/store.h"
 #include "support/scripted_dialogs.h"
+#include "support/sorted_blocks.h"
 #include "support/temp_store.h"
 #include "ui/data_grid.h"
 
@@ -163,9 +164,9 @@ private slots:
         model.fetchMore(); // 1000 held
         model.setCurrentRecord(700);
         const QString current = currentId(model);
-        model.sortByColumn(3); // ascending: the query's order again
+        QVERIFY(lbtest::clickTitle(model, 3)); // ascending: the query's order again
         QCOMPARE(model.sortMarker(3), SortMarker::Ascending);
-        model.sortByColumn(3); // descending: the dearest product, never fetched before, comes first
+        QVERIFY(lbtest::clickTitle(model, 3)); // descending: the dearest product, never fetched before, comes first
         QCOMPARE(model.sortMarker(3), SortMarker::Descending);
         QCOMPARE(model.value(0, QStringLiteral("id")).toString(), productId(Products));
         QCOMPARE(model.recordCount(), 1000);
@@ -174,10 +175,10 @@ private slots:
         // Row numbers follow the new order.
         QCOMPARE(model.data(model.index(0, 0)).toInt(), 1);
         // Fetching goes on in the sorted order.
-        model.fetchAll();
+        QVERIFY(lbtest::fetchEveryBlock(model));
         QCOMPARE(model.value(Products - 1, QStringLiteral("id")).toString(), productId(1));
         // The row-number column brings the query's own order back, by query too.
-        model.sortByColumn(0);
+        QVERIFY(lbtest::clickTitle(model, 0));
         QCOMPARE(model.value(0, QStringLiteral("id")).toString(), productId(1));
         QCOMPARE(model.recordCount(), Products);
         QCOMPARE(currentId(model), current);
@@ -193,7 +194,7 @@ private slots:
         model.load(Query);
         QTRY_VERIFY(model.footersReady());
         model.removeRecord(0);
-        model.sortByColumn(1);
+        QVERIFY(lbtest::clickTitle(model, 1));
         QCOMPARE(model.value(0, QStringLiteral("id")).toString(), productId(1));
         QCOMPARE(model.footerText(1), QString::number(Products));
     }
@@ -202,8 +203,8 @@ private slots:
     {
         QueryModel model(productColumns());
         model.load(Query);
-        model.sortByColumn(3);
-        model.sortByColumn(3);
+        QVERIFY(lbtest::clickTitle(model, 3));
+        QVERIFY(lbtest::clickTitle(model, 3));
         QStringList seen;
         model.forEachRecord([&](const QList<QVariant> &record) {
             seen << record.value(0).toString();
@@ -224,7 +225,7 @@ private slots:
         QueryModel model(productColumns());
         model.load(Query);
         lbtest::TempStore::exec(QStringLiteral("ALTER TABLE spxx RENAME TO spxx_gone"));
-        model.sortByColumn(3); // the query can no longer run
+        QVERIFY(lbtest::clickTitle(model, 3)); // the query can no longer run
         lbtest::TempStore::exec(QStringLiteral("ALTER TABLE spxx_gone RENAME TO spxx"));
         QCOMPARE(dialogs.shown.size(), 1);
         QVERIFY2(dialogs.shown.first().contains(QStringLiteral("spxx")), qPrintable(dialogs.shown.first()));

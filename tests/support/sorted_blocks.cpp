@@ -1,0 +1,34 @@
+#include "support/sorted_blocks.h"
+
+#include "ui/query_model.h"
+
+#include <QTest>
+
+namespace lbtest {
+
+namespace {
+
+bool sortEnds(const lb::QueryModel &model)
+{
+    return QTest::qWaitFor([&] { return !model.isSorting(); }, 30000);
+}
+
+} // namespace
+
+bool clickTitle(lb::QueryModel &model, int column)
+{
+    model.sortByColumn(column);
+    return sortEnds(model);
+}
+
+bool fetchEveryBlock(lb::QueryModel &model)
+{
+    while (model.canFetchMore()) {
+        model.fetchMore();
+        if (!sortEnds(model))
+            return false;
+    }
+    return true;
+}
+
+} // namespace lbtest
