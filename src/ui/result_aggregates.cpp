@@ -3,10 +3,10 @@
 #include "core/action_error.h"
 #include "store/exact_sql.h"
 #include "store/store.h"
+#include "ui/read_only_connection.h"
 
 #include <QMetaObject>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThreadPool>
@@ -28,14 +28,6 @@ QString subquery(const QString &sql)
     while (s.endsWith(QLatin1Char(';')))
         s = s.chopped(1).trimmed();
     return s;
-}
-
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
 } // namespace
@@ -84,7 +76,7 @@ AggregatesReader statementAggregates(const QString &sql, const QVariantList &val
 
 bool insideTransaction(const QSqlDatabase &db)
 {
-    sqlite3 *handle = sqliteHandle(db);
+    sqlite3 *handle = sqliteHandleOf(db);
     return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
@@ -107,23 +99,9 @@ void BackgroundAggregates::cancel()
 void BackgroundAggregates::run(const QString &databasePath, const AggregatesReader &read,
                                const QStringList &sumFields, QObject *receiver, const Done &done)
 {
-    static std::atomic_int serial = 0;
-    const QString name = QStringLiteral("aggregates-%1").arg(++serial);
     std::optional<ResultAggregates> result;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(databasePath);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!stop_ && db.open()) {
-            if (sqlite3 *handle = sqliteHandle(db))
-                sqlite3_progress_handler(
-                    handle, 10000, [](void *stop) { return static_cast<std::atomic_bool *>(stop)->load() ? 1 : 0; },
-                    &stop_);
-            result = read(db, sumFields, nullptr);
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
+    withReadOnlyConnection(databasePath, stop_,
+                           [&](const QSqlDatabase &db) { result = read(db, sumFields, nullptr); });
     // Under the lock, so that a receiver cancelling in its destructor is never posted to after.
     std::lock_guard lock(mutex_);
     if (!cancelled_)
