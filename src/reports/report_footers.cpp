@@ -1,11 +1,6 @@
 #include "reports/report_footers.h"
 
-#include "core/action_error.h"
 #include "core/texts.h"
-#include "store/exact_sql.h"
-#include "store/store.h"
-
-#include <QSqlQuery>
 
 namespace lb {
 namespace {
@@ -43,27 +38,8 @@ std::optional<ResultAggregates> fromSummary(const QSqlDatabase &db, const Summar
     sql += QStringLiteral(" FROM %1 WHERE rq >= ? AND rq <= ?").arg(summary.table);
     for (const QString &condition : summary.conditions)
         sql += QStringLiteral(" AND ") + condition;
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    bool ok = query.prepare(sql);
-    for (const QVariant &value : QVariantList{dayText(days.firstDay), dayText(days.lastDay)} + summary.values)
-        query.addBindValue(value);
-    if (!ok || !query.exec() || !query.next()) {
-        if (error)
-            *error = Store::failureText(query.lastError());
-        return std::nullopt;
-    }
-    ResultAggregates result;
-    result.count = query.value(0).toLongLong();
-    try {
-        for (int i = 0; i < sumFields.size(); ++i)
-            result.sums << fromMillionths(query.value(i + 1));
-    } catch (const ActionError &outOfRange) {
-        if (error)
-            *error = outOfRange.text();
-        return std::nullopt;
-    }
-    return result;
+    return readAggregates(db, sql, QVariantList{dayText(days.firstDay), dayText(days.lastDay)} + summary.values,
+                          sumFields.size(), error);
 }
 
 void add(ResultAggregates &total, const ResultAggregates &part)

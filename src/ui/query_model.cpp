@@ -4,6 +4,7 @@
 #include "store/store.h"
 #include "ui/background_sort.h"
 #include "ui/result_aggregates.h"
+#include "ui/sort_statement.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -350,19 +351,16 @@ QString QueryModel::orderTerm(int field, QVariantList &) const
     return QString::number(field + 1);
 }
 
-QString QueryModel::orderedSql(int field, bool descending, QVariantList &values) const
+QString QueryModel::orderedSql(int field, bool descending, QVariantList &values, bool inBlocks) const
 {
     values = values_;
     if (field < 0)
         return sql_;
-    QString inner = sql_.trimmed();
-    while (inner.endsWith(QLatin1Char(';')))
-        inner = inner.chopped(1).trimmed();
-    const QString term = orderTerm(field, values);
-    // The OFFSET keeps SQLite from merging the query into the sort, which would drop its
-    // ORDER BY: ties then come in the query's own order, as in memory.
-    return QStringLiteral("SELECT * FROM (SELECT * FROM (%1) LIMIT -1 OFFSET 0) ORDER BY %2%3")
-        .arg(inner, term, descending ? QStringLiteral(" DESC") : QString());
+    QVariantList termValues;
+    const QString term = orderTerm(field, termValues);
+    values += termValues;
+    return inBlocks ? sortedForBlocks(Store::database(), sql_, values_, term, termValues, descending)
+                    : stablySorted(sql_, term, descending);
 }
 
 void QueryModel::readInOrder(const QString &sql, const QVariantList &values, qsizetype offset, qsizetype count,
@@ -398,7 +396,7 @@ void QueryModel::readInOrder(const QString &sql, const QVariantList &values, qsi
 void QueryModel::sortByQuery(int column, int fieldIdx, bool descending)
 {
     QVariantList values;
-    const QString sql = orderedSql(fieldIdx, descending, values);
+    const QString sql = orderedSql(fieldIdx, descending, values, true);
     const qsizetype count = std::max<qsizetype>(rows_.size(), BlockSize);
     readInOrder(sql, values, 0, count, [this, sql, values, column, fieldIdx, descending](const ResultBlock &block) {
         sortedSql_ = sql;

@@ -154,8 +154,8 @@ protected:
 private:
     int fieldIndex(const QString &field) const;
     // The query in the order of result field `field` (-1: its own order), with the
-    // values it binds.
-    QString orderedSql(int field, bool descending, QVariantList &values) const;
+    // values it binds; `inBlocks`: for reading by LIMIT/OFFSET (sort_statement).
+    QString orderedSql(int field, bool descending, QVariantList &values, bool inBlocks = false) const;
     // Reads up to `limit` records from the open query (closing it at the end).
     QList<QList<QVariant>> readRecords(qsizetype limit, qsizetype firstPosition);
     void sortInMemory(int fieldIdx, bool descending);

@@ -40,12 +40,12 @@ QString aggregateQuery(const QString &sql, const QStringList &sumFields)
     return text + QStringLiteral(" FROM (%1)").arg(subquery(sql));
 }
 
-std::optional<ResultAggregates> runAggregates(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
-                                              const QStringList &sumFields, QString *error)
+std::optional<ResultAggregates> readAggregates(const QSqlDatabase &db, const QString &aggregateSql,
+                                               const QVariantList &values, qsizetype sumCount, QString *error)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    bool ok = query.prepare(aggregateQuery(sql, sumFields));
+    bool ok = query.prepare(aggregateSql);
     for (const QVariant &value : values)
         query.addBindValue(value);
     ok = ok && query.exec() && query.next();
@@ -57,7 +57,7 @@ std::optional<ResultAggregates> runAggregates(const QSqlDatabase &db, const QStr
     ResultAggregates result;
     result.count = query.value(0).toLongLong();
     try {
-        for (int i = 0; i < sumFields.size(); ++i)
+        for (int i = 0; i < sumCount; ++i)
             result.sums << fromMillionths(query.value(i + 1));
     } catch (const ActionError &outOfRange) {
         if (error)
@@ -65,6 +65,12 @@ std::optional<ResultAggregates> runAggregates(const QSqlDatabase &db, const QStr
         return std::nullopt;
     }
     return result;
+}
+
+std::optional<ResultAggregates> runAggregates(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                                              const QStringList &sumFields, QString *error)
+{
+    return readAggregates(db, aggregateQuery(sql, sumFields), values, sumFields.size(), error);
 }
 
 AggregatesReader statementAggregates(const QString &sql, const QVariantList &values)

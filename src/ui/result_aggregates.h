@@ -26,8 +26,12 @@ struct ResultAggregates {
 // `SELECT COUNT(*), SUM(..) ... FROM (sql)`: the sums are exact sums in millionths
 // (store/exact_sql), so that they add up exactly (SQLite's own SUM adds binary doubles).
 QString aggregateQuery(const QString &sql, const QStringList &sumFields);
-// Runs aggregateQuery on `db` with `values` bound; nullopt (and `error` set) on failure,
-// a sum beyond the range of millionths included.
+// Runs `aggregateSql`, a statement whose one row is a count and then `sumCount` exact sums
+// (store/exact_sql), on `db` with `values` bound; nullopt (and `error` set) on failure, a
+// sum beyond the range of millionths included.
+std::optional<ResultAggregates> readAggregates(const QSqlDatabase &db, const QString &aggregateSql,
+                                               const QVariantList &values, qsizetype sumCount, QString *error = nullptr);
+// readAggregates over aggregateQuery(sql, sumFields).
 std::optional<ResultAggregates> runAggregates(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
                                               const QStringList &sumFields, QString *error = nullptr);
 

@@ -18,6 +18,8 @@ namespace {
 
 constexpr int Lines = 1700; // more than three blocks
 const QString LinesQuery = QStringLiteral("SELECT code, name, amount, sold FROM sorted_lines ORDER BY code");
+// The same lines in the order their index gives: a sort read by blocks may merge it.
+const QString IndexedQuery = QStringLiteral("SELECT code, name, amount, sold FROM indexed_lines ORDER BY code");
 enum { Code = 1, Name = 2, Amount = 3, Sold = 4 };
 
 // Five million generated records: the first block comes at once, a sort takes seconds.
@@ -46,10 +48,10 @@ QStringList codes(const QueryModel &model)
 }
 
 // The order a title click gives (twice: descending) over the whole result held in memory.
-QStringList sortedInMemory(int column, bool descending)
+QStringList sortedInMemory(const QString &query, int column, bool descending)
 {
     QueryModel model(lineColumns());
-    model.load(LinesQuery);
+    model.load(query);
     model.fetchAll();
     model.sortByColumn(column);
     if (descending)
@@ -98,27 +100,33 @@ private slots:
                                     {QStringLiteral("L%1").arg(i, 5, 10, QLatin1Char('0')), names[i % names.size()],
                                      amount, sold});
         }
+        lbtest::TempStore::exec(QStringLiteral("CREATE TABLE indexed_lines AS SELECT * FROM sorted_lines"));
+        lbtest::TempStore::exec(QStringLiteral("CREATE INDEX indexed_lines_code ON indexed_lines (code)"));
+        lbtest::TempStore::exec(QStringLiteral("CREATE INDEX indexed_lines_name ON indexed_lines (name)"));
         transaction.commit();
     }
 
     void sortOfAPartResultEqualsTheSortInMemory_data()
     {
+        QTest::addColumn<QString>("query");
         QTest::addColumn<int>("column");
         QTest::addColumn<bool>("descending");
-        for (const auto &[name, column] : {std::pair{"text", int(Name)}, std::pair{"number", int(Amount)},
-                                           std::pair{"date", int(Sold)}, std::pair{"unique text", int(Code)}}) {
-            QTest::addRow("%s ascending", name) << column << false;
-            QTest::addRow("%s descending", name) << column << true;
-        }
+        for (const auto &[order, query] : {std::pair{"sorted", LinesQuery}, std::pair{"indexed", IndexedQuery}})
+            for (const auto &[name, column] : {std::pair{"text", int(Name)}, std::pair{"number", int(Amount)},
+                                               std::pair{"date", int(Sold)}, std::pair{"unique text", int(Code)}}) {
+                QTest::addRow("%s, %s ascending", order, name) << query << column << false;
+                QTest::addRow("%s, %s descending", order, name) << query << column << true;
+            }
     }
     void sortOfAPartResultEqualsTheSortInMemory()
     {
+        QFETCH(QString, query);
         QFETCH(int, column);
         QFETCH(bool, descending);
-        const QStringList expected = sortedInMemory(column, descending);
+        const QStringList expected = sortedInMemory(query, column, descending);
         QCOMPARE(expected.size(), Lines);
         QueryModel model(lineColumns());
-        model.load(LinesQuery);
+        model.load(query);
         QVERIFY(!model.isComplete());
         QVERIFY(lbtest::clickTitle(model, column));
         if (descending)
@@ -134,7 +142,7 @@ private slots:
     // order; otherwise the first row is.
     void currentRecordIsKept()
     {
-        const QStringList expected = sortedInMemory(Amount, false);
+        const QStringList expected = sortedInMemory(LinesQuery, Amount, false);
         QueryModel model(lineColumns());
         model.load(LinesQuery);
         int among = -1, beyond = -1;
