@@ -45,22 +45,24 @@ private:
 
 QString openStoreShowingUpgrade(const QString &filePath)
 {
-    if (storeNeedsUpgrade(filePath)) {
-        UpgradeWindow window;
-        window.show();
-        keepWindowsPainting();
-        QPointer<UpgradeWindow> shown(&window);
-        // The build reports from its own thread; the bar moves on the windows' thread.
-        runWhileWindowsPaint([&filePath, shown] {
-            return upgradeStore(filePath, [shown](qint64 done, qint64 total) {
-                QMetaObject::invokeMethod(shown.data(), [shown, done, total] {
-                    if (shown)
-                        shown->showProgress(done, total);
-                }, Qt::QueuedConnection);
-            });
+    if (!storeNeedsUpgrade(filePath))
+        return Store::open(filePath);
+    UpgradeWindow window;
+    window.show();
+    keepWindowsPainting();
+    QPointer<UpgradeWindow> shown(&window);
+    // The build reports from its own thread; the bar moves on the windows' thread.
+    runWhileWindowsPaint([&filePath, shown] {
+        return upgradeStore(filePath, [shown](qint64 done, qint64 total) {
+            QMetaObject::invokeMethod(shown.data(), [shown, done, total] {
+                if (shown)
+                    shown->showProgress(done, total);
+            }, Qt::QueuedConnection);
         });
-        keepWindowsPainting();
-    }
+    });
+    keepWindowsPainting();
+    // The opening makes what the store's own connection keeps (the running shift records)
+    // with the window still up.
     return Store::open(filePath);
 }
 
