@@ -194,10 +194,15 @@ void countSaleInShift(const QString &saleNumber)
         PreparedQuery::run(QStringLiteral("SELECT rowid, czy FROM lsxssp WHERE xsid = ? AND xsrq = ?"),
                            {saleNumber, sale.at(2)})
             .remainingRows();
-    // An operator whose row is built now has this sale in it already.
+    // An operator whose row is built now has this sale in it already; each operator is
+    // looked up once (a sale's lines are normally all the seller's).
+    QSet<QString> checked;
     QSet<QString> built;
     const auto build = [&](const QVariant &who) {
-        if (!who.isNull() && builtNow(who.toString()))
+        if (who.isNull() || checked.contains(who.toString()))
+            return;
+        checked.insert(who.toString());
+        if (builtNow(who.toString()))
             built.insert(who.toString());
     };
     build(seller);

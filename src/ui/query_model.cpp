@@ -2,6 +2,7 @@
 
 #include "core/action_error.h"
 #include "store/store.h"
+#include "ui/background_read.h"
 #include "ui/background_sort.h"
 #include "ui/result_aggregates.h"
 #include "ui/sort_statement.h"
@@ -379,15 +380,23 @@ void QueryModel::readInOrder(const QString &sql, const QVariantList &values, qsi
         return;
     }
     const quint64 read = ++sorts_;
-    sorting_ = BackgroundSort::start(Store::database().databaseName(), sql, values, offset, count, this,
-                                     [this, read, done](const std::optional<ResultBlock> &block, const QString &error) {
-                                         if (read != sorts_)
-                                             return; // cancelled, or a later read took over
-                                         sorting_.reset();
-                                         readingBlock_ = false;
-                                         emit sortingChanged(false);
-                                         done(block, error);
-                                     });
+    using Outcome = std::pair<std::optional<ResultBlock>, QString>;
+    sorting_ = BackgroundRead::start<Outcome>(
+        Store::database().databaseName(),
+        [sql, values, offset, count](const QSqlDatabase &db) {
+            QString error;
+            std::optional<ResultBlock> block = readResultBlock(db, sql, values, offset, count, &error);
+            return Outcome{std::move(block), error};
+        },
+        [](const QSqlError &why) { return Outcome{std::nullopt, Store::failureText(why)}; }, this,
+        [this, read, done](const Outcome &outcome) {
+            if (read != sorts_)
+                return; // cancelled, or a later read took over
+            sorting_.reset();
+            readingBlock_ = false;
+            emit sortingChanged(false);
+            done(outcome.first, outcome.second);
+        });
     emit sortingChanged(true);
 }
 
@@ -551,14 +560,18 @@ void QueryModel::computeFooters()
         return;
     }
     const quint64 load = ++loads_;
-    aggregates_ = BackgroundAggregates::start(Store::database().databaseName(), footerReader_, sumFields(), this,
-                                              [this, load](const std::optional<ResultAggregates> &result) {
-                                                  if (load != loads_)
-                                                      return; // a later load took over
-                                                  aggregates_.reset();
-                                                  takeAggregates(result);
-                                                  emit footersChanged();
-                                              });
+    using Outcome = std::optional<ResultAggregates>;
+    aggregates_ = BackgroundRead::start<Outcome>(
+        Store::database().databaseName(),
+        [read = footerReader_, fields = sumFields()](const QSqlDatabase &db) { return read(db, fields, nullptr); },
+        [](const QSqlError &) { return Outcome(); }, this,
+        [this, load](const Outcome &result) {
+            if (load != loads_)
+                return; // a later load took over
+            aggregates_.reset();
+            takeAggregates(result);
+            emit footersChanged();
+        });
 }
 
 void QueryModel::takeAggregates(const std::optional<ResultAggregates> &aggregates)

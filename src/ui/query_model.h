@@ -17,8 +17,7 @@
 
 namespace lb {
 
-class BackgroundAggregates;
-class BackgroundSort;
+class BackgroundRead;
 struct ResultAggregates;
 struct ResultBlock;
 
@@ -195,7 +194,7 @@ private:
     QVariantList sortedValues_;
     qsizetype sortedRead_ = 0;
     bool moreSorted_ = false;
-    std::shared_ptr<BackgroundSort> sorting_;
+    std::shared_ptr<BackgroundRead> sorting_;
     bool readingBlock_ = false; // the read under way is a further block, not a new order
     quint64 sorts_ = 0; // tells a background block which read it belongs to
 
@@ -204,7 +203,7 @@ private:
     QList<Decimal> footerBase_;
     QList<Decimal> footerChange_;
     bool footersReady_ = false;
-    std::shared_ptr<BackgroundAggregates> aggregates_;
+    std::shared_ptr<BackgroundRead> aggregates_;
     quint64 loads_ = 0; // tells a background result which load it belongs to
 };
 

@@ -5,11 +5,9 @@
 #include "store/store.h"
 #include "ui/read_only_connection.h"
 
-#include <QMetaObject>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThreadPool>
 #include <sqlite3.h>
 
 namespace lb {
@@ -21,7 +19,8 @@ QString quotedName(const QString &name)
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-// A statement's text without what would stop it being used as a subquery.
+} // namespace
+
 QString subquery(const QString &sql)
 {
     QString s = sql.trimmed();
@@ -29,8 +28,6 @@ QString subquery(const QString &sql)
         s = s.chopped(1).trimmed();
     return s;
 }
-
-} // namespace
 
 QString aggregateQuery(const QString &sql, const QStringList &sumFields)
 {
@@ -84,34 +81,6 @@ bool insideTransaction(const QSqlDatabase &db)
 {
     sqlite3 *handle = sqliteHandleOf(db);
     return handle && sqlite3_get_autocommit(handle) == 0;
-}
-
-std::shared_ptr<BackgroundAggregates> BackgroundAggregates::start(const QString &databasePath, AggregatesReader read,
-                                                                  const QStringList &sumFields, QObject *receiver,
-                                                                  Done done)
-{
-    auto job = std::make_shared<BackgroundAggregates>();
-    QThreadPool::globalInstance()->start([=] { job->run(databasePath, read, sumFields, receiver, done); });
-    return job;
-}
-
-void BackgroundAggregates::cancel()
-{
-    std::lock_guard lock(mutex_);
-    cancelled_ = true;
-    stop_ = true;
-}
-
-void BackgroundAggregates::run(const QString &databasePath, const AggregatesReader &read,
-                               const QStringList &sumFields, QObject *receiver, const Done &done)
-{
-    std::optional<ResultAggregates> result;
-    withReadOnlyConnection(databasePath, stop_,
-                           [&](const QSqlDatabase &db) { result = read(db, sumFields, nullptr); });
-    // Under the lock, so that a receiver cancelling in its destructor is never posted to after.
-    std::lock_guard lock(mutex_);
-    if (!cancelled_)
-        QMetaObject::invokeMethod(receiver, [done, result] { done(result); }, Qt::QueuedConnection);
 }
 
 } // namespace lb

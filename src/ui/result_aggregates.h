@@ -3,14 +3,10 @@
 #include "core/decimal.h"
 
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <atomic>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
 
 class QSqlDatabase;
@@ -22,6 +18,9 @@ struct ResultAggregates {
     qint64 count = 0;
     QList<Decimal> sums; // in the order of the fields asked for
 };
+
+// A statement's text without what would stop it being used as a subquery.
+QString subquery(const QString &sql);
 
 // `SELECT COUNT(*), SUM(..) ... FROM (sql)`: the sums are exact sums in millionths
 // (store/exact_sql), so that they add up exactly (SQLite's own SUM adds binary doubles).
@@ -46,27 +45,5 @@ AggregatesReader statementAggregates(const QString &sql, const QVariantList &val
 // True while `db` (SQLite) is inside an open transaction: its uncommitted rows are
 // visible to it alone.
 bool insideTransaction(const QSqlDatabase &db);
-
-// A count and sums computed on a read-only connection of their own in a pool thread,
-// so that the sums of a year's rows never hold up the first rows of the grid.
-class BackgroundAggregates {
-public:
-    using Done = std::function<void(std::optional<ResultAggregates>)>;
-
-    // Starts the computation over the store file `databasePath`; `done` runs on
-    // `receiver`'s thread unless cancelled first (or `receiver` is gone).
-    static std::shared_ptr<BackgroundAggregates> start(const QString &databasePath, AggregatesReader read,
-                                                       const QStringList &sumFields, QObject *receiver, Done done);
-    // Stops the statement at its next step and drops the result. Safe from any thread.
-    void cancel();
-
-private:
-    void run(const QString &databasePath, const AggregatesReader &read, const QStringList &sumFields,
-             QObject *receiver, const Done &done);
-
-    std::mutex mutex_;
-    bool cancelled_ = false;
-    std::atomic_bool stop_ = false;
-};
 
 } // namespace lb

@@ -1,5 +1,7 @@
 #include "ui/sort_statement.h"
 
+#include "ui/result_aggregates.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -9,14 +11,6 @@ namespace lb {
 namespace {
 
 const QString kSortStep = QStringLiteral("USE TEMP B-TREE FOR ORDER BY");
-
-QString withoutTrailingSemicolons(const QString &sql)
-{
-    QString s = sql.trimmed();
-    while (s.endsWith(QLatin1Char(';')))
-        s = s.chopped(1).trimmed();
-    return s;
-}
 
 QString orderBy(const QString &term, bool descending)
 {
@@ -46,7 +40,7 @@ QString stablySorted(const QString &sql, const QString &term, bool descending)
 {
     // The OFFSET keeps SQLite from merging the statement into the sort, which would drop
     // its ORDER BY.
-    return QStringLiteral("SELECT * FROM (SELECT * FROM (%1) LIMIT -1 OFFSET 0)").arg(withoutTrailingSemicolons(sql))
+    return QStringLiteral("SELECT * FROM (SELECT * FROM (%1) LIMIT -1 OFFSET 0)").arg(subquery(sql))
            + orderBy(term, descending);
 }
 
@@ -54,7 +48,7 @@ QString sortedForBlocks(const QSqlDatabase &db, const QString &sql, const QVaria
                         const QVariantList &termValues, bool descending)
 {
     const QString merged =
-        QStringLiteral("SELECT * FROM (%1)").arg(withoutTrailingSemicolons(sql)) + orderBy(term, descending);
+        QStringLiteral("SELECT * FROM (%1)").arg(subquery(sql)) + orderBy(term, descending);
     const std::optional<QStringList> own = planSteps(db, sql, values);
     std::optional<QStringList> sorted =
         planSteps(db, QStringLiteral("SELECT * FROM (%1) LIMIT -1 OFFSET 0").arg(merged), values + termValues);
