@@ -26,25 +26,6 @@ FileFailure::Cause causeOfErrno(int error)
     }
 }
 
-QString adviceForBackupTarget(FileFailure::Cause cause)
-{
-    switch (cause) {
-    case FileFailure::DiskFull:
-        return QStringLiteral("磁盘空间不足，备份文件没有写完。请清理磁盘空间，或备份到其他磁盘。");
-    case FileFailure::NoPermission:
-        return QStringLiteral("没有权限写入所选位置，备份文件没有写成。请另选一个可以写入的文件夹。");
-    case FileFailure::Missing:
-        return QStringLiteral("所选的文件夹不存在，备份文件没有写成。请另选文件夹。");
-    case FileFailure::NotADatabase:
-    case FileFailure::Damaged:
-        return QStringLiteral("数据库文件已损坏，备份没有完成。请用以前的备份恢复数据。");
-    case FileFailure::Busy:
-        return QStringLiteral("数据库正忙，备份没有完成。请稍后重试。");
-    default:
-        return QStringLiteral("无法写入所选的备份文件。请检查磁盘，或另选位置。");
-    }
-}
-
 QString adviceForStoreRead(FileFailure::Cause cause)
 {
     switch (cause) {
@@ -57,6 +38,24 @@ QString adviceForStoreRead(FileFailure::Cause cause)
         return QStringLiteral("没有权限读取数据库文件，备份没有完成。请检查数据库文件的权限。");
     default:
         return QStringLiteral("读取数据库文件出错，备份没有完成。请检查磁盘后重试。");
+    }
+}
+
+QString adviceForBackupTarget(FileFailure::Cause cause)
+{
+    switch (cause) {
+    case FileFailure::DiskFull:
+        return QStringLiteral("磁盘空间不足，备份文件没有写完。请清理磁盘空间，或备份到其他磁盘。");
+    case FileFailure::NoPermission:
+        return QStringLiteral("没有权限写入所选位置，备份文件没有写成。请另选一个可以写入的文件夹。");
+    case FileFailure::Missing:
+        return QStringLiteral("所选的文件夹不存在，备份文件没有写成。请另选文件夹。");
+    case FileFailure::NotADatabase:
+    case FileFailure::Damaged:
+    case FileFailure::Busy:
+        return adviceForStoreRead(cause); // the store's own state, not the chosen file's
+    default:
+        return QStringLiteral("无法写入所选的备份文件。请检查磁盘，或另选位置。");
     }
 }
 
