@@ -6,7 +6,9 @@ namespace {
 // The member row without its password hash.
 const QString kSelect = QStringLiteral("SELECT id, mc, xb, jb, dh, sr, jrrq, dqrq, zt, ye, jf, zhje, zje FROM hyxx");
 
-QList<GridColumn> memberColumns()
+} // namespace
+
+QList<GridColumn> memberListColumns()
 {
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const Qt::Alignment centre = Qt::AlignCenter;
@@ -25,9 +27,7 @@ QList<GridColumn> memberColumns()
     };
 }
 
-} // namespace
-
-MemberList::MemberList(QObject *parent) : QObject(parent), model_(memberColumns())
+MemberList::MemberList(QObject *parent) : QObject(parent), model_(memberListColumns())
 {
     connect(&model_, &QueryModel::currentRecordChanged, this, &MemberList::selectionChanged);
 }

@@ -7,6 +7,9 @@
 
 namespace lb {
 
+// The member list's columns: the stored fields with the captions a person reads.
+QList<GridColumn> memberListColumns();
+
 // The member list of the first tab and the query it keeps: all members, or the exact
 // matches of the last search on card number, name or phone. The password column is not
 // part of the result, so neither the grid nor an export can show it. Every panel of the

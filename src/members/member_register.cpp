@@ -1,5 +1,6 @@
 #include "members/member_register.h"
 
+#include "core/action_error.h"
 #include "core/clock.h"
 #include "core/decimal.h"
 #include "core/password_hash.h"
@@ -31,7 +32,73 @@ QVariant dayValue(const QDate &day)
     return day.isValid() ? QVariant(dayText(day)) : QVariant();
 }
 
+// A date cell: the day "YYYY-MM-DD" (a time text's first ten characters, or with "/"
+// and single digits as spreadsheets write it); none for an empty cell.
+QVariant dateCellValue(const QString &text, const char *refusal)
+{
+    if (text.isEmpty())
+        return {};
+    QString day = text.left(10);
+    day.replace(u'/', u'-');
+    for (const char *format : {"yyyy-MM-dd", "yyyy-M-d"}) {
+        const QDate date = QDate::fromString(day.section(u' ', 0, 0), QLatin1String(format));
+        if (date.isValid())
+            return dayText(date);
+    }
+    throw ActionError(QString::fromUtf8(refusal));
+}
+
+QVariant amountCellValue(const QString &text, const char *notNumber)
+{
+    const std::optional<Decimal> amount = text.isEmpty() ? Decimal() : parseTypedFigure(text, Figure::Amount);
+    if (!amount)
+        throw ActionError(QString::fromUtf8(notNumber));
+    return amount->toVariant();
+}
+
 } // namespace
+
+std::optional<Decimal> memberPoints(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? Decimal() : parseTypedFigure(trimmed, Figure::Points);
+}
+
+QVariant memberCellValue(const QString &field, const QString &cell)
+{
+    const QString text = cell.trimmed();
+    if (field == QLatin1String("id")) {
+        if (text.isEmpty())
+            throw ActionError(QStringLiteral("会员卡号不能为空！"));
+        return text;
+    }
+    if (field == QLatin1String("sr"))
+        return dateCellValue(text, "生日必须是日期（如2024-01-31）！");
+    if (field == QLatin1String("jrrq"))
+        return dateCellValue(text, "入会日期必须是日期（如2024-01-31）！");
+    if (field == QLatin1String("dqrq"))
+        return dateCellValue(text, "期限必须是日期（如2099-10-10）！");
+    if (field == QLatin1String("ye") || field == QLatin1String("jf")) {
+        const std::optional<Decimal> points = memberPoints(text);
+        if (!points)
+            throw ActionError(kPointsNotNumber);
+        return points->toVariant();
+    }
+    if (field == QLatin1String("zhje"))
+        return amountCellValue(text, "余额必须是数字！");
+    if (field == QLatin1String("zje"))
+        return amountCellValue(text, "总消费必须是数字！");
+    if (field == QLatin1String("zt")) {
+        if (text.isEmpty() || text == QLatin1String("1"))
+            return 1;
+        if (text == QLatin1String("0"))
+            return 0;
+        throw ActionError(QStringLiteral("状态必须是1（正常）或0（停用）！"));
+    }
+    if (field == QLatin1String("mm"))
+        return passwordValue(text);
+    return text;
+}
 
 QString addMember(const NewMemberInput &in)
 {
@@ -41,8 +108,7 @@ QString addMember(const NewMemberInput &in)
         return kCardTaken;
     if (card.isEmpty() || password != in.confirmation.trimmed())
         return kCardOrPassword;
-    const QString pointsText = in.points.trimmed();
-    const std::optional<Decimal> points = pointsText.isEmpty() ? Decimal() : parseTypedFigure(pointsText, Figure::Points);
+    const std::optional<Decimal> points = memberPoints(in.points);
     if (!points)
         return kPointsNotNumber;
 

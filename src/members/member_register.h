@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/decimal.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <optional>
 
 namespace lb {
 
@@ -31,6 +35,16 @@ struct MemberEdit {
     QDate birthday;      // invalid: none
     QDate expiry;
 };
+
+// The points of the add box or of an imported cell: 0 for an empty text, none for text
+// that is not a number; beyond the typed range throws ActionError.
+std::optional<Decimal> memberPoints(const QString &text);
+
+// The value a member column takes from an imported cell, by the add box's rules:
+// the card trimmed and not empty, points and amounts exact numbers within the typed
+// range, dates as "YYYY-MM-DD" (none for an empty cell), the password as its salted hash
+// (none stays none). ActionError with the reason when the cell cannot be taken.
+QVariant memberCellValue(const QString &field, const QString &cell);
 
 // Adds the member (trimmed card, name and phone; the salted hash of the trimmed password,
 // none when both boxes are empty; joined today, active, no stored value). Returns the

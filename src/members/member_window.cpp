@@ -3,6 +3,7 @@
 #include "core/action_error.h"
 #include "core/dialogs.h"
 #include "export/spreadsheet_export.h"
+#include "import/import_dialog.h"
 #include "members/add_member_box.h"
 #include "members/category_panel.h"
 #include "members/member_edit_panel.h"
@@ -57,10 +58,11 @@ QWidget *MemberWindow::buildMemberTab()
     QPushButton *remove = namedButton("deleteButton", QStringLiteral("删除"), tab);
     QPushButton *edit = namedButton("editButton", QStringLiteral("修改"), tab);
     QPushButton *exportButton = namedButton("exportButton", QStringLiteral("导出xls"), tab);
+    QPushButton *importButton = namedButton("importButton", QStringLiteral("导入"), tab);
     auto *bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("会员卡号、姓名、电话"), tab));
     bar->addWidget(search_);
-    for (QPushButton *button : {searchButton, topUp, exchange, state, remove, edit, exportButton})
+    for (QPushButton *button : {searchButton, topUp, exchange, state, remove, edit, exportButton, importButton})
         bar->addWidget(button);
     bar->addStretch(1);
 
@@ -101,6 +103,8 @@ QWidget *MemberWindow::buildMemberTab()
     connect(grid_->view(), &QTableView::doubleClicked, editPanel_, &MemberEditPanel::open);
     connect(exportButton, &QPushButton::clicked, this,
             [this] { ExportToSpreadsheet(QStringLiteral("会员信息"), *list_.model()); });
+    connect(importButton, &QPushButton::clicked, this,
+            [this] { showImportDialog(ImportKind::Members, this, [this] { list_.reload(); }); });
     connect(addBox_, &AddMemberBox::categorySettingsRequested, categoryPanel_, &CategoryPanel::open);
     connect(addBox_, &AddMemberBox::pointsSettingsRequested, pointsPanel_, &PointsSettingsPanel::open);
     return tab;

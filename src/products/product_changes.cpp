@@ -52,6 +52,14 @@ void updateProduct(const QString &currentId, const std::map<QString, QVariant> &
     Store::run(QStringLiteral("UPDATE spxx SET %1 WHERE id = ?").arg(assignments.join(QStringLiteral(", "))), values);
 }
 
+QVariant figureValue(const QString &text, Figure figure, const char *notNumber)
+{
+    const auto value = parseTypedFigure(text, figure);
+    if (!value)
+        throw ActionError(QString::fromUtf8(notNumber));
+    return value->toVariant();
+}
+
 } // namespace
 
 QVariant productCellValue(const QString &field, const QVariant &typed)
@@ -62,12 +70,12 @@ QVariant productCellValue(const QString &field, const QVariant &typed)
             throw ActionError(QStringLiteral("商品编号不能为空！"));
         return text;
     }
-    if (field == QLatin1String("sj")) {
-        const auto price = parseTypedFigure(text, Figure::Amount);
-        if (!price)
-            throw ActionError(QStringLiteral("单价必须是数字！"));
-        return price->toVariant();
-    }
+    if (field == QLatin1String("sj"))
+        return figureValue(text, Figure::Amount, "单价必须是数字！");
+    if (field == QLatin1String("cbj") || field == QLatin1String("scjj"))
+        return figureValue(text, Figure::Amount, "进价必须是数字！");
+    if (field == QLatin1String("kc"))
+        return figureValue(text, Figure::Quantity, "库存必须是数字！");
     if (field == QLatin1String("lbid")) {
         bool ok = false;
         const int category = text.toInt(&ok);
@@ -75,8 +83,14 @@ QVariant productCellValue(const QString &field, const QVariant &typed)
             throw ActionError(QStringLiteral("类别必须是1到14的整数！"));
         return category;
     }
-    if (field == QLatin1String("jf"))
-        return text == QStringLiteral("是") ? 1 : 0;
+    if (field == QLatin1String("jf") || field == QLatin1String("zk")) {
+        // The list shows 是/否; a file may hold the stored 1/0.
+        if (text == QStringLiteral("是") || text == QLatin1String("1"))
+            return 1;
+        if (text == QStringLiteral("否") || text == QLatin1String("0") || text.isEmpty())
+            return 0;
+        throw ActionError(QStringLiteral("积分、折扣标记必须是“是”或“否”！"));
+    }
     return typed.toString();
 }
 

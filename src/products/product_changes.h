@@ -8,9 +8,10 @@
 
 namespace lb {
 
-// The value a product column takes from what the user typed or chose in the grid;
-// ActionError with a clear text when it cannot take it (an empty code, a price that
-// is not a number, a category that is not 1 to 14).
+// The value a product column takes from what the user typed or chose in the grid, or
+// what an imported file holds; ActionError with a clear text when it cannot take it (an
+// empty code, a price that is not a number, a category that is not 1 to 14, a mark
+// other than 是/否 or 1/0). Codes stay text, with their leading zeros.
 QVariant productCellValue(const QString &field, const QVariant &typed);
 
 // Edits of the product list held until they are saved: the changed cells, keyed by

@@ -5,7 +5,14 @@
 namespace lb {
 namespace {
 
-QList<GridColumn> productColumns()
+QString yesNoText(const QVariant &value)
+{
+    return Decimal::fromVariant(value).isZero() ? QStringLiteral("否") : QStringLiteral("是");
+}
+
+} // namespace
+
+QList<GridColumn> productListColumns()
 {
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
@@ -25,14 +32,7 @@ QList<GridColumn> productColumns()
             column("sccs", "产地", 100, left),     column("jf", "积分", 50, centre)};
 }
 
-QString yesNoText(const QVariant &value)
-{
-    return Decimal::fromVariant(value).isZero() ? QStringLiteral("否") : QStringLiteral("是");
-}
-
-} // namespace
-
-ProductListModel::ProductListModel(QObject *parent) : QueryModel(productColumns(), parent) {}
+ProductListModel::ProductListModel(QObject *parent) : QueryModel(productListColumns(), parent) {}
 
 void ProductListModel::search(const QString &code)
 {

@@ -5,6 +5,9 @@
 
 namespace lb {
 
+// The product list's columns: the stored fields with the captions a person reads.
+QList<GridColumn> productListColumns();
+
 // The product list of the maintenance tab: every column of `spxx`, edited in place.
 // Edits are held over the loaded rows (ProductChanges) and shown in their place until
 // they are saved; a new load drops them. A title-click sort and an export go by the

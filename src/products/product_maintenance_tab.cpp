@@ -4,6 +4,7 @@
 #include "core/dialogs.h"
 #include "core/install_settings.h"
 #include "export/spreadsheet_export.h"
+#include "import/import_dialog.h"
 #include "products/category_legend.h"
 #include "products/plu_download.h"
 #include "products/product_list_model.h"
@@ -43,11 +44,12 @@ ProductMaintenanceTab::ProductMaintenanceTab(QWidget *parent)
     auto *saveButton = button("Button4", "修改保存", this);
     auto *deleteButton = button("Button7", "删除", this);
     auto *exportButton = button("Button10", "导出xls", this);
+    auto *importButton = button("importButton", "导入", this);
     auto *scaleButton = button("Button6", "下传电子秤", this);
     scaleButton->setToolTip(QStringLiteral("目前仅支持大华电子秤"));
     bar->addWidget(new QLabel(QStringLiteral("输入商品条码/名称："), this));
     bar->addWidget(search_);
-    for (QPushButton *b : {searchButton, saveButton, deleteButton, exportButton, scaleButton})
+    for (QPushButton *b : {searchButton, saveButton, deleteButton, exportButton, importButton, scaleButton})
         bar->addWidget(b);
     bar->addStretch(1);
 
@@ -70,6 +72,7 @@ ProductMaintenanceTab::ProductMaintenanceTab(QWidget *parent)
     connect(deleteButton, &QPushButton::clicked, this, &ProductMaintenanceTab::Button7Click);
     connect(exportButton, &QPushButton::clicked, this, &ProductMaintenanceTab::Button10Click);
     connect(scaleButton, &QPushButton::clicked, this, &ProductMaintenanceTab::Button6Click);
+    connect(importButton, &QPushButton::clicked, this, &ProductMaintenanceTab::importProducts);
 }
 
 void ProductMaintenanceTab::FormShow()
@@ -108,6 +111,17 @@ void ProductMaintenanceTab::Button7Click()
 void ProductMaintenanceTab::Button10Click()
 {
     runAction([this] { ExportToSpreadsheet(QStringLiteral("商品信息"), *products_); });
+}
+
+// Held edits are dropped with the reload after an import, so they are saved or kept first.
+void ProductMaintenanceTab::importProducts()
+{
+    finishEditing();
+    if (!products_->changes().isEmpty()) {
+        dialogs().message(QStringLiteral("请先“修改保存”或重新“查询”，再导入商品。"));
+        return;
+    }
+    showImportDialog(ImportKind::Products, this, [this] { products_->search(search_->text()); });
 }
 
 void ProductMaintenanceTab::Button6Click()

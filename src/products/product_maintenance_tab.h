@@ -28,6 +28,7 @@ public:
     void Button7Click();  // 删除
     void Button10Click(); // 导出xls
     void Button6Click();  // 下传电子秤
+    void importProducts(); // 导入
 
 private:
     void finishEditing();

@@ -80,6 +80,16 @@ PreparedQuery::Kept::~Kept()
 
 PreparedQuery PreparedQuery::run(const QString &sql, std::initializer_list<QVariant> values)
 {
+    return run(sql, std::span<const QVariant>(values.begin(), values.size()));
+}
+
+PreparedQuery PreparedQuery::run(const QString &sql, const QList<QVariant> &values)
+{
+    return run(sql, std::span<const QVariant>(values.constData(), size_t(values.size())));
+}
+
+PreparedQuery PreparedQuery::run(const QString &sql, std::span<const QVariant> values)
+{
     Store::throwIfClosed();
     sqlite3 *db = storeHandle();
     KeptStatements &statements = kept();

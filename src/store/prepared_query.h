@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <initializer_list>
+#include <span>
 
 struct sqlite3_stmt;
 
@@ -21,6 +22,8 @@ public:
     // Runs sql with the values bound in order, up to its first row; throws ActionError
     // with the database's text.
     static PreparedQuery run(const QString &sql, std::initializer_list<QVariant> values = {});
+    // The same with values whose number is known only at run time (an import's mapped columns).
+    static PreparedQuery run(const QString &sql, const QList<QVariant> &values);
     // Finalizes every kept statement: the connection is closing.
     static void forgetAll();
 
@@ -48,6 +51,7 @@ public:
     };
 
 private:
+    static PreparedQuery run(const QString &sql, std::span<const QVariant> values);
     PreparedQuery(Kept *kept, bool own) : kept_(kept), own_(own) {}
 
     Kept *kept_;

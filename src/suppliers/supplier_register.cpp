@@ -5,12 +5,18 @@
 
 namespace lb {
 
+QString supplierCellValue(const QString &field, const QString &cell)
+{
+    const QString text = cell.trimmed();
+    if (field == QLatin1String("ghsmc") && text.isEmpty())
+        throw ActionError(QStringLiteral("请输入供货商名称！"));
+    return text;
+}
+
 void addSupplier(const SupplierTexts &s)
 {
-    if (s.ghsmc.trimmed().isEmpty())
-        throw ActionError(QStringLiteral("请输入供货商名称！"));
     Store::run(QStringLiteral("INSERT INTO ghsxx (ghsmc, lxr, lxdh, lxdz, bz) VALUES (?, ?, ?, ?, ?)"),
-               {s.ghsmc.trimmed(), s.lxr.trimmed(), s.lxdh.trimmed(), s.lxdz.trimmed(), s.bz.trimmed()});
+               {supplierCellValue(QStringLiteral("ghsmc"), s.ghsmc), s.lxr.trimmed(), s.lxdh.trimmed(), s.lxdz.trimmed(), s.bz.trimmed()});
 }
 
 void writeSupplier(const QVariant &rowid, const SupplierTexts &s)

@@ -15,6 +15,10 @@ struct SupplierTexts {
     QString bz;    // remarks
 };
 
+// A supplier's text as the register keeps it: trimmed; an empty name is refused with
+// "请输入供货商名称！" (ActionError).
+QString supplierCellValue(const QString &field, const QString &cell);
+
 // Appends a supplier with the trimmed texts; an empty name is refused with
 // "请输入供货商名称！" (ActionError, nothing written).
 void addSupplier(const SupplierTexts &supplier);

@@ -2,6 +2,7 @@
 
 #include "core/action_error.h"
 #include "core/dialogs.h"
+#include "import/import_dialog.h"
 #include "ui/data_grid.h"
 
 #include <QGridLayout>
@@ -25,16 +26,16 @@ GridColumn editable(const char *field, const char *caption, int width, Footer fo
     return column;
 }
 
-QList<GridColumn> supplierColumns()
+} // namespace
+
+QList<GridColumn> supplierListColumns()
 {
     return {editable("ghsmc", "供货商名称", 140), editable("lxr", "联系人", 80, Footer::Count),
             editable("lxdh", "联系电话", 100), editable("lxdz", "联系地址", 180), editable("bz", "备注", 120)};
 }
 
-} // namespace
-
 SupplierWindow::SupplierWindow(QWidget *parent)
-    : QDialog(parent), list_(new QueryModel(supplierColumns(), this)), grid_(new DataGrid(this))
+    : QDialog(parent), list_(new QueryModel(supplierListColumns(), this)), grid_(new DataGrid(this))
 {
     setObjectName(QStringLiteral("TForm9"));
     setWindowTitle(QStringLiteral("供货商管理"));
@@ -58,10 +59,11 @@ SupplierWindow::SupplierWindow(QWidget *parent)
     panel->addWidget(required, 0, 2);
 
     auto *buttons = new QHBoxLayout;
-    const std::pair<const char *, const char *> names[] = {{"Button1", "增加"}, {"Button2", "删除"}, {"Button3", "保存"}};
+    const std::pair<const char *, const char *> names[] = {
+        {"Button1", "增加"}, {"Button2", "删除"}, {"Button3", "保存"}, {"importButton", "导入"}};
     const std::function<void()> handlers[] = {[this] { Button1Click(); }, [this] { Button2Click(); },
-                                              [this] { Button3Click(); }};
-    for (int i = 0; i < 3; ++i) {
+                                              [this] { Button3Click(); }, [this] { importSuppliers(); }};
+    for (int i = 0; i < 4; ++i) {
         auto *button = new QPushButton(QString::fromUtf8(names[i].second), this);
         button->setObjectName(QLatin1String(names[i].first));
         button->setAutoDefault(false);
@@ -164,6 +166,14 @@ void SupplierWindow::Button3Click()
     finishCellEdit();
     if (dialogs().confirm(QStringLiteral("确认修改供货商信息?")))
         writeEditedRow();
+}
+
+// An edited row is written first, so that the import sees the register as it is shown.
+void SupplierWindow::importSuppliers()
+{
+    finishCellEdit();
+    writeEditedRow();
+    showImportDialog(ImportKind::Suppliers, this, [this] { reload(); });
 }
 
 void SupplierWindow::done(int result)

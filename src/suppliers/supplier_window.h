@@ -1,6 +1,7 @@
 #pragma once
 
 #include "suppliers/supplier_register.h"
+#include "ui/query_model.h"
 
 #include <QDialog>
 #include <optional>
@@ -11,6 +12,9 @@ namespace lb {
 
 class DataGrid;
 class QueryModel;
+
+// The supplier register's columns: the stored fields with the captions a person reads.
+QList<GridColumn> supplierListColumns();
 
 // "供货商管理" (TForm9): the supplier register, edited in place in its grid (an edited
 // row is written when the user leaves it) or added from the entry panel.
@@ -25,6 +29,7 @@ public:
     void Button1Click(); // "增加"
     void Button2Click(); // "删除"
     void Button3Click(); // "保存"
+    void importSuppliers(); // "导入"
 
     // Closing writes the row still being edited before the window reports it closed.
     void done(int result) override;

@@ -1,0 +1,121 @@
+#include "import/import_run.h"
+
+#include "core/action_error.h"
+#include "store/store.h"
+
+#include <QSaveFile>
+
+namespace lb {
+namespace {
+
+constexpr qint64 kProgressStep = 1000; // rows between two looks at the windows
+
+// The rows after the header, each checked: `take` gets the accepted ones' values,
+// `refuse` the others' reasons.
+template <typename Take, typename Refuse>
+void forEachRow(const ImportRequest &request, const ImportProgress &progress, bool &cancelled, Take take,
+                Refuse refuse)
+{
+    const ImportTable &table = importTable(request.kind);
+    const std::unique_ptr<RowStream> rows = openTableFile(request.path, request.format);
+    FileRow row;
+    if (!rows->next(row))
+        throw ActionError(QStringLiteral("文件是空的，没有可导入的数据。"));
+    const int headerWidth = int(row.cells.size());
+    for (qint64 count = 1; rows->next(row); ++count) {
+        checkRowWidth(row, headerWidth);
+        std::optional<QList<QVariant>> values;
+        try {
+            values = rowValues(table, request.mapping, row);
+        } catch (const ActionError &refused) {
+            refuse(row, refused.text());
+        }
+        if (values)
+            take(*values);
+        if (progress && count % kProgressStep == 0 && !progress(rows->fractionRead())) {
+            cancelled = true;
+            return;
+        }
+    }
+}
+
+QByteArray csvField(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') || bytes.contains('\r'))
+        bytes = '"' + bytes.replace("\"", "\"\"") + '"';
+    return bytes;
+}
+
+QByteArray csvLine(const QStringList &cells)
+{
+    QByteArrayList fields;
+    for (const QString &cell : cells)
+        fields << csvField(cell);
+    return fields.join(',') + "\r\n";
+}
+
+} // namespace
+
+TablePreview readPreview(const QString &path, const CsvFormat &format, int rows)
+{
+    TablePreview preview;
+    const std::unique_ptr<RowStream> stream = openTableFile(path, format);
+    FileRow row;
+    if (stream->next(row))
+        preview.header = row.cells;
+    while (preview.rows.size() < rows && stream->next(row))
+        preview.rows << row;
+    return preview;
+}
+
+ImportOutcome importFile(const ImportRequest &request, const ImportProgress &progress, const KeepAccepted &keepAccepted)
+{
+    const QStringList fields = mappedFields(importTable(request.kind), request.mapping);
+    ImportOutcome outcome;
+    bool cancelled = false;
+    Transaction transaction;
+    const std::unique_ptr<TableWriter> writer = makeTableWriter(request.kind, fields, request.existing);
+    forEachRow(
+        request, progress, cancelled,
+        [&](const QList<QVariant> &values) {
+            switch (writer->write(values)) {
+            case RowFate::Added:
+                ++outcome.added;
+                break;
+            case RowFate::Updated:
+                ++outcome.updated;
+                break;
+            case RowFate::Skipped:
+                ++outcome.skipped;
+                break;
+            }
+        },
+        [&](const FileRow &row, const QString &reason) { outcome.refused << RefusedRow{row.line, reason}; });
+    if (cancelled || (!outcome.refused.isEmpty() && keepAccepted && !keepAccepted(outcome)))
+        return outcome;
+    writer->finish();
+    transaction.commit();
+    outcome.written = true;
+    return outcome;
+}
+
+void saveRefusedRows(const ImportRequest &request, const QString &target)
+{
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ActionError(QStringLiteral("无法写入文件“%1”：%2").arg(target, file.errorString()));
+    file.write("\xEF\xBB\xBF");
+    file.write(csvLine(readPreview(request.path, request.format, 0).header
+                       + QStringList{QStringLiteral("原行号"), QStringLiteral("未导入原因")}));
+    bool cancelled = false;
+    forEachRow(
+        request, {}, cancelled, [](const QList<QVariant> &) {},
+        [&](const FileRow &row, const QString &reason) {
+            file.write(csvLine(row.cells + QStringList{QString::number(row.line), reason}));
+        });
+    if (!file.commit())
+        throw ActionError(QStringLiteral("无法写入文件“%1”：%2").arg(target, file.errorString()));
+}
+
+} // namespace lb

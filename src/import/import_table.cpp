@@ -1,0 +1,113 @@
+#include "import/import_table.h"
+
+#include "core/action_error.h"
+#include "members/member_list.h"
+#include "members/member_register.h"
+#include "products/product_changes.h"
+#include "products/product_list_model.h"
+#include "suppliers/supplier_register.h"
+#include "suppliers/supplier_window.h"
+
+namespace lb {
+namespace {
+
+QList<ImportField> fieldsOf(const QList<GridColumn> &columns, const QList<ImportField> &more)
+{
+    QList<ImportField> fields;
+    for (const GridColumn &column : columns)
+        fields << ImportField{column.field, column.caption};
+    return fields + more;
+}
+
+QVariant productCell(const QString &field, const QString &text)
+{
+    return productCellValue(field, text);
+}
+
+QVariant supplierCell(const QString &field, const QString &text)
+{
+    return supplierCellValue(field, text);
+}
+
+ImportTable products()
+{
+    return {QStringLiteral("商品"), QStringLiteral("spxx"), QStringLiteral("id"),
+            fieldsOf(productListColumns(), {{QStringLiteral("cbj"), QStringLiteral("成本价")},
+                                            {QStringLiteral("scjj"), QStringLiteral("进价")},
+                                            {QStringLiteral("kc"), QStringLiteral("库存量")},
+                                            {QStringLiteral("zk"), QStringLiteral("折扣")}}),
+            &productCell};
+}
+
+ImportTable members()
+{
+    return {QStringLiteral("会员"), QStringLiteral("hyxx"), QStringLiteral("id"),
+            fieldsOf(memberListColumns(), {{QStringLiteral("jrrq"), QStringLiteral("入会日期")},
+                                           {QStringLiteral("jf"), QStringLiteral("jf")},
+                                           {QStringLiteral("mm"), QStringLiteral("密码")}}),
+            &memberCellValue};
+}
+
+ImportTable suppliers()
+{
+    return {QStringLiteral("供货商"), QStringLiteral("ghsxx"), QStringLiteral("ghsmc"),
+            fieldsOf(supplierListColumns(), {}), &supplierCell};
+}
+
+} // namespace
+
+QString ImportTable::captionOf(const QString &field) const
+{
+    for (const ImportField &f : fields)
+        if (f.field == field)
+            return f.caption;
+    return field;
+}
+
+const ImportTable &importTable(ImportKind kind)
+{
+    static const ImportTable tables[] = {products(), members(), suppliers()};
+    return tables[int(kind)];
+}
+
+void checkRowWidth(const FileRow &row, int headerWidth)
+{
+    for (qsizetype i = row.cells.size() - 1; i >= headerWidth; --i)
+        if (!row.cells[i].trimmed().isEmpty())
+            throw ActionError(QStringLiteral("第%1行有%2列，多于标题行的%3列，请检查分隔符和引号。")
+                                  .arg(row.line)
+                                  .arg(i + 1)
+                                  .arg(headerWidth));
+}
+
+QList<QVariant> rowValues(const ImportTable &table, const QStringList &mapping, const FileRow &row)
+{
+    QList<QVariant> values;
+    for (qsizetype i = 0; i < mapping.size(); ++i) {
+        if (mapping[i].isEmpty())
+            continue;
+        try {
+            values << table.cellValue(mapping[i], row.cells.value(i));
+        } catch (const ActionError &refused) {
+            throw ActionError(QStringLiteral("“%1”：%2").arg(table.captionOf(mapping[i]), refused.text()));
+        }
+    }
+    return values;
+}
+
+QStringList mappedFields(const ImportTable &table, const QStringList &mapping)
+{
+    QStringList fields;
+    for (const QString &field : mapping) {
+        if (field.isEmpty())
+            continue;
+        if (fields.contains(field))
+            throw ActionError(QStringLiteral("“%1”对应了文件中的多列，请只选一列。").arg(table.captionOf(field)));
+        fields << field;
+    }
+    if (!fields.contains(table.key))
+        throw ActionError(QStringLiteral("请为“%1”选择文件中的一列。").arg(table.captionOf(table.key)));
+    return fields;
+}
+
+} // namespace lb

@@ -1,0 +1,73 @@
+#include "import/xls_rows.h"
+
+#include "core/action_error.h"
+
+#include <QFile>
+#include <freexl.h>
+
+namespace lb {
+
+XlsRows::XlsRows(const QString &path)
+{
+    if (!QFile::exists(path))
+        throw ActionError(QStringLiteral("文件“%1”不存在。").arg(path));
+    if (freexl_open(QFile::encodeName(path).constData(), &handle_) != FREEXL_OK
+        || freexl_select_active_worksheet(handle_, 0) != FREEXL_OK
+        || freexl_worksheet_dimensions(handle_, &rows_, &columns_) != FREEXL_OK) {
+        if (handle_)
+            freexl_close(handle_);
+        handle_ = nullptr;
+        throw ActionError(QStringLiteral("无法读取xls文件：文件已损坏，或不是Excel 97-2003格式。"));
+    }
+}
+
+XlsRows::~XlsRows()
+{
+    if (handle_)
+        freexl_close(handle_);
+}
+
+bool XlsRows::next(FileRow &row)
+{
+    while (row_ < rows_) {
+        const unsigned int r = row_++;
+        row.line = r + 1;
+        row.cells.clear();
+        bool anything = false;
+        for (unsigned short c = 0; c < columns_; ++c) {
+            FreeXL_CellValue cell;
+            QString text;
+            if (freexl_get_cell_value(handle_, r, c, &cell) == FREEXL_OK) {
+                switch (cell.type) {
+                case FREEXL_CELL_INT:
+                    text = QString::number(cell.value.int_value);
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    text = sheetNumberText(cell.value.double_value);
+                    break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                case FREEXL_CELL_DATE:
+                case FREEXL_CELL_DATETIME:
+                case FREEXL_CELL_TIME:
+                    text = QString::fromUtf8(cell.value.text_value);
+                    break;
+                default:
+                    break;
+                }
+            }
+            anything = anything || !text.isEmpty();
+            row.cells << text;
+        }
+        if (anything)
+            return true;
+    }
+    return false;
+}
+
+double XlsRows::fractionRead() const
+{
+    return rows_ > 0 ? double(row_) / double(rows_) : 1.0;
+}
+
+} // namespace lb

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "import/table_file.h"
+
+namespace lb {
+
+// The first sheet of an Excel 97-2003 file, read by libfreexl (which holds the file's
+// cells itself: an .xls holds at most 65536 rows).
+class XlsRows : public RowStream {
+public:
+    explicit XlsRows(const QString &path);
+    ~XlsRows() override;
+    bool next(FileRow &row) override;
+    double fractionRead() const override;
+
+private:
+    const void *handle_ = nullptr;
+    unsigned int rows_ = 0;
+    unsigned short columns_ = 0;
+    unsigned int row_ = 0;
+};
+
+} // namespace lb

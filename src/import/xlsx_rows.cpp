@@ -1,0 +1,250 @@
+#include "import/xlsx_rows.h"
+
+#include "core/action_error.h"
+
+#include <QFile>
+#include <zip.h>
+
+namespace lb {
+namespace {
+
+constexpr zip_int64_t kPiece = 1 << 16;
+
+ActionError damaged()
+{
+    return ActionError(QStringLiteral("无法读取xlsx文件：文件已损坏或不完整，请在Excel中重新保存后再导入。"));
+}
+
+// "BC12": the column, counted from 0; -1 when the reference holds no letters.
+int columnOf(QStringView reference)
+{
+    int column = 0;
+    bool letters = false;
+    for (const QChar c : reference) {
+        if (c < u'A' || c > u'Z')
+            break;
+        column = column * 26 + (c.unicode() - u'A' + 1);
+        letters = true;
+    }
+    return letters ? column - 1 : -1;
+}
+
+// A row this wide is not a shop's list but damage; the column letters allow 16384.
+constexpr int kMostColumns = 16384;
+
+} // namespace
+
+ZippedXml::ZippedXml(zip_t *archive, const QString &name, bool required)
+{
+    const QByteArray utf8 = name.toUtf8();
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(archive, utf8.constData(), 0, &stat) != 0) {
+        if (required)
+            throw damaged();
+        return;
+    }
+    size_ = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
+    file_ = zip_fopen(archive, utf8.constData(), 0);
+    if (!file_)
+        throw damaged();
+}
+
+ZippedXml::~ZippedXml()
+{
+    if (file_)
+        zip_fclose(file_);
+}
+
+QXmlStreamReader::TokenType ZippedXml::next()
+{
+    for (;;) {
+        if (xml_.atEnd() && !xml_.hasError())
+            return QXmlStreamReader::Invalid;
+        const QXmlStreamReader::TokenType token = xml_.readNext();
+        if (token == QXmlStreamReader::EndDocument)
+            return QXmlStreamReader::Invalid;
+        if (token != QXmlStreamReader::Invalid)
+            return token;
+        if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            throw damaged();
+        if (!file_)
+            return token;
+        QByteArray piece(kPiece, Qt::Uninitialized);
+        const zip_int64_t got = zip_fread(file_, piece.data(), kPiece);
+        if (got < 0)
+            throw damaged();
+        if (got == 0) {
+            // The whole member has been read: a document still open is cut short.
+            if (read_ == 0)
+                return QXmlStreamReader::Invalid;
+            throw damaged();
+        }
+        read_ += got;
+        piece.truncate(got);
+        xml_.addData(piece);
+    }
+}
+
+QString ZippedXml::elementText()
+{
+    QString text;
+    for (int depth = 1; depth > 0;) {
+        switch (next()) {
+        case QXmlStreamReader::StartElement:
+            // Phonetic guides of East Asian text are not part of the cell's text.
+            if (xml_.name() == u"rPh") {
+                for (int inner = 1; inner > 0;) {
+                    const auto token = next();
+                    inner += token == QXmlStreamReader::StartElement ? 1 : token == QXmlStreamReader::EndElement ? -1 : 0;
+                    if (token == QXmlStreamReader::Invalid)
+                        throw damaged();
+                }
+                break;
+            }
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            text += xml_.text();
+            break;
+        case QXmlStreamReader::Invalid:
+            throw damaged();
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+double ZippedXml::fractionRead() const
+{
+    return size_ > 0 ? double(read_) / double(size_) : 1.0;
+}
+
+XlsxRows::XlsxRows(const QString &path)
+{
+    int error = 0;
+    archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive_) {
+        if (error == ZIP_ER_NOENT || error == ZIP_ER_OPEN)
+            throw ActionError(QStringLiteral("无法打开文件“%1”。").arg(path));
+        throw damaged();
+    }
+    readSharedStrings();
+    sheet_ = std::make_unique<ZippedXml>(archive_, firstSheetName(), true);
+}
+
+XlsxRows::~XlsxRows()
+{
+    sheet_.reset();
+    if (archive_)
+        zip_discard(archive_);
+}
+
+// The first sheet as the workbook lists it, through the workbook's relationships.
+QString XlsxRows::firstSheetName()
+{
+    QString id;
+    {
+        ZippedXml workbook(archive_, QStringLiteral("xl/workbook.xml"), true);
+        for (auto token = workbook.next(); token != QXmlStreamReader::Invalid && id.isEmpty(); token = workbook.next())
+            if (token == QXmlStreamReader::StartElement && workbook.reader().name() == u"sheet")
+                for (const QXmlStreamAttribute &a : workbook.reader().attributes())
+                    if (a.name() == u"id")
+                        id = a.value().toString();
+    }
+    ZippedXml relations(archive_, QStringLiteral("xl/_rels/workbook.xml.rels"), false);
+    for (auto token = relations.next(); token != QXmlStreamReader::Invalid; token = relations.next()) {
+        const QXmlStreamAttributes a = relations.reader().attributes();
+        if (token != QXmlStreamReader::StartElement || a.value(QLatin1String("Id")) != id)
+            continue;
+        const QString target = a.value(QLatin1String("Target")).toString();
+        return target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+    }
+    return QStringLiteral("xl/worksheets/sheet1.xml");
+}
+
+void XlsxRows::readSharedStrings()
+{
+    ZippedXml strings(archive_, QStringLiteral("xl/sharedStrings.xml"), false);
+    for (auto token = strings.next(); token != QXmlStreamReader::Invalid; token = strings.next())
+        if (token == QXmlStreamReader::StartElement && strings.reader().name() == u"si")
+            sharedStrings_ << strings.elementText();
+}
+
+bool XlsxRows::next(FileRow &row)
+{
+    QXmlStreamReader &xml = sheet_->reader();
+    for (auto token = sheet_->next(); token != QXmlStreamReader::Invalid; token = sheet_->next()) {
+        if (token != QXmlStreamReader::StartElement || xml.name() != u"row")
+            continue;
+        bool numbered = false;
+        const qint64 number = xml.attributes().value(QLatin1String("r")).toLongLong(&numbered);
+        row.line = numbered ? number : lastLine_ + 1;
+        lastLine_ = row.line;
+        row.cells.clear();
+        bool anything = false;
+        for (token = sheet_->next(); !(token == QXmlStreamReader::EndElement && xml.name() == u"row");
+             token = sheet_->next()) {
+            if (token == QXmlStreamReader::Invalid)
+                throw damaged();
+            if (token != QXmlStreamReader::StartElement || xml.name() != u"c")
+                continue;
+            const QXmlStreamAttributes a = xml.attributes();
+            const QString type = a.value(QLatin1String("t")).toString();
+            const int reference = columnOf(a.value(QLatin1String("r")));
+            const qsizetype column = reference >= 0 ? reference : row.cells.size();
+            if (column >= kMostColumns)
+                throw damaged();
+            QString value;
+            QString inlineText;
+            for (token = sheet_->next(); !(token == QXmlStreamReader::EndElement && xml.name() == u"c");
+                 token = sheet_->next()) {
+                if (token == QXmlStreamReader::Invalid)
+                    throw damaged();
+                if (token == QXmlStreamReader::StartElement && xml.name() == u"v")
+                    value = sheet_->elementText();
+                else if (token == QXmlStreamReader::StartElement && xml.name() == u"is")
+                    inlineText = sheet_->elementText();
+            }
+            QString text;
+            if (type == u"s") {
+                bool ok = false;
+                const qsizetype index = value.toLongLong(&ok);
+                if (!ok || index < 0 || index >= sharedStrings_.size())
+                    throw damaged();
+                text = sharedStrings_.at(index);
+            } else if (type == u"inlineStr") {
+                text = inlineText;
+            } else if (type == u"str" || type == u"e") {
+                text = value;
+            } else if (type == u"b") {
+                text = value == u"1" ? QStringLiteral("是") : QStringLiteral("否");
+            } else if (!value.isEmpty()) {
+                bool ok = false;
+                const double number = value.toDouble(&ok);
+                text = ok ? sheetNumberText(number) : value;
+            }
+            while (row.cells.size() < column)
+                row.cells << QString();
+            if (column < row.cells.size())
+                row.cells[column] = text;
+            else
+                row.cells << text;
+            anything = anything || !text.isEmpty();
+        }
+        if (anything)
+            return true;
+    }
+    return false;
+}
+
+double XlsxRows::fractionRead() const
+{
+    return sheet_->fractionRead();
+}
+
+} // namespace lb
