@@ -16,7 +16,7 @@ constexpr qint64 kHeadSize = 64 * 1024;
 
 bool validUtf8(const QByteArray &head)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8(QStringDecoder::Utf8);
     // A character cut at the end of the head is not an error.
     qsizetype end = head.size();
     for (qsizetype back = 1; back <= 3 && back <= head.size(); ++back) {
@@ -28,7 +28,7 @@ bool validUtf8(const QByteArray &head)
         if (byte < 0x80)
             break;
     }
-    (void)utf8.decode(head.left(end));
+    const QString text = utf8.decode(head.left(end));
     return !utf8.hasError();
 }
 

@@ -1,0 +1,333 @@
+#include "core/action_error.h"
+#include "core/clock.h"
+#include "core/gbk.h"
+#include "core/password_hash.h"
+#include "core/session.h"
+#include "export/spreadsheet_export.h"
+#include "import/column_mapping.h"
+#include "import/import_run.h"
+#include "members/member_list.h"
+#include "members/member_top_up.h"
+#include "products/product_list_model.h"
+#include "store/store.h"
+#include "store/summary_build.h"
+#include "suppliers/supplier_register.h"
+#include "suppliers/supplier_window.h"
+#include "support/temp_store.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using lbtest::TempStore;
+
+namespace {
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(name));
+    return file.fileName();
+}
+
+// An .xlsx written by openpyxl (shared strings, numbers as numbers) from rows given as
+// Python literals.
+QString openpyxlFile(const QTemporaryDir &dir, const QString &name, const char *rows)
+{
+    const QString path = dir.filePath(name);
+    const QString script = QStringLiteral("import sys, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\n"
+                                          "for row in %1:\n    ws.append(row)\nwb.save(sys.argv[1])\n")
+                               .arg(QString::fromUtf8(rows));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        qFatal("openpyxl failed: %s", python.readAllStandardError().constData());
+    return path;
+}
+
+lb::ImportRequest requestFor(const QString &path, lb::ImportKind kind)
+{
+    lb::ImportRequest request;
+    request.path = path;
+    request.kind = kind;
+    if (lb::isCsvPath(path))
+        request.format = lb::detectCsvFormat(lb::fileHead(path));
+    const lb::TablePreview preview = lb::readPreview(path, request.format, 0);
+    request.mapping = lb::guessMapping(preview.header, lb::importTable(kind).fields);
+    return request;
+}
+
+QStringList allRows(const QString &path)
+{
+    const lb::ImportRequest request = requestFor(path, lb::ImportKind::Products);
+    const auto stream = lb::openTableFile(path, request.format);
+    QStringList rows;
+    lb::FileRow row;
+    while (stream->next(row))
+        rows << QStringLiteral("%1:%2").arg(row.line).arg(row.cells.join(u'|'));
+    return rows;
+}
+
+QString importError(const lb::ImportRequest &request)
+{
+    try {
+        lb::importFile(request);
+    } catch (const lb::ActionError &e) {
+        return e.text();
+    }
+    return {};
+}
+
+const char *kProductHeader = "商品编号,商品名称,单价,类别\n";
+
+} // namespace
+
+class ImportTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+private slots:
+    void init()
+    {
+        lb::Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
+    }
+
+    // Files made by real writers read as the rows a person sees, codes as text.
+    void filesReadAsWritten_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList expected{QStringLiteral("1:商品编号|商品名称|单价"), QStringLiteral("2:00123|可口可乐|3.5"),
+                                   QStringLiteral("3:6901|雪碧, 听装|12")};
+        QTest::newRow("openpyxl xlsx") << openpyxlFile(dir, "a.xlsx",
+                                                       "[['商品编号', '商品名称', '单价'], ['00123', '可口可乐', 3.5],"
+                                                       " ['6901', '雪碧, 听装', 12]]")
+                                       << expected;
+        QTest::newRow("GBK csv") << writeFile(dir, "gbk.csv",
+                                              lb::toGbk(QStringLiteral("商品编号,商品名称,单价\r\n00123,可口可乐,3.5\r\n"
+                                                                       "6901,\"雪碧, 听装\",12\r\n")))
+                                 << expected;
+        QTest::newRow("UTF-8 with BOM, semicolons")
+            << writeFile(dir, "bom.csv",
+                         "\xEF\xBB\xBF" + QStringLiteral("商品编号;商品名称;单价\n00123;可口可乐;3.5\n6901;雪碧, 听装;12\n").toUtf8())
+            << expected;
+        QTest::newRow("tabs, blank line") << writeFile(dir, "tab.txt",
+                                                       QStringLiteral("商品编号\t商品名称\t单价\n00123\t可口可乐\t3.5\n\n"
+                                                                      "6901\t雪碧, 听装\t12\n")
+                                                           .toUtf8())
+                                          << QStringList{expected[0], expected[1], QStringLiteral("4:6901|雪碧, 听装|12")};
+        QTest::newRow("quotes spanning lines")
+            << writeFile(dir, "lines.csv", QStringLiteral("id,spmc\n\"001\",\"第一行\n第二行\"\"引号\"\"\"\n002,x\n").toUtf8())
+            << QStringList{QStringLiteral("1:id|spmc"), QStringLiteral("2:001|第一行\n第二行\"引号\""),
+                           QStringLiteral("4:002|x")};
+    }
+    void filesReadAsWritten()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, rows);
+        QCOMPARE(allRows(path), rows);
+    }
+
+    void encodingAndDelimiterDetected()
+    {
+        const lb::CsvFormat gbk = lb::detectCsvFormat(lb::toGbk(QStringLiteral("编号;名称\n")));
+        QCOMPARE(gbk.encoding, lb::TextEncoding::Gbk);
+        QCOMPARE(gbk.delimiter, ';');
+        const lb::CsvFormat utf8 = lb::detectCsvFormat(QStringLiteral("\"a;b\",编号\t名称,c\n").toUtf8());
+        QCOMPARE(utf8.encoding, lb::TextEncoding::Utf8);
+        QCOMPARE(utf8.delimiter, ',');
+    }
+
+    // A damaged file is told in Chinese and writes nothing, not even the rows before the damage.
+    void damagedFilesWriteNothing_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QByteArray xlsx;
+        {
+            QFile whole(openpyxlFile(dir, "whole.xlsx", "[['id'], ['1']]"));
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            xlsx = whole.readAll();
+        }
+        QTest::newRow("truncated zip") << writeFile(dir, "cut.xlsx", xlsx.left(xlsx.size() / 2))
+                                       << QStringLiteral("无法读取xlsx文件：文件已损坏或不完整");
+        QTest::newRow("binary named csv") << writeFile(dir, "binary.csv", QByteArray("id,spmc\n\x01\x00\x02\xff", 12))
+                                          << QStringLiteral("含有二进制数据");
+        QTest::newRow("row too wide") << writeFile(dir, "wide.csv", "id,spmc\n001,a\n002,b,c\n")
+                                      << QStringLiteral("第3行有3列，多于标题行的2列");
+        QTest::newRow("quote never closed") << writeFile(dir, "open.csv", "id,spmc\n001,a\n002,\"b\n")
+                                            << QStringLiteral("第3行的引号没有结束");
+        QTest::newRow("not an xls") << writeFile(dir, "text.xls", "id,spmc\n001,a\n")
+                                    << QStringLiteral("无法读取xls文件");
+    }
+    void damagedFilesWriteNothing()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        TempStore store;
+        lb::ImportRequest request;
+        request.path = path;
+        request.mapping = {QStringLiteral("id"), QStringLiteral("spmc")};
+        QVERIFY2(importError(request).contains(message), qPrintable(importError(request)));
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM spxx")).toInt(), 0);
+    }
+
+    // Each refused row is told by its line and reason; the others are written as the forms would.
+    void productRowsByTheMaintenanceRules()
+    {
+        TempStore store;
+        TempStore::addProduct(QStringLiteral("0042"), QStringLiteral("旧名"), QStringLiteral("1"));
+        const QString path = writeFile(dir, "products.csv",
+                                       QByteArray(kProductHeader) + "0001,面包,3.50,2\n"
+                                                                    "0002,牛奶,abc,2\n"
+                                                                    "0003,盐,1,15\n"
+                                                                    ",无编号,1,1\n"
+                                                                    "0004,金条,99999999,1\n"
+                                                                    "0042,新名,2.5,3\n");
+        lb::ImportRequest request = requestFor(path, lb::ImportKind::Products);
+        QCOMPARE(request.mapping, QStringList({"id", "spmc", "sj", "lbid"}));
+        bool asked = false;
+        lb::ImportOutcome outcome = lb::importFile(request, {}, [&](const lb::ImportOutcome &) { return asked = true; });
+        QVERIFY(asked);
+        QCOMPARE(outcome.added, 1);
+        QCOMPARE(outcome.skipped, 1);
+        QStringList refused;
+        for (const lb::RefusedRow &row : outcome.refused)
+            refused << QStringLiteral("%1 %2").arg(row.line).arg(row.reason);
+        QCOMPARE(refused, QStringList({QStringLiteral("3 “单价”：单价必须是数字！"),
+                                       QStringLiteral("4 “类别”：类别必须是1到14的整数！"),
+                                       QStringLiteral("5 “商品编号”：商品编号不能为空！"),
+                                       QStringLiteral("6 “单价”：金额超出范围（最大9999999.99）")}));
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT id, spmc, sj, lbid FROM spxx ORDER BY id")),
+                 QStringList({"id=0001 spmc=面包 sj=3.5 lbid=2", "id=0042 spmc=旧名 sj=1 lbid=1"}));
+
+        request.existing = lb::ExistingRows::Update;
+        outcome = lb::importFile(request, {}, [](const lb::ImportOutcome &) { return true; });
+        QCOMPARE(outcome.updated, 2);
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT id, spmc, sj, lbid FROM spxx WHERE id = '0042'")),
+                 QStringList({"id=0042 spmc=新名 sj=2.5 lbid=3"}));
+
+        // The refused rows saved as CSV come back as the same rows with their reasons.
+        const QString saved = dir.filePath("refused.csv");
+        lb::saveRefusedRows(request, saved);
+        const QStringList back = allRows(saved);
+        QCOMPARE(back.size(), 5);
+        QCOMPARE(back[0], QStringLiteral("1:商品编号|商品名称|单价|类别|原行号|未导入原因"));
+        QCOMPARE(back[2], QStringLiteral("3:0003|盐|1|15|4|“类别”：类别必须是1到14的整数！"));
+    }
+
+    // Answering No to the refused rows, or cancelling, writes nothing.
+    void declinedOrCancelledWritesNothing()
+    {
+        TempStore store;
+        QByteArray csv = kProductHeader;
+        for (int i = 0; i < 2500; ++i)
+            csv += QByteArray::number(100000 + i) + ",品" + QByteArray::number(i) + ",1," + (i == 7 ? "0" : "1") + "\n";
+        const lb::ImportRequest request = requestFor(writeFile(dir, "many.csv", csv), lb::ImportKind::Products);
+        QVERIFY(!lb::importFile(request, {}, [](const lb::ImportOutcome &) { return false; }).written);
+        int looks = 0;
+        QVERIFY(!lb::importFile(request, [&](double) { return ++looks < 2; }).written);
+        QCOMPARE(looks, 2);
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM spxx")).toInt(), 0);
+    }
+
+    // Balances and points brought in are recorded for the history, at no operator's till.
+    void memberBalancesRecordedAsImported()
+    {
+        TempStore store;
+        TempStore::addMemberCategory(QStringLiteral("VIP"), QStringLiteral("0.9"));
+        TempStore::addMember(QStringLiteral("8001"), QStringLiteral("张三"), QStringLiteral("138"), QStringLiteral("VIP"),
+                             QStringLiteral("100"), QStringLiteral("old"));
+        lb::session().currentOperator = QStringLiteral("收银员");
+        QVERIFY(lb::topUpMember(QStringLiteral("8001"), QStringLiteral("10"), QStringLiteral("10")).done);
+        const QStringList shift = TempStore::rows(QStringLiteral("SELECT * FROM shift_record"));
+        const QString path = openpyxlFile(dir, "members.xlsx",
+                                          "[['会员卡号', '姓名', '余额', '积分', '密码', '生日'],"
+                                          " ['8001', '张三', 150, 5, '', ''],"
+                                          " ['0009', '李四', 20.5, 0, 'pw9', '1990/2/3'],"
+                                          " ['0010', '王五', 0, 12, None, '1990-13-01']]");
+        lb::ImportRequest request = requestFor(path, lb::ImportKind::Members);
+        request.existing = lb::ExistingRows::Update;
+        const lb::ImportOutcome outcome = lb::importFile(request, {}, [](const lb::ImportOutcome &) { return true; });
+        QCOMPARE(outcome.added, 1);
+        QCOMPARE(outcome.updated, 1);
+        QCOMPARE(outcome.refused.size(), 1);
+        QCOMPARE(outcome.refused[0].line, 4);
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT hyid, je, ss, zs, ye, czy FROM czxf WHERE czy = '导入' ORDER BY hyid")),
+                 QStringList({"hyid=0009 je=20.5 ss=0 zs=20.5 ye=20.5 czy=导入", "hyid=8001 je=40 ss=0 zs=40 ye=150 czy=导入"}));
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT hyid, jf, ye, czy FROM jfdf")),
+                 QStringList({"hyid=8001 jf=5 ye=5 czy=导入"}));
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT * FROM shift_record")), shift);
+        QCOMPARE(lb::summaryDifferences(lb::Store::database()), QStringList());
+        const QString hash = TempStore::scalar(QStringLiteral("SELECT mm FROM hyxx WHERE id = '0009'")).toString();
+        QVERIFY(hash != QStringLiteral("pw9") && lb::checkPassword(QStringLiteral("pw9"), hash));
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT sr, jrrq, dqrq FROM hyxx WHERE id = '0009'")),
+                 QStringList({"sr=1990-02-03 jrrq=2024-03-05 dqrq=2099-10-10"}));
+        // An empty password cell leaves the stored password as it was.
+        QVERIFY(lb::checkPassword(QStringLiteral("old"),
+                                  TempStore::scalar(QStringLiteral("SELECT mm FROM hyxx WHERE id = '8001'")).toString()));
+    }
+
+    // Every exported list reads back through the import unchanged: emptied and imported
+    // again, the table holds the same rows.
+    void exportsRoundTrip_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("extension");
+        for (const char *extension : {".xls", ".xlsx"}) {
+            QTest::newRow(QByteArray("products") + extension) << int(lb::ImportKind::Products) << extension;
+            QTest::newRow(QByteArray("members") + extension) << int(lb::ImportKind::Members) << extension;
+            QTest::newRow(QByteArray("suppliers") + extension) << int(lb::ImportKind::Suppliers) << extension;
+        }
+    }
+    void exportsRoundTrip()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, extension);
+        TempStore store;
+        TempStore::addProduct(QStringLiteral("000123"), QStringLiteral("可乐, 大瓶"), QStringLiteral("3.5"), true, false,
+                              QStringLiteral("2.25"), 14);
+        TempStore::addProduct(QStringLiteral("6901234567890"), QStringLiteral("\"引号\"\n换行"), QStringLiteral("0.01"));
+        TempStore::addMemberCategory(QStringLiteral("VIP"), QStringLiteral("0.9"));
+        TempStore::addMember(QStringLiteral("0008"), QStringLiteral("张三"), QStringLiteral("0138"), QStringLiteral("VIP"),
+                             QStringLiteral("120.5"), QString(), false, QStringLiteral("12.5"));
+        TempStore::exec(QStringLiteral("UPDATE hyxx SET sr = '1990-02-03', jrrq = '2020-01-02', dqrq = '2030-12-31'"));
+        lb::addSupplier({QStringLiteral("甲公司"), QStringLiteral("李"), QStringLiteral("010-1"), QStringLiteral("北京"),
+                         QStringLiteral("备注")});
+        const lb::ImportKind importKind = lb::ImportKind(kind);
+        const QString table = lb::importTable(importKind).table;
+        const QString columns = importKind == lb::ImportKind::Members
+                                    ? QStringLiteral("id, mc, xb, jb, dh, sr, jrrq, dqrq, zt, ye, jf, zhje, zje")
+                                    : QStringLiteral("*");
+        const QString select = QStringLiteral("SELECT %1 FROM %2 ORDER BY 1").arg(columns, table);
+        const QStringList before = TempStore::rows(select);
+
+        std::unique_ptr<lb::QueryModel> model;
+        if (importKind == lb::ImportKind::Products) {
+            auto *products = new lb::ProductListModel;
+            products->search(QString());
+            model.reset(products);
+        } else if (importKind == lb::ImportKind::Members) {
+            model = std::make_unique<lb::QueryModel>(lb::memberListColumns());
+            model->load(QStringLiteral("SELECT id, mc, xb, jb, dh, sr, jrrq, dqrq, zt, ye, jf, zhje, zje FROM hyxx"));
+        } else {
+            model = std::make_unique<lb::QueryModel>(lb::supplierListColumns());
+            model->load(lb::supplierListQuery());
+        }
+        const QString path = dir.filePath(QStringLiteral("list%1%2").arg(kind).arg(extension));
+        lb::writeSpreadsheet({path, extension == QLatin1String(".xlsx") ? lb::SpreadsheetFormat::Xlsx
+                                                                         : lb::SpreadsheetFormat::Xls},
+                             *model);
+        model.reset();
+        TempStore::exec(QStringLiteral("DELETE FROM %1").arg(table));
+        const lb::ImportOutcome outcome = lb::importFile(requestFor(path, importKind));
+        QVERIFY(outcome.refused.isEmpty());
+        QCOMPARE(TempStore::rows(select), before);
+    }
+};
+
+QTEST_MAIN(ImportTest)
+#include "tst_import.moc"
