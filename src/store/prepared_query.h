@@ -21,6 +21,8 @@ public:
     // Runs sql with the values bound in order, up to its first row; throws ActionError
     // with the database's text.
     static PreparedQuery run(const QString &sql, std::initializer_list<QVariant> values = {});
+    // The same for values gathered at run time (a row of named columns).
+    static PreparedQuery run(const QString &sql, const QVariantList &values);
     // Finalizes every kept statement: the connection is closing.
     static void forgetAll();
 
@@ -48,6 +50,7 @@ public:
     };
 
 private:
+    static PreparedQuery run(const QString &sql, const QVariant *values, qsizetype count);
     PreparedQuery(Kept *kept, bool own) : kept_(kept), own_(own) {}
 
     Kept *kept_;
