@@ -19,8 +19,14 @@ QJsonValue storedText(const QVariant &value)
     case QMetaType::ULongLong:
         return QString::number(value.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float:
+    case QMetaType::Float: {
+        // Decimal's text at 15 digits, without the detour through a fraction when the
+        // shortest form is already plain.
+        const QString text = QString::number(value.toDouble(), 'g', 15);
+        if (!text.contains(u'e') && !text.contains(u'n') && text != QLatin1String("-0"))
+            return text;
         return Decimal::fromVariant(value).toPlainText();
+    }
     default:
         return value.toString();
     }
