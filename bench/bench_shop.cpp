@@ -16,6 +16,7 @@
 #include "devices/customer_display.h"
 #include "shift/shift_totals.h"
 #include "store/config_file.h"
+#include "store/outbox.h"
 #include "store/shift_detail_rows.h"
 #include "store/store.h"
 #include "till/item_entry.h"
@@ -130,20 +131,28 @@ void benchShop(int products, const QString &only)
 
     displayPort = QStringLiteral("无");
     lb::PostingAmounts amounts;
-    table.run({QStringLiteral("posting a %1-line sale").arg(kLinesPerSale),
-               [&] { lb::postSale(sale, amounts); },
-               [&] { bare.post(); },
-               [&] {
-                   emptyProgramSale();
-                   for (const std::string &code : scanner.next(kLinesPerSale))
-                       entry.enter(QString::fromStdString(code));
-                   amounts = {sale.totalText(), sale.totalText(), QStringLiteral("0"), QStringLiteral("0"),
-                              QStringLiteral("0"), QStringLiteral("0")};
-               },
-               [&] {
-                   bare.emptySale();
-                   bare.fillSale(scanner.next(kLinesPerSale));
-               }});
+    // The till of a shop server queues an entry with each sale: the same posting with
+    // the outbox on, in the same run.
+    for (const bool queueing : {false, true}) {
+        lb::setOutboxEnabled(queueing);
+        table.run({QStringLiteral("posting a %1-line sale%2")
+                       .arg(kLinesPerSale)
+                       .arg(queueing ? QStringLiteral(" (outbox on)") : QString()),
+                   [&] { lb::postSale(sale, amounts); },
+                   [&] { bare.post(); },
+                   [&] {
+                       emptyProgramSale();
+                       for (const std::string &code : scanner.next(kLinesPerSale))
+                           entry.enter(QString::fromStdString(code));
+                       amounts = {sale.totalText(), sale.totalText(), QStringLiteral("0"), QStringLiteral("0"),
+                                  QStringLiteral("0"), QStringLiteral("0")};
+                   },
+                   [&] {
+                       bare.emptySale();
+                       bare.fillSale(scanner.next(kLinesPerSale));
+                   }});
+    }
+    lb::setOutboxEnabled(false);
 
     lb::Store::close();
     QDir(home).removeRecursively();

@@ -1,5 +1,6 @@
 #include "app/program_windows.h"
 
+#include "app/outbox_start.h"
 #include "app/program_restart.h"
 #include "catalogue/new_product_dialog.h"
 #include "checkout/checkout_dialog.h"
@@ -29,6 +30,7 @@ ProgramWindows::ProgramWindows()
       newProduct(std::make_unique<NewProductDialog>(SaleInProgress{
           [this] { return till->sale().number(); }, [this] { till->sale().reload(true); }}))
 {
+    enableOutboxFromSettings();
     stock->setSupplierWindow(suppliers.get());
 
     TillWindows windows;

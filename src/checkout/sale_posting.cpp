@@ -8,6 +8,8 @@
 #include "store/config_file.h"
 #include "store/exact_sql.h"
 #include "store/prepared_query.h"
+#include "store/recorded_insert.h"
+#include "store/server_entry.h"
 #include "store/shift_record.h"
 #include "store/shop_settings.h"
 #include "store/store.h"
@@ -26,8 +28,9 @@ Decimal num(const QString &text)
 const QString kNoMember = QStringLiteral("");
 
 // Points replace the member's last-sale points and add to the points balance; the
-// stored value comes off the balance. Read and written back as exact decimals.
-void creditMember(const QString &card, const Decimal &points, const Decimal &stored)
+// stored value comes off the balance. Read and written back as exact decimals. A member
+// gone since the card was read changes nothing, here or on the shop server.
+void creditMember(const QString &card, const Decimal &points, const Decimal &stored, ServerEntry &entry)
 {
     Decimal ye, zhje;
     {
@@ -39,6 +42,7 @@ void creditMember(const QString &card, const Decimal &points, const Decimal &sto
     }
     PreparedQuery::run(QStringLiteral("UPDATE hyxx SET jf = ?, ye = ?, zhje = ? WHERE id = ?"),
                {points.toVariant(), ye.toVariant(), zhje.toVariant(), card});
+    entry.addEffect("hyxx", card, {{"ye", points}, {"zhje", -stored}}, {{"jf", points}});
 }
 
 // A sold quantity lowers the stock, a returned (negative) one raises it; a product
@@ -54,6 +58,16 @@ void moveStock(const QVariant &productId, const Decimal &quantity)
 
 void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsRate)
 {
+    static const RecordedInsert saleLine(QStringLiteral("lsxssp"),
+                                         {QStringLiteral("xsid"), QStringLiteral("dj"), QStringLiteral("spid"),
+                                          QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("czy"),
+                                          QStringLiteral("dzl"), QStringLiteral("zhje"), QStringLiteral("spmc"),
+                                          QStringLiteral("lbid"), QStringLiteral("cbj"), QStringLiteral("xsrq")});
+    static const RecordedInsert saleDocument(
+        QStringLiteral("posxsd"),
+        {QStringLiteral("id"), QStringLiteral("cbje"), QStringLiteral("yfje"), QStringLiteral("sfje"),
+         QStringLiteral("czy"), QStringLiteral("yhje"), QStringLiteral("xj"), QStringLiteral("xyk"), QStringLiteral("czk"),
+         QStringLiteral("xsrq"), QStringLiteral("zffs"), QStringLiteral("djj"), QStringLiteral("hy"), QStringLiteral("hymc")});
     const QueryModel &lines = *sale.lines();
     const QString number = sale.number();
     const QString now = timeText(Clock::now());
@@ -61,13 +75,14 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
     const SelectedMember &member = sale.member();
 
     Transaction transaction;
+    ServerEntry entry(QStringLiteral("sale"));
     const NewRowsToSummaries summaries({"lsxssp", "posxsd"});
     if (member.attached) {
         Decimal points;
         for (int r = 0; r < lines.recordCount(); ++r)
             if (!lines.number(r, QStringLiteral("jf")).isZero())
                 points += lines.number(r, QStringLiteral("zhje")) * pointsRate;
-        creditMember(member.cardNumber, points, stored);
+        creditMember(member.cardNumber, points, stored, entry);
     }
 
     Decimal cost;
@@ -76,11 +91,10 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
         auto value = [&](const char *field) { return lines.value(r, QLatin1String(field)); };
         const Decimal quantity = lines.number(r, QStringLiteral("sl"));
         const Decimal costPrice = lines.number(r, QStringLiteral("cbj")); // not set reads as 0
-        PreparedQuery::run(QStringLiteral("INSERT INTO lsxssp (xsid, dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid, cbj, xsrq)"
-                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {number, value("dj"), value("spid"), value("sl"), value("zje"), value("czy"), value("dzl"),
-                    value("zhje"), value("spmc"), value("lbid"), costPrice.toVariant(), now});
+        saleLine.write(entry, {number, value("dj"), value("spid"), value("sl"), value("zje"), value("czy"), value("dzl"),
+                               value("zhje"), value("spmc"), value("lbid"), costPrice.toVariant(), now});
         moveStock(value("spid"), quantity);
+        entry.addEffect("spxx", value("spid").toString(), {{"kc", -quantity}});
         cost += quantity * costPrice;
         saleOperator = value("czy").toString();
     }
@@ -88,17 +102,17 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
     const Decimal cash = num(amounts.cash);
     const Decimal card = num(amounts.card);
     const Decimal taken = cash - num(amounts.change) + card + stored;
-    PreparedQuery::run(QStringLiteral("INSERT INTO posxsd (id, cbje, yfje, sfje, czy, yhje, xj, xyk, czk, xsrq, zffs, djj, hy, hymc)"
-                              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2, 0, ?, ?)"),
-               {number, cost.toVariant(), num(amounts.due).toVariant(), taken.toVariant(), saleOperator,
-                num(amounts.discount).toVariant(), cash.toVariant(), card.toVariant(), stored.toVariant(), now,
-                member.attached ? member.cardNumber : kNoMember, member.attached ? member.name : kNoMember});
+    saleDocument.write(entry, {number, cost.toVariant(), num(amounts.due).toVariant(), taken.toVariant(), saleOperator,
+                               num(amounts.discount).toVariant(), cash.toVariant(), card.toVariant(), stored.toVariant(),
+                               now, 2, 0, member.attached ? member.cardNumber : kNoMember,
+                               member.attached ? member.name : kNoMember});
 
     summaries.addNewRows();
     countSaleInShift(number);
 
     // Another operator's parked lines are not part of this sale.
     PreparedQuery::run(QStringLiteral("DELETE FROM posxssp WHERE czy = ?"), {session().currentOperator});
+    entry.queue();
     transaction.commit();
 }
 

@@ -80,11 +80,7 @@ QString createProgramFolders(FolderLayout layout)
     return {};
 }
 
-namespace {
-
-// An ODBC connection text is full of ";", which the INI reader takes for a comment:
-// read the line as it stands (surrounding quotes optional).
-QString rawValue(const QString &path, const QString &section, const QString &key)
+QString rawInstallValue(const QString &path, const QString &section, const QString &key)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -107,8 +103,6 @@ QString rawValue(const QString &path, const QString &section, const QString &key
     return {};
 }
 
-} // namespace
-
 InstallSettings readInstallSettings()
 {
     InstallSettings s;
@@ -120,13 +114,13 @@ InstallSettings readInstallSettings()
     QSettings ini(s.path, QSettings::IniFormat);
     s.defaultOperatorName = ini.value(QStringLiteral("operator/name"), s.defaultOperatorName).toString();
     s.defaultOperatorPassword = ini.value(QStringLiteral("operator/password"), s.defaultOperatorPassword).toString();
-    s.catalogueConnection = rawValue(s.path, QStringLiteral("catalogue"), QStringLiteral("connection"));
+    s.catalogueConnection = rawInstallValue(s.path, QStringLiteral("catalogue"), QStringLiteral("connection"));
     s.catalogueLoginTimeoutSeconds = ini.value(QStringLiteral("catalogue/login_timeout"),
                                                s.catalogueLoginTimeoutSeconds).toInt();
     s.supplierWebAddress = ini.value(QStringLiteral("supplier/web"), s.supplierWebAddress).toString();
     s.supplierContact = ini.value(QStringLiteral("supplier/contact"), s.supplierContact).toString();
     s.scaleDriver = ini.value(QStringLiteral("scale/driver"), s.scaleDriver).toString();
-    if (const QString database = rawValue(s.path, QStringLiteral("scale"), QStringLiteral("database")); !database.isEmpty())
+    if (const QString database = rawInstallValue(s.path, QStringLiteral("scale"), QStringLiteral("database")); !database.isEmpty())
         s.scaleDatabase = database;
     s.scaleProgram = ini.value(QStringLiteral("scale/program"), s.scaleProgram).toString();
     return s;

@@ -51,4 +51,9 @@ struct InstallSettings {
 
 InstallSettings readInstallSettings();
 
+// One value of the file as its line stands (surrounding quotes optional), empty when
+// missing: connection texts and passwords may hold ";", which the INI reader takes for a
+// comment.
+QString rawInstallValue(const QString &path, const QString &section, const QString &key);
+
 } // namespace lb

@@ -3,6 +3,7 @@
 #include "maintenance/file_sync.h"
 #include "maintenance/sqlite_file.h"
 #include "core/work_while_painting.h"
+#include "store/outbox.h"
 #include "store/schema.h"
 
 #include <QFile>
@@ -98,6 +99,21 @@ FileFailure missingStoreTables(SqliteFile &file)
     return {FileFailure::NotADatabase, QStringLiteral("文件中没有数据表：") + missing.join(u' ')};
 }
 
+// The restored store's entries must not pass for those of the store it replaces, whose
+// ids it repeats: it goes live under a new origin. A backup from before the outbox gets
+// its tables and origin at opening.
+FileFailure renewOrigin(const QString &path)
+{
+    SqliteFile file(path);
+    const QStringList table = file.firstColumn("SELECT name FROM sqlite_master WHERE type = 'table'"
+                                               " AND name = 'outbox_origin'");
+    if (!file.error().isEmpty())
+        return file.failure();
+    if (!table.isEmpty() && !file.exec(renewOutboxOriginStatements().constData()))
+        return file.failure();
+    return {};
+}
+
 } // namespace
 
 QString stagedRestorePath(const QString &storePath)
@@ -133,8 +149,12 @@ QString stageRestore(const QString &chosen, const QString &storePath, const Copy
         problem = runWhileWindowsPaint([staged] {
             if (const FileFailure unsynced = syncToDisk(staged))
                 return fileFailureText(FileRole::StoreFolder, unsynced);
-            const FileFailure unfit = storeFileProblem(staged);
-            return unfit ? fileFailureText(FileRole::ChosenBackup, unfit) : QString();
+            if (const FileFailure unfit = storeFileProblem(staged))
+                return fileFailureText(FileRole::ChosenBackup, unfit);
+            FileFailure unwritten = renewOrigin(staged);
+            if (!unwritten)
+                unwritten = syncToDisk(staged);
+            return unwritten ? fileFailureText(FileRole::StoreFolder, unwritten) : QString();
         });
     if (!problem.isEmpty())
         removeUnfinishedRestore(storePath);

@@ -4,6 +4,8 @@
 #include "core/session.h"
 #include "core/texts.h"
 #include "core/typed_figure.h"
+#include "store/recorded_insert.h"
+#include "store/server_entry.h"
 #include "store/shift_record.h"
 #include "store/store.h"
 #include "store/summary_posting.h"
@@ -31,7 +33,13 @@ TopUpOutcome topUpMember(const QString &card, const QString &receivedText, const
     if (card.isEmpty())
         return refused("请先选择要充值的会员！");
 
+    static const RecordedInsert topUpRow(QStringLiteral("czxf"),
+                                         {QStringLiteral("hy"), QStringLiteral("hyid"), QStringLiteral("je"),
+                                          QStringLiteral("ss"), QStringLiteral("zs"), QStringLiteral("ye"),
+                                          QStringLiteral("rq"), QStringLiteral("crq"), QStringLiteral("czy"),
+                                          QStringLiteral("hymc"), QStringLiteral("hydh")});
     Transaction transaction;
+    ServerEntry entry(QStringLiteral("top_up"));
     const NewRowsToSummaries summaries({"czxf"});
     // The balance as it stands now: a sale at the till may have changed it since the list was loaded.
     QSqlQuery member = Store::run(QStringLiteral("SELECT mc, dh, zhje FROM hyxx WHERE id = ?"), {card});
@@ -47,13 +55,13 @@ TopUpOutcome topUpMember(const QString &card, const QString &receivedText, const
     t.time = Clock::now();
     const QVariant phone = member.value(1);
     Store::run(QStringLiteral("UPDATE hyxx SET zhje = ? WHERE id = ?"), {t.balance.toVariant(), card});
-    const QSqlQuery topUp = Store::run(
-        QStringLiteral("INSERT INTO czxf (hy, hyid, je, ss, zs, ye, rq, crq, czy, hymc, hydh)"
-                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {card, card, credited->toVariant(), received->toVariant(), t.bonus.toVariant(), t.balance.toVariant(),
-         dayText(t.time.date()), timeText(t.time), session().currentOperator, t.name, phone});
-    countTopUpInShift(topUp.lastInsertId());
+    entry.addEffect("hyxx", card, {{"zhje", *credited}});
+    topUpRow.write(entry, {card, card, credited->toVariant(), received->toVariant(), t.bonus.toVariant(),
+                           t.balance.toVariant(), dayText(t.time.date()), timeText(t.time), session().currentOperator,
+                           t.name, phone});
+    countTopUpInShift(Store::scalar(QStringLiteral("SELECT last_insert_rowid()")));
     summaries.addNewRows();
+    entry.queue();
     transaction.commit();
     return {QString(), t};
 }

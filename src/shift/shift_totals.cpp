@@ -1,5 +1,7 @@
 #include "shift/shift_totals.h"
 
+#include "store/recorded_insert.h"
+#include "store/server_entry.h"
 #include "store/shift_record.h"
 #include "store/store.h"
 
@@ -22,15 +24,22 @@ void storeHandover(const ShiftTotals &t)
     const auto topUp = [&t](Decimal TopUpTotals::*field) {
         return t.topUps ? ((*t.topUps).*field).toVariant() : QVariant();
     };
+    static const RecordedInsert handoverRow(
+        QStringLiteral("jbbb"),
+        {QStringLiteral("czy"), QStringLiteral("kbdate"), QStringLiteral("jbdate"), QStringLiteral("jybs"),
+         QStringLiteral("jyje"), QStringLiteral("jyxj"), QStringLiteral("jyylk"), QStringLiteral("xsspsl"),
+         QStringLiteral("xsspje"), QStringLiteral("thspsl"), QStringLiteral("thspje"), QStringLiteral("hycz"),
+         QStringLiteral("hyss"), QStringLiteral("hyzs")});
     Transaction transaction;
-    Store::run(QStringLiteral("INSERT INTO jbbb (czy, kbdate, jbdate, jybs, jyje, jyxj, jyylk, xsspsl, xsspje,"
-                              " thspsl, thspje, hycz, hyss, hyzs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {t.operatorName, t.shiftStart, t.handoverTime, t.saleCount, wholeFigure(t.received).toVariant(),
-                wholeFigure(t.cash).toVariant(), wholeFigure(t.card).toVariant(), whole(t.sold, &GoodsTotals::quantity),
-                whole(t.sold, &GoodsTotals::amount), whole(t.returned, &GoodsTotals::quantity),
-                whole(t.returned, &GoodsTotals::amount), topUp(&TopUpTotals::credited),
-                topUp(&TopUpTotals::received), topUp(&TopUpTotals::bonus)});
+    ServerEntry entry(QStringLiteral("handover"));
+    handoverRow.write(entry, {t.operatorName, t.shiftStart, t.handoverTime, t.saleCount,
+                              wholeFigure(t.received).toVariant(), wholeFigure(t.cash).toVariant(),
+                              wholeFigure(t.card).toVariant(), whole(t.sold, &GoodsTotals::quantity),
+                              whole(t.sold, &GoodsTotals::amount), whole(t.returned, &GoodsTotals::quantity),
+                              whole(t.returned, &GoodsTotals::amount), topUp(&TopUpTotals::credited),
+                              topUp(&TopUpTotals::received), topUp(&TopUpTotals::bonus)});
     restartShiftRecord(t.operatorName, t.handoverTime);
+    entry.queue();
     transaction.commit();
 }
 

@@ -4,6 +4,8 @@
 #include "core/clock.h"
 #include "core/session.h"
 #include "core/texts.h"
+#include "store/recorded_insert.h"
+#include "store/server_entry.h"
 #include "store/store.h"
 #include "store/summary_posting.h"
 
@@ -41,7 +43,7 @@ QString freeDocumentNumber(QDateTime time)
 }
 
 // Each line reads its product afresh, so a product twice in one document moves twice.
-void moveProduct(const EnteredLine &line, bool inwards)
+void moveProduct(const EnteredLine &line, bool inwards, ServerEntry &entry)
 {
     QSqlQuery product = Store::run(QStringLiteral("SELECT cbj, kc FROM spxx WHERE id = ?"), {line.spid});
     if (!Store::next(product))
@@ -49,14 +51,17 @@ void moveProduct(const EnteredLine &line, bool inwards)
     const Decimal cbj = Decimal::fromVariant(product.value(0));
     const Decimal kc = Decimal::fromVariant(product.value(1));
     const Decimal sl = Decimal::fromVariant(line.sl);
+    const QString key = line.spid.toString();
     if (!inwards) {
         Store::run(QStringLiteral("UPDATE spxx SET kc = ? WHERE id = ?"), {(kc - sl).toVariant(), line.spid});
+        entry.addEffect("spxx", key, {{"kc", -sl}});
         return;
     }
     const Decimal dj = Decimal::fromVariant(line.dj);
     const Decimal newCost = averageCostPrice(cbj, kc, sl, dj).value_or(cbj);
     Store::run(QStringLiteral("UPDATE spxx SET kc = ?, cbj = ?, scjj = ? WHERE id = ?"),
                {(kc + sl).toVariant(), newCost.toVariant(), dj.toVariant(), line.spid});
+    entry.addEffect("spxx", key, {{"kc", sl}}, {{"cbj", newCost}, {"scjj", dj}});
 }
 
 } // namespace
@@ -101,21 +106,29 @@ QString postStockDocument(const StockDocument &document)
     const QString stockOperator = session().currentOperator;
     const bool inwards = raisesStock(document.type);
 
+    static const RecordedInsert documentLine(
+        QStringLiteral("jhsp"),
+        {QStringLiteral("jhid"), QStringLiteral("djlx"), QStringLiteral("spid"), QStringLiteral("spmc"),
+         QStringLiteral("lbid"), QStringLiteral("ggxh"), QStringLiteral("dw"), QStringLiteral("sj"), QStringLiteral("dj"),
+         QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("ghs"), QStringLiteral("czy"), QStringLiteral("jhrq")});
+    static const RecordedInsert documentHead(QStringLiteral("jhd"),
+                                             {QStringLiteral("id"), QStringLiteral("jhrq"), QStringLiteral("ghsname"),
+                                              QStringLiteral("yfje"), QStringLiteral("sfje"), QStringLiteral("yhje"),
+                                              QStringLiteral("czy"), QStringLiteral("bz")});
     Transaction transaction;
+    ServerEntry entry(QStringLiteral("stock"));
     const NewRowsToSummaries summaries({"jhd"});
     const QString number = freeDocumentNumber(now);
     for (const EnteredLine &line : enteredLines()) {
-        Store::run(QStringLiteral("INSERT INTO jhsp (jhid, djlx, spid, spmc, lbid, ggxh, dw, sj, dj, sl, zje, ghs, czy, jhrq)"
-                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {number, document.type, line.spid, line.spmc, line.lbid, line.ggxh, line.dw, line.sj, line.dj,
-                    line.sl, line.zje, document.supplier, stockOperator, today});
-        moveProduct(line, inwards);
+        documentLine.write(entry, {number, document.type, line.spid, line.spmc, line.lbid, line.ggxh, line.dw, line.sj,
+                                   line.dj, line.sl, line.zje, document.supplier, stockOperator, today});
+        moveProduct(line, inwards, entry);
     }
-    Store::run(QStringLiteral("INSERT INTO jhd (id, jhrq, ghsname, yfje, sfje, yhje, czy, bz) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-               {number, today, document.supplier, payable.toVariant(), paid.toVariant(), (payable - paid).toVariant(),
-                stockOperator, document.remarks.trimmed()});
+    documentHead.write(entry, {number, today, document.supplier, payable.toVariant(), paid.toVariant(),
+                               (payable - paid).toVariant(), stockOperator, document.remarks.trimmed()});
     summaries.addNewRows();
     Store::run(QStringLiteral("DELETE FROM jhsp2"));
+    entry.queue();
     transaction.commit();
     return number;
 }

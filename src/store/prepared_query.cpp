@@ -80,15 +80,15 @@ PreparedQuery::Kept::~Kept()
 
 PreparedQuery PreparedQuery::run(const QString &sql, std::initializer_list<QVariant> values)
 {
-    return run(sql, std::span<const QVariant>(values.begin(), values.size()));
+    return run(sql, values.begin(), qsizetype(values.size()));
 }
 
-PreparedQuery PreparedQuery::run(const QString &sql, const QList<QVariant> &values)
+PreparedQuery PreparedQuery::run(const QString &sql, const QVariantList &values)
 {
-    return run(sql, std::span<const QVariant>(values.constData(), size_t(values.size())));
+    return run(sql, values.constData(), values.size());
 }
 
-PreparedQuery PreparedQuery::run(const QString &sql, std::span<const QVariant> values)
+PreparedQuery PreparedQuery::run(const QString &sql, const QVariant *values, qsizetype count)
 {
     Store::throwIfClosed();
     sqlite3 *db = storeHandle();
@@ -111,9 +111,8 @@ PreparedQuery PreparedQuery::run(const QString &sql, std::span<const QVariant> v
                                                : PreparedQuery(found->second.get(), false);
     handle.kept_->busy = true;
     sqlite3_stmt *statement = handle.kept_->statement;
-    int position = 0;
-    for (const QVariant &value : values)
-        if (bind(statement, ++position, value) != SQLITE_OK)
+    for (qsizetype i = 0; i < count; ++i)
+        if (bind(statement, int(i) + 1, values[i]) != SQLITE_OK)
             fail(db);
     handle.stepped_ = sqlite3_step(statement);
     if (handle.stepped_ != SQLITE_ROW && handle.stepped_ != SQLITE_DONE)

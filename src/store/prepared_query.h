@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <initializer_list>
-#include <span>
 
 struct sqlite3_stmt;
 
@@ -22,8 +21,8 @@ public:
     // Runs sql with the values bound in order, up to its first row; throws ActionError
     // with the database's text.
     static PreparedQuery run(const QString &sql, std::initializer_list<QVariant> values = {});
-    // The same with values whose number is known only at run time (an import's mapped columns).
-    static PreparedQuery run(const QString &sql, const QList<QVariant> &values);
+    // The same with values gathered at run time (a row of named columns, an import's mapped columns).
+    static PreparedQuery run(const QString &sql, const QVariantList &values);
     // Finalizes every kept statement: the connection is closing.
     static void forgetAll();
 
@@ -51,7 +50,7 @@ public:
     };
 
 private:
-    static PreparedQuery run(const QString &sql, std::span<const QVariant> values);
+    static PreparedQuery run(const QString &sql, const QVariant *values, qsizetype count);
     PreparedQuery(Kept *kept, bool own) : kept_(kept), own_(own) {}
 
     Kept *kept_;

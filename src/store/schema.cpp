@@ -3,6 +3,7 @@
 #include "core/action_error.h"
 #include "core/install_settings.h"
 #include "core/password_hash.h"
+#include "store/outbox.h"
 #include "store/summaries.h"
 
 #include <QSqlError>
@@ -52,8 +53,8 @@ const char *const kTables[] = {
     " sj NUMERIC, dj NUMERIC, sl NUMERIC, zje NUMERIC, ghs TEXT, czy TEXT, jhrq TEXT)",
 };
 
-// Tables kept from the ones above, which a store made before them (or a backup of one)
-// gets built at opening: a backup without them is still a whole store.
+// Tables kept from the ones above, and the outbox, which a store made before them (or a
+// backup of one) gets built at opening: a backup without them is still a whole store.
 const char *const kDerivedTables[] = {
     // Each operator's open shift, kept by the postings (store/shift_record): sums in
     // whole millionths without a declared kind, counts, the shift's first sale time.
@@ -61,6 +62,13 @@ const char *const kDerivedTables[] = {
     " shift_start TEXT, sale_count INTEGER, received, cash, card, stored_value, sold_lines INTEGER,"
     " sold_quantity, sold_amount, returned_lines INTEGER, returned_quantity, returned_amount,"
     " top_ups INTEGER, top_up_credited, top_up_received, top_up_bonus, beyond_range INTEGER)",
+    // The entries for the shop server (store/outbox), the pending ones found by the
+    // partial index; AUTOINCREMENT: an id is never used twice, even after pruning.
+    "CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL,"
+    " made TEXT NOT NULL, payload TEXT NOT NULL, sent TEXT)",
+    "CREATE INDEX IF NOT EXISTS outbox_pending ON outbox (id) WHERE sent IS NULL",
+    // One row: the store's origin, which tells its entries from those of a restored backup.
+    "CREATE TABLE IF NOT EXISTS outbox_origin (origin TEXT NOT NULL)",
 };
 
 // The lookups and time ranges the windows query by; every range compares time texts.
@@ -191,6 +199,8 @@ QSqlError prepareStore(QSqlDatabase &db, const StoreProgress &progress)
     for (const char *sql : kDerivedTables)
         if (!error.isValid())
             execute(query, QString::fromLatin1(sql), error);
+    if (!error.isValid())
+        error = makeMissingOutboxOrigin(db);
     // The long part of opening an older store, counted in rows read, for its progress.
     const bool summariesMissing = !summariesBuilt(db);
     QList<qint64> indexWork;

@@ -20,8 +20,8 @@ QSqlError prepareStore(QSqlDatabase &db, const StoreProgress &progress = {});
 bool storeIsCurrent(const QSqlDatabase &db);
 
 // The names of the store's own tables, as prepareStore makes them: every store and
-// backup has them. Tables kept from them (shift_record) are left out, being built at
-// opening when missing.
+// backup has them. Tables kept from them (shift_record) and the outbox are left out,
+// being built at opening when missing.
 QStringList storeTableNames();
 
 } // namespace lb

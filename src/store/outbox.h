@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+namespace lb {
+
+// The entries waiting for the shop server, in the store itself: each posting queues its
+// entry inside its own transaction, so an entry exists exactly when its rows do.
+
+// Set once at start by app/ when a [server] section exists; tests set it directly.
+void setOutboxEnabled(bool enabled);
+bool outboxEnabled();
+// Inside the caller's open Transaction: one entry; does nothing when not enabled.
+void queueServerEntry(const QString &kind, const QJsonObject &payload);
+QString outboxOrigin();   // on the store's connection
+
+// The store's origin made when missing, inside prepareStore's transaction.
+QSqlError makeMissingOutboxOrigin(QSqlDatabase &db);
+// Statements that replace the origin of a store file that has the outbox's tables: a
+// restored backup goes live under a new one, since its ids repeat those of entries the
+// server may already have applied.
+QByteArray renewOutboxOriginStatements();
+
+} // namespace lb

@@ -1,0 +1,21 @@
+#include "store/recorded_insert.h"
+
+#include "store/prepared_query.h"
+#include "store/server_entry.h"
+
+namespace lb {
+
+RecordedInsert::RecordedInsert(QString table, QStringList columns)
+    : table_(std::move(table)), columns_(std::move(columns)),
+      sql_(QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
+               .arg(table_, columns_.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns_.size() - 1)))
+{
+}
+
+void RecordedInsert::write(ServerEntry &entry, const QVariantList &values) const
+{
+    PreparedQuery::run(sql_, values);
+    entry.addRow(table_, columns_, values);
+}
+
+} // namespace lb

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace lb {
+
+class ServerEntry;
+
+// The INSERT of a posting's rows into one table, each row also added to the posting's
+// ServerEntry: the columns are named once, for the statement and the entry alike.
+class RecordedInsert {
+public:
+    RecordedInsert(QString table, QStringList columns);
+
+    // Writes one row (values in the columns' order) and adds it to the entry.
+    void write(ServerEntry &entry, const QVariantList &values) const;
+
+private:
+    QString table_;
+    QStringList columns_;
+    QString sql_;
+};
+
+} // namespace lb

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/decimal.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <initializer_list>
+#include <utility>
+
+namespace lb {
+
+// One entry for the shop server, gathered while a posting writes: each row as it is
+// bound into the store, and the changes the posting made to stock and member figures.
+// Every value goes as the exact text of what is stored (a number as Decimal's text,
+// never a JSON number), NULL as JSON null. When the outbox is not enabled nothing is
+// gathered and queue() writes nothing: the standalone till does no more than before.
+class ServerEntry {
+public:
+    explicit ServerEntry(QString kind);
+
+    // One row written into `table`: its columns and the values bound for them, in order.
+    void addRow(const QString &table, const QStringList &columns, const QVariantList &values);
+
+    // Figures of one product (spxx) or member (hyxx): amounts added to columns, and
+    // values the posting set.
+    using Figures = std::initializer_list<std::pair<const char *, Decimal>>;
+    void addEffect(const char *table, const QString &key, Figures add, Figures set = {});
+
+    // Queues the entry in the caller's open transaction.
+    void queue() const;
+
+private:
+    QString kind_;
+    bool gathering_;
+    QMap<QString, QJsonArray> rows_;
+    QJsonArray effects_;
+};
+
+} // namespace lb
