@@ -36,7 +36,7 @@ QList<QList<QVariant>> chartFigureRows(const ChartFigures &figures)
     for (const DayFigure &day : figures.days)
         rows << row(QStringLiteral("每日销售"), dayText(day.day), day.current.count, {}, day.current.amount);
     for (const DayFigure &day : figures.days)
-        rows << row(QStringLiteral("上期每日销售"), dayText(day.day), day.previous.count, {}, day.previous.amount);
+        rows << row(QStringLiteral("上期每日销售"), dayText(day.previousDay), day.previous.count, {}, day.previous.amount);
     for (int hour = 0; hour < figures.hours.size(); ++hour)
         rows << row(QStringLiteral("分时段销售"), hourLabel(hour), figures.hours[hour].count, {},
                     figures.hours[hour].amount);

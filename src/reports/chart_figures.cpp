@@ -71,7 +71,10 @@ QList<DayFigure> salesPerDay(const QSqlDatabase &db, const TimeBounds &bounds)
     const qint64 shift = before.from.date().daysTo(bounds.from.date());
     QList<DayFigure> days;
     for (QDate day = bounds.from.date(); day <= bounds.to.date(); day = day.addDays(1))
-        days << DayFigure{day, current.value(dayText(day)), previous.value(dayText(day.addDays(-shift)))};
+    {
+        const QDate previousDay = day.addDays(-shift);
+        days << DayFigure{day, previousDay, current.value(dayText(day)), previous.value(dayText(previousDay))};
+    }
     return days;
 }
 

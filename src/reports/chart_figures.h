@@ -22,9 +22,10 @@ struct SalesFigure {
     Decimal amount;
 };
 
-// One day of the range with the same day of the period before (previousPeriod).
+// One day of the range with its day of the period before (previousPeriod).
 struct DayFigure {
     QDate day;
+    QDate previousDay;
     SalesFigure current;
     SalesFigure previous;
 };

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "reports/chart_figures.h"
+
+#include <QDate>
+#include <QList>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QChart;
+class QChartView;
+class QDateTimeEdit;
+class QLabel;
+class QPushButton;
+
+namespace lb {
+
+class BackgroundRead;
+class QueryModel;
+
+// "销售图表": the charts of the sales within the time range of its two pickers. "查询"
+// reads the figures (chart_figures) in the background on a read-only connection of their
+// own, "正在统计，请稍候…" showing meanwhile; another "查询" or closing the tab drops a read
+// under way. "保存图片" saves the charts as a picture, "导出xls" exports the figures
+// behind them. A click on a day's bar asks for that day's sales journal (dayChosen).
+class ChartTab : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ChartTab(QWidget *parent = nullptr);
+    ~ChartTab() override;
+
+    QDateTimeEdit *from() const { return from_; }
+    QDateTimeEdit *to() const { return to_; }
+    // The charts, laid out as "保存图片" saves them.
+    QWidget *charts() const { return charts_; }
+    QList<QChartView *> views() const { return views_; }
+    // The figures shown, none before the first read ends.
+    const std::optional<ChartFigures> &figures() const { return figures_; }
+    bool isBusy() const { return reading_ != nullptr; }
+
+    void runQuery();
+    void saveImage();
+    void exportFigures();
+
+signals:
+    void dayChosen(const QDate &day);
+    // A read ended: its figures are shown, or its failure was told.
+    void readEnded();
+
+private:
+    struct Outcome {
+        std::optional<ChartFigures> figures;
+        QString error;
+    };
+    void take(const Outcome &outcome);
+    void show(const ChartFigures &figures);
+    void setBusy(bool busy);
+    void setChart(int view, QChart *chart);
+
+    QDateTimeEdit *from_;
+    QDateTimeEdit *to_;
+    QLabel *busy_;
+    QWidget *charts_;
+    QList<QChartView *> views_;
+    QueryModel *table_;
+    std::optional<ChartFigures> figures_;
+    std::shared_ptr<BackgroundRead> reading_;
+};
+
+} // namespace lb
