@@ -114,12 +114,12 @@ void ChartTab::take(const Outcome &outcome)
     runAction([&] {
         if (!outcome.figures)
             throw ActionError(outcome.error);
-        show(*outcome.figures);
+        showFigures(*outcome.figures);
     });
     emit readEnded();
 }
 
-void ChartTab::show(const ChartFigures &figures)
+void ChartTab::showFigures(const ChartFigures &figures)
 {
     figures_ = figures;
     const auto chooseDay = [this](int day) {

@@ -55,7 +55,7 @@ private:
         QString error;
     };
     void take(const Outcome &outcome);
-    void show(const ChartFigures &figures);
+    void showFigures(const ChartFigures &figures);
     void setBusy(bool busy);
     void setChart(int view, QChart *chart);
 
