@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace lb {
 namespace {
@@ -81,59 +82,101 @@ ChartTab::ChartTab(QWidget *parent)
 
 ChartTab::~ChartTab()
 {
-    if (reading_)
-        reading_->cancel();
+    cancelReads();
+}
+
+void ChartTab::cancelReads()
+{
+    for (std::shared_ptr<BackgroundRead> &read : reads_)
+        if (std::exchange(read, nullptr))
+            read->cancel();
 }
 
 void ChartTab::runQuery()
 {
     runAction([this] {
-        if (reading_)
-            reading_->cancel();
+        cancelReads();
         Store::throwIfClosed();
         const TimeBounds bounds{from_->dateTime(), to_->dateTime()};
-        reading_ = BackgroundRead::start<Outcome>(
-            Store::database().databaseName(),
-            [bounds](const QSqlDatabase &db) {
-                try {
-                    return Outcome{readChartFigures(db, bounds), {}};
-                } catch (const ActionError &e) {
-                    return Outcome{std::nullopt, e.text()};
-                }
-            },
-            [](const QSqlError &why) { return Outcome{std::nullopt, Store::failureText(why)}; }, this,
-            [this](const Outcome &outcome) { take(outcome); });
+        figures_.reset();
+        reading_ = ChartFigures{bounds, {}, {}, {}, {}, {}};
+        startRead(SalesPart, [bounds](const QSqlDatabase &db, ChartFigures &figures) {
+            figures.days = salesPerDay(db, bounds);
+            figures.hours = salesPerHour(db, bounds);
+            figures.categories = categoryShares(db, bounds);
+            figures.payments = paymentMix(db, bounds);
+        });
+        startRead(ProductsPart, [bounds](const QSqlDatabase &db, ChartFigures &figures) {
+            figures.products = topProducts(db, bounds);
+        });
         setBusy(true);
     });
 }
 
-void ChartTab::take(const Outcome &outcome)
+void ChartTab::startRead(int part, const std::function<void(const QSqlDatabase &, ChartFigures &)> &read)
 {
-    reading_.reset();
-    setBusy(false);
-    runAction([&] {
+    reads_[part] = BackgroundRead::start<Outcome>(
+        Store::database().databaseName(),
+        [read](const QSqlDatabase &db) {
+            try {
+                ChartFigures figures;
+                read(db, figures);
+                return Outcome{figures, {}};
+            } catch (const ActionError &e) {
+                return Outcome{std::nullopt, e.text()};
+            }
+        },
+        [](const QSqlError &why) { return Outcome{std::nullopt, Store::failureText(why)}; }, this,
+        [this, part](const Outcome &outcome) { take(part, outcome); });
+}
+
+void ChartTab::take(int part, const Outcome &outcome)
+{
+    reads_[part].reset();
+    const bool shown = runAction([&] {
         if (!outcome.figures)
             throw ActionError(outcome.error);
-        showFigures(*outcome.figures);
+        if (part == SalesPart)
+            showSales(*outcome.figures);
+        else
+            showProducts(*outcome.figures);
     });
+    if (!shown)
+        cancelReads(); // one failure told is enough
+    if (reads_[SalesPart] || reads_[ProductsPart])
+        return;
+    setBusy(false);
+    if (shown) {
+        figures_ = reading_;
+        table_->setRecords(chartFigureFields(), chartFigureRows(reading_));
+    }
     emit readEnded();
 }
 
-void ChartTab::showFigures(const ChartFigures &figures)
+void ChartTab::showSales(const ChartFigures &figures)
 {
-    figures_ = figures;
-    const auto chooseDay = [this](int day) {
-        if (figures_ && day >= 0 && day < figures_->days.size())
-            emit dayChosen(figures_->days[day].day);
+    reading_.days = figures.days;
+    reading_.hours = figures.hours;
+    reading_.categories = figures.categories;
+    reading_.payments = figures.payments;
+    // The days stay with their charts: a later read does not change what a click means.
+    const QList<DayFigure> days = figures.days;
+    const auto chooseDay = [this, days](int day) {
+        if (day >= 0 && day < days.size())
+            emit dayChosen(days[day].day);
     };
-    setChart(DailyAmount, dailyAmountChart(figures.days, chooseDay));
-    setChart(DailyCount, dailyCountChart(figures.days, chooseDay));
+    setChart(DailyAmount, dailyAmountChart(days, chooseDay));
+    setChart(DailyCount, dailyCountChart(days, chooseDay));
     setChart(Hours, hourChart(figures.hours));
     setChart(Payments, paymentChart(figures.payments));
+    setChart(Categories, categoryChart(figures.categories));
+}
+
+void ChartTab::showProducts(const ChartFigures &figures)
+{
+    reading_.products = figures.products;
     setChart(TopAmount, topAmountChart(figures.products.byAmount));
     setChart(TopProfit, topProfitChart(figures.products.byProfit));
-    setChart(Categories, categoryChart(figures.categories));
-    table_->setRecords(chartFigureFields(), chartFigureRows(figures));
 }
 
 void ChartTab::setChart(int view, QChart *chart)

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,6 +14,7 @@ class QChartView;
 class QDateTimeEdit;
 class QLabel;
 class QPushButton;
+class QSqlDatabase;
 
 namespace lb {
 
@@ -20,9 +22,9 @@ class BackgroundRead;
 class QueryModel;
 
 // "销售图表": the charts of the sales within the time range of its two pickers. "查询"
-// reads the figures (chart_figures) in the background on a read-only connection of their
-// own, "正在统计，请稍候…" showing meanwhile; another "查询" or closing the tab drops a read
-// under way. "保存图片" saves the charts as a picture, "导出xls" exports the figures
+// reads the figures (chart_figures) in the background on read-only connections of their
+// own, "正在统计，请稍候…" showing meanwhile; each chart is drawn as its figures arrive.
+// Another "查询" or closing the tab drops a read under way. "保存图片" saves the charts as a picture, "导出xls" exports the figures
 // behind them. A click on a day's bar asks for that day's sales journal (dayChosen).
 class ChartTab : public QWidget {
     Q_OBJECT
@@ -38,7 +40,7 @@ public:
     QList<QChartView *> views() const { return views_; }
     // The figures shown, none before the first read ends.
     const std::optional<ChartFigures> &figures() const { return figures_; }
-    bool isBusy() const { return reading_ != nullptr; }
+    bool isBusy() const { return reads_[SalesPart] || reads_[ProductsPart]; }
 
     void runQuery();
     void saveImage();
@@ -50,12 +52,18 @@ signals:
     void readEnded();
 
 private:
+    // Two reads: the product ranking groups every product sold in the range, far more
+    // rows than the rest, which is drawn as soon as it is read.
+    enum Part { SalesPart, ProductsPart };
     struct Outcome {
         std::optional<ChartFigures> figures;
         QString error;
     };
-    void take(const Outcome &outcome);
-    void showFigures(const ChartFigures &figures);
+    void startRead(int part, const std::function<void(const QSqlDatabase &, ChartFigures &)> &read);
+    void take(int part, const Outcome &outcome);
+    void showSales(const ChartFigures &figures);
+    void showProducts(const ChartFigures &figures);
+    void cancelReads();
     void setBusy(bool busy);
     void setChart(int view, QChart *chart);
 
@@ -66,7 +74,8 @@ private:
     QList<QChartView *> views_;
     QueryModel *table_;
     std::optional<ChartFigures> figures_;
-    std::shared_ptr<BackgroundRead> reading_;
+    ChartFigures reading_; // the parts read so far
+    std::shared_ptr<BackgroundRead> reads_[2];
 };
 
 } // namespace lb
