@@ -2,7 +2,8 @@
 // 10,000,000 sold lines, bench/support's cached store; each run works on a copy): the
 // figures of each chart read on a read-only connection (whole days from the daily
 // summaries, the parts of the first and last day from the rows), then the whole tab from
-// "查询" to the charts painted. The median of five runs each (the first, with a cold
+// "查询" to the charts painted (the product ranking last: the other charts are drawn when
+// their own figures arrive), and the painting alone. The median of five runs each (the first, with a cold
 // page cache, printed apart). Beside them, the top products grouped straight from the
 // year's lines, as the charts would read them without the summaries.
 //   bench_charts [product count]   (default 1000000)
@@ -109,6 +110,7 @@ int main(int argc, char **argv)
                 throw std::runtime_error("the charts' read did not end");
             tab.charts()->grab();
         });
+        printFigure("painting the seven charts", [&] { tab.charts()->grab(); });
 
         printFigure("top 20 products from the lines (no summaries)", [&] {
             onReadOnlyConnection(path, [&](const QSqlDatabase &db) {

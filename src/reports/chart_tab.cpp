@@ -88,17 +88,19 @@ ChartTab::~ChartTab()
 void ChartTab::cancelReads()
 {
     for (std::shared_ptr<BackgroundRead> &read : reads_)
-        if (std::exchange(read, nullptr))
-            read->cancel();
+        if (const std::shared_ptr<BackgroundRead> running = std::exchange(read, nullptr))
+            running->cancel();
 }
 
 void ChartTab::runQuery()
 {
     runAction([this] {
         cancelReads();
+        ++queries_;
         Store::throwIfClosed();
         const TimeBounds bounds{from_->dateTime(), to_->dateTime()};
         figures_.reset();
+        table_->close(); // nothing to export until every figure of the new range is in
         reading_ = ChartFigures{bounds, {}, {}, {}, {}, {}};
         startRead(SalesPart, [bounds](const QSqlDatabase &db, ChartFigures &figures) {
             figures.days = salesPerDay(db, bounds);
@@ -127,7 +129,10 @@ void ChartTab::startRead(int part, const std::function<void(const QSqlDatabase &
             }
         },
         [](const QSqlError &why) { return Outcome{std::nullopt, Store::failureText(why)}; }, this,
-        [this, part](const Outcome &outcome) { take(part, outcome); });
+        [this, part, query = queries_](const Outcome &outcome) {
+            if (query == queries_) // else a later query took over after this was handed back
+                take(part, outcome);
+        });
 }
 
 void ChartTab::take(int part, const Outcome &outcome)

@@ -76,6 +76,7 @@ private:
     std::optional<ChartFigures> figures_;
     ChartFigures reading_; // the parts read so far
     std::shared_ptr<BackgroundRead> reads_[2];
+    quint64 queries_ = 0; // tells a result which query it belongs to
 };
 
 } // namespace lb

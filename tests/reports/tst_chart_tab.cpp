@@ -105,6 +105,21 @@ private slots:
         QVERIFY2(colours(image) > 20, "the tab drew nothing");
     }
 
+    void aSecondQueryDropsTheFirst()
+    {
+        Charts charts;
+        QSignalSpy ended(charts.tab, &ChartTab::readEnded);
+        auto *query = charts.tab->findChild<QPushButton *>(QStringLiteral("chartQuery"));
+        QTest::mouseClick(query, Qt::LeftButton);
+        charts.tab->from()->setDateTime(QDateTime(QDate(2024, 3, 2), QTime(0, 0)));
+        QTest::mouseClick(query, Qt::LeftButton);
+        QVERIFY(ended.wait(10000));
+        QTest::qWait(200); // the first read, had it been kept, would have ended by now
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(charts.tab->figures()->days.size(), 2);
+        QCOMPARE(charts.dailyBars()->count(), 2);
+    }
+
     void hoveringABarShowsItsExactValue()
     {
         Charts charts;
@@ -159,6 +174,10 @@ private slots:
         charts.dialogs.fileNames.enqueue(folder.filePath(QStringLiteral("figures.xls")));
         QTest::mouseClick(charts.tab->findChild<QPushButton *>(QStringLiteral("chartExport")), Qt::LeftButton);
         QCOMPARE(charts.dialogs.shown.last(), QStringLiteral("数据导出完毕！"));
+        // A new query leaves nothing to export until all its figures are in.
+        QTest::mouseClick(charts.tab->findChild<QPushButton *>(QStringLiteral("chartQuery")), Qt::LeftButton);
+        QTest::mouseClick(charts.tab->findChild<QPushButton *>(QStringLiteral("chartExport")), Qt::LeftButton);
+        QCOMPARE(charts.dialogs.shown.last(), QStringLiteral("没有可导出的数据！"));
         const QList<lbtest::ReadSheet> sheets = lbtest::readXls(folder.filePath(QStringLiteral("figures.xls")));
         QCOMPARE(sheets.size(), 1);
         const QList<QList<QVariant>> &rows = sheets.first().rows;
