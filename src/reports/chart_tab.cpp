@@ -24,7 +24,8 @@
 namespace lb {
 namespace {
 
-enum View { DailyAmount, DailyCount, Hours, Payments, TopAmount, TopProfit, Categories, ViewCount };
+// The charts of many bars first, each across the whole width; then two by two.
+enum View { DailyAmount, DailyCount, Hours, Payments, Categories, TopAmount, TopProfit, ViewCount };
 
 QString viewTitle(int view)
 {
@@ -33,9 +34,9 @@ QString viewTitle(int view)
     case DailyCount: return dailyCountTitle();
     case Hours: return hourTitle();
     case Payments: return paymentTitle();
+    case Categories: return categoryTitle();
     case TopAmount: return topAmountTitle();
-    case TopProfit: return topProfitTitle();
-    default: return categoryTitle();
+    default: return topProfitTitle();
     }
 }
 
@@ -60,11 +61,19 @@ ChartTab::ChartTab(QWidget *parent)
     busy_->hide();
 
     auto *grid = new QGridLayout(charts_);
+    int row = 0;
+    int column = 0;
     for (int view = 0; view < ViewCount; ++view) {
         auto *chartView = new QChartView(emptyChart(viewTitle(view)), charts_);
         chartView->setRenderHint(QPainter::Antialiasing);
         chartView->setMinimumSize(420, 320);
-        grid->addWidget(chartView, view / 2, view % 2);
+        if (view <= Hours) {
+            grid->addWidget(chartView, row++, 0, 1, 2);
+        } else {
+            grid->addWidget(chartView, row, column);
+            row += column;
+            column = 1 - column;
+        }
         views_ << chartView;
     }
     auto *scroll = new QScrollArea(this);

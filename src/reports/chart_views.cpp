@@ -15,6 +15,7 @@
 #include <QPieSlice>
 #include <QToolTip>
 #include <QValueAxis>
+#include <algorithm>
 
 namespace lb {
 namespace {
@@ -39,6 +40,20 @@ QBarSet *barSet(const QString &name, const QStringList &labels, const QList<Deci
     QObject::connect(set, &QBarSet::hovered, set,
                      [tips](bool hovered, int index) { showTip(hovered, tips.value(index)); });
     return set;
+}
+
+// Ticks at round values in whole numbers: an axis of small figures (a count of two
+// sales) reaches 4 with a tick at each.
+void roundTicks(QChart *chart)
+{
+    for (QAbstractAxis *axis : chart->axes())
+        if (auto *values = qobject_cast<QValueAxis *>(axis)) {
+            values->applyNiceNumbers();
+            if (values->max() < 4) {
+                values->setRange(std::min(0.0, values->min()), 4);
+                values->setTickCount(5);
+            }
+        }
 }
 
 QChart *titled(const QString &title)
@@ -66,48 +81,47 @@ QChart *barChart(const QString &title, const QStringList &labels, const QList<QB
     chart->addAxis(values, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
     series->attachAxis(categories);
     series->attachAxis(values);
-    if (labels.size() > 31)
+    if (labels.size() > 24 && !horizontal)
         categories->setLabelsAngle(-90);
     if (sets.size() < 2)
         chart->legend()->hide();
+    roundTicks(chart);
     return chart;
 }
 
-QStringList dayLabels(const QList<DayFigure> &days)
-{
-    QStringList labels;
-    for (const DayFigure &day : days)
-        labels << dayText(day.day);
-    return labels;
-}
 
 // The current period's bars, the period before as a line over the same days.
 QChart *dailyChart(const QString &title, const QList<DayFigure> &days, const std::function<Decimal(const SalesFigure &)> &measure,
                    const std::function<void(int)> &clicked)
 {
-    const QStringList labels = dayLabels(days);
+    QStringList tips;
+    QStringList labels; // month and day: a month of whole dates does not fit under the bars
     QList<Decimal> current;
     QList<Decimal> previous;
     for (const DayFigure &day : days) {
+        tips << dayText(day.day);
+        labels << day.day.toString(QStringLiteral("MM-dd"));
         current << measure(day.current);
         previous << measure(day.previous);
     }
-    QBarSet *bars = barSet(QStringLiteral("本期"), labels, current);
+    QBarSet *bars = barSet(QStringLiteral("本期"), tips, current);
     QObject::connect(bars, &QBarSet::clicked, bars, clicked);
     QChart *chart = barChart(title, labels, {bars});
     auto *line = new QLineSeries;
     line->setName(QStringLiteral("上期"));
-    QStringList tips;
+    QStringList previousTips;
     for (qsizetype i = 0; i < previous.size(); ++i) {
         line->append(double(i), previous[i].toDouble());
-        tips << QStringLiteral("%1 上期：%2").arg(dayText(days[i].previousDay), previous[i].toPlainText());
+        previousTips << QStringLiteral("%1 上期：%2").arg(dayText(days[i].previousDay), previous[i].toPlainText());
     }
-    QObject::connect(line, &QLineSeries::hovered, line,
-                     [tips](const QPointF &point, bool hovered) { showTip(hovered, tips.value(qRound(point.x()))); });
+    QObject::connect(line, &QLineSeries::hovered, line, [previousTips](const QPointF &point, bool hovered) {
+        showTip(hovered, previousTips.value(qRound(point.x())));
+    });
     chart->addSeries(line);
     for (QAbstractAxis *axis : chart->axes())
         line->attachAxis(axis);
     chart->legend()->show();
+    roundTicks(chart);
     return chart;
 }
 
@@ -152,14 +166,15 @@ QChart *dailyCountChart(const QList<DayFigure> &days, const std::function<void(i
 
 QChart *hourChart(const QList<SalesFigure> &hours)
 {
-    QStringList labels;
+    QStringList tips;
+    QStringList labels; // the hour alone: 24 of "09时" do not fit under the bars
     QList<Decimal> amounts;
     for (int hour = 0; hour < hours.size(); ++hour) {
-        labels << hourLabel(hour);
+        tips << hourLabel(hour);
+        labels << QString::number(hour);
         amounts << hours[hour].amount;
     }
-    QBarSet *set = barSet(QStringLiteral("实收"), labels, amounts);
-    return barChart(hourTitle(), labels, {set});
+    return barChart(hourTitle(), labels, {barSet(QStringLiteral("实收"), tips, amounts)});
 }
 
 QChart *topAmountChart(const QList<ProductFigure> &products)
