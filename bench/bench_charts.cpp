@@ -6,6 +6,10 @@
 // their own figures arrive), and the painting alone. The median of five runs each (the first, with a cold
 // page cache, printed apart). Beside them, the top products grouped straight from the
 // year's lines, as the charts would read them without the summaries.
+// Measured here (2 shared cores): every chart but the product ranking reads in 10-135 ms
+// at full scale; the ranking takes about 11 s, as many as its 12.5 s from the lines: the
+// generated shop sells a million products evenly, so a year holds nine million
+// (day, product) summary rows. At 50,000 products: ranking 0.7 s, the whole tab 1.1 s.
 //   bench_charts [product count]   (default 1000000)
 #include "support/failing_dialogs.h"
 #include "support/shop_store.h"
