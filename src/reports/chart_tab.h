@@ -24,8 +24,9 @@ class QueryModel;
 // "销售图表": the charts of the sales within the time range of its two pickers. "查询"
 // reads the figures (chart_figures) in the background on read-only connections of their
 // own, "正在统计，请稍候…" showing meanwhile; each chart is drawn as its figures arrive.
-// Another "查询" or closing the tab drops a read under way. "保存图片" saves the charts as a picture, "导出xls" exports the figures
-// behind them. A click on a day's bar asks for that day's sales journal (dayChosen).
+// Another "查询" or closing the tab drops a read under way. "保存图片" saves the charts as
+// a picture, "导出xls" exports the figures behind them. A click on a day's bar asks for
+// that day's sales journal (dayChosen).
 class ChartTab : public QWidget {
     Q_OBJECT
 
@@ -38,7 +39,7 @@ public:
     // The charts, laid out as "保存图片" saves them.
     QWidget *charts() const { return charts_; }
     QList<QChartView *> views() const { return views_; }
-    // The figures shown, none before the first read ends.
+    // Every figure of the last query, once all of them are in.
     const std::optional<ChartFigures> &figures() const { return figures_; }
     bool isBusy() const { return reads_[SalesPart] || reads_[ProductsPart]; }
 
@@ -48,7 +49,7 @@ public:
 
 signals:
     void dayChosen(const QDate &day);
-    // A read ended: its figures are shown, or its failure was told.
+    // A query's reads ended: its figures are shown, or its failure was told.
     void readEnded();
 
 private:
