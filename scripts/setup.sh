@@ -8,7 +8,7 @@ packages=(
   libsodium-dev libcups2-dev cups cups-daemon cups-client socat
   unixodbc odbc-postgresql tdsodbc postgresql-15 libfreexl-dev fonts-wqy-microhei
   libsqlite3-dev libxlsxwriter-dev python3-openpyxl python3-xlrd qt6-translations-l10n
-  libqt6sql6-psql libpq-dev qt6-charts-dev libzip-dev
+  libqt6sql6-psql libpq-dev qt6-charts-dev libqt6opengl6-dev libzip-dev
   "$@"
 )
 missing=()

@@ -4,6 +4,7 @@
 #include "products/category_box.h"
 #include "products/category_legend.h"
 #include "products/product_maintenance_tab.h"
+#include "reports/chart_tab.h"
 #include "reports/report_columns.h"
 #include "reports/report_tab.h"
 #include "ui/form_controls.h"
@@ -20,14 +21,6 @@
 
 namespace lb {
 namespace {
-
-QDateTimeEdit *timePicker(const char *name, QWidget *parent)
-{
-    auto *picker = new QDateTimeEdit(parent);
-    picker->setObjectName(QLatin1String(name));
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return picker;
-}
 
 QLineEdit *filterField(const char *name, QWidget *parent)
 {
@@ -72,6 +65,7 @@ ReportsWindow::ReportsWindow(QWidget *parent) : QDialog(parent)
     products_ = new ProductMaintenanceTab(tabs_);
     tabs_->addTab(products_, QStringLiteral("商品管理"));
     buildShiftTab();
+    buildChartTab();
 
     qApp->installEventFilter(this);
 }
@@ -84,8 +78,8 @@ ReportsWindow::~ReportsWindow()
 void ReportsWindow::buildJournalTab()
 {
     journal_ = new ReportTab(salesJournalColumns(), 1, QStringLiteral("收银流水"), tabs_);
-    journalFrom_ = timePicker("DateTimePicker1", journal_);
-    journalTo_ = timePicker("DateTimePicker2", journal_);
+    journalFrom_ = namedTimeEdit(QStringLiteral("DateTimePicker1"), journal_);
+    journalTo_ = namedTimeEdit(QStringLiteral("DateTimePicker2"), journal_);
     journalOperator_ = filterField("Edit3", journal_);
     journalMember_ = filterField("Edit6", journal_);
     journalMember_->setToolTip(QStringLiteral("可输入卡号、姓名"));
@@ -131,13 +125,28 @@ void ReportsWindow::buildProductSalesTab()
 void ReportsWindow::buildShiftTab()
 {
     shifts_ = new ReportTab(shiftReportColumns(), 1, QStringLiteral("交班信息"), tabs_);
-    shiftFrom_ = timePicker("DateTimePicker6", shifts_);
-    shiftTo_ = timePicker("DateTimePicker5", shifts_);
+    shiftFrom_ = namedTimeEdit(QStringLiteral("DateTimePicker6"), shifts_);
+    shiftTo_ = namedTimeEdit(QStringLiteral("DateTimePicker5"), shifts_);
     shifts_->addFilter(shiftFrom_, QStringLiteral("开始时间："));
     shifts_->addFilter(shiftTo_, QStringLiteral("结束时间："));
     shifts_->addButtons("Button5", "Button11");
     shifts_->setQuery([this] { return shiftReportQuery(timeBounds(shiftFrom_, shiftTo_)); });
     tabs_->addTab(shifts_, QStringLiteral("交班报表"));
+}
+
+void ReportsWindow::buildChartTab()
+{
+    charts_ = new ChartTab(tabs_);
+    connect(charts_, &ChartTab::dayChosen, this, &ReportsWindow::showJournalOf);
+    tabs_->addTab(charts_, QStringLiteral("销售图表"));
+}
+
+void ReportsWindow::showJournalOf(const QDate &day)
+{
+    journalFrom_->setDateTime(QDateTime(day, QTime(0, 0)));
+    journalTo_->setDateTime(QDateTime(day, QTime(23, 59, 59)));
+    tabs_->setCurrentWidget(journal_);
+    journal_->runQuery();
 }
 
 void ReportsWindow::showEvent(QShowEvent *event)
@@ -151,9 +160,9 @@ void ReportsWindow::FormShow()
 {
     const QDateTime now = toSeconds(Clock::now());
     const QDateTime midnight(now.date(), QTime(0, 0));
-    for (QDateTimeEdit *from : {journalFrom_, static_cast<QDateTimeEdit *>(salesFrom_), shiftFrom_})
+    for (QDateTimeEdit *from : {journalFrom_, static_cast<QDateTimeEdit *>(salesFrom_), shiftFrom_, charts_->from()})
         from->setDateTime(midnight);
-    for (QDateTimeEdit *to : {journalTo_, static_cast<QDateTimeEdit *>(salesTo_), shiftTo_})
+    for (QDateTimeEdit *to : {journalTo_, static_cast<QDateTimeEdit *>(salesTo_), shiftTo_, charts_->to()})
         to->setDateTime(now);
     products_->FormShow();
 }

@@ -10,11 +10,12 @@ class QTabWidget;
 
 namespace lb {
 
+class ChartTab;
 class ProductMaintenanceTab;
 class ReportTab;
 
-// TForm4 "报表": the sales journal, product sales, product maintenance and shift
-// reports. Made once at start; the loaded reports stay until their "查询" runs again.
+// TForm4 "报表": the sales journal, product sales, product maintenance, shift reports
+// and the sales charts ("销售图表"; a click on a day's bar shows that day's journal). Made once at start; the loaded reports stay until their "查询" runs again.
 // Esc closes it from any control.
 class ReportsWindow : public QDialog {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     ReportTab *productSales() const { return productSales_; }
     ProductMaintenanceTab *products() const { return products_; }
     ReportTab *shifts() const { return shifts_; }
+    ChartTab *charts() const { return charts_; }
+    QTabWidget *tabs() const { return tabs_; }
 
     // Each showing: from-pickers to today 00:00:00, to-pickers to now, products reloaded.
     void FormShow();
@@ -39,12 +42,16 @@ private:
     void buildJournalTab();
     void buildProductSalesTab();
     void buildShiftTab();
+    void buildChartTab();
+    // The sales journal of that whole day, queried.
+    void showJournalOf(const QDate &day);
 
     QTabWidget *tabs_ = nullptr;
     ReportTab *journal_ = nullptr;
     ReportTab *productSales_ = nullptr;
     ProductMaintenanceTab *products_ = nullptr;
     ReportTab *shifts_ = nullptr;
+    ChartTab *charts_ = nullptr;
 
     QDateTimeEdit *journalFrom_ = nullptr;  // DateTimePicker1
     QDateTimeEdit *journalTo_ = nullptr;    // DateTimePicker2

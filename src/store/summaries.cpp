@@ -2,6 +2,8 @@
 
 #include "store/exact_sql.h"
 
+#include <algorithm>
+
 namespace lb {
 namespace {
 
@@ -129,12 +131,24 @@ QString summaryUpsert(const Summary &summary, const QString &tableName, const QS
         .arg(tableName, keys, summary.measures.join(QStringLiteral(", ")), select, updates.join(QStringLiteral(", ")));
 }
 
+QString summaryRows(const Summary &summary, const QString &rowCondition)
+{
+    return summaryGrouping(summary.source,
+                           summary.holds + QStringLiteral(" AND ") + summaryKeysPresent(summary.keyValues),
+                           summary.keyValues, summary.measureValues, rowCondition);
+}
+
 QString summaryAddition(const Summary &summary, const QString &tableName, const QString &rowCondition)
 {
-    return summaryUpsert(summary, tableName,
-                         summaryGrouping(summary.source,
-                                         summary.holds + QStringLiteral(" AND ") + summaryKeysPresent(summary.keyValues),
-                                         summary.keyValues, summary.measureValues, rowCondition));
+    return summaryUpsert(summary, tableName, summaryRows(summary, rowCondition));
+}
+
+const Summary &summaryNamed(const QString &table)
+{
+    const QList<Summary> &all = summaries();
+    const auto found = std::find_if(all.begin(), all.end(), [&](const Summary &s) { return s.table == table; });
+    Q_ASSERT(found != all.end());
+    return *found;
 }
 
 QString summariesMarkerTable()

@@ -28,6 +28,8 @@ struct Summary {
 };
 
 const QList<Summary> &summaries();
+// The summary of that table name (one of summaries()).
+const Summary &summaryNamed(const QString &table);
 
 // CREATE TABLE statements of every summary (under its own name, or under `prefix` + name).
 QString summaryTableStatement(const Summary &summary, const QString &tableName);
@@ -37,6 +39,10 @@ QStringList summaryTableStatements();
 // (SQL over the source's columns, with placeholders): grouped by key, added to the rows
 // already there.
 QString summaryAddition(const Summary &summary, const QString &tableName, const QString &rowCondition);
+// The same detail rows as the rows the summary would hold for them (keys, n, measures in
+// the summary's order), without a table: what a part of a day adds to whole days read
+// from the summary.
+QString summaryRows(const Summary &summary, const QString &rowCondition);
 
 // The rows of `select` (keys, n, measures in the summary's order) added to `tableName`.
 QString summaryUpsert(const Summary &summary, const QString &tableName, const QString &select);

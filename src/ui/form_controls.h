@@ -6,6 +6,7 @@
 class QBoxLayout;
 class QComboBox;
 class QDateEdit;
+class QDateTimeEdit;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -25,6 +26,8 @@ QComboBox *namedDropDown(const QString &objectName, const QStringList &items, co
 void replaceChoices(QComboBox *box, const QStringList &items);
 // A date box with a calendar, showing yyyy-MM-dd.
 QDateEdit *namedDateEdit(const QString &objectName, QWidget *parent);
+// A time box showing yyyy-MM-dd HH:mm:ss (the reports' time ranges).
+QDateTimeEdit *namedTimeEdit(const QString &objectName, QWidget *parent);
 // A caption followed by its control in a bar.
 void addLabelled(QBoxLayout *bar, const QString &caption, QWidget *control);
 

@@ -114,10 +114,10 @@ private slots:
         QCOMPARE(reports.window.objectName(), QStringLiteral("TForm4"));
         QCOMPARE(reports.window.windowTitle(), QStringLiteral("报表"));
         auto *tabs = reports.find<QTabWidget>("PageControl1");
-        QCOMPARE(tabs->count(), 4);
+        QCOMPARE(tabs->count(), 5);
         const QStringList titles{QStringLiteral("收银流水"), QStringLiteral("商品销售"), QStringLiteral("商品管理"),
-                                 QStringLiteral("交班报表")};
-        for (int i = 0; i < 4; ++i)
+                                 QStringLiteral("交班报表"), QStringLiteral("销售图表")};
+        for (int i = 0; i < 5; ++i)
             QCOMPARE(tabs->tabText(i), titles[i]);
         QCOMPARE(captions(reports.window.journal()).join(u','),
                  QStringLiteral("序号,日期,单号,应付,实收,优惠,现金,银联卡,储值卡,会员卡,会员名,操作员,成本,利润"));

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "reports/chart_figures.h"
+
+#include <QString>
+#include <functional>
+
+class QChart;
+
+namespace lb {
+
+// The charts of "销售图表", drawn from their figures. Hovering a bar, a point of a line or
+// a slice shows its exact figure as a tooltip.
+QChart *emptyChart(const QString &title);
+// Each day's bar of the range with the period before as a line; a click on a bar gives
+// its day's position in `days`.
+QChart *dailyAmountChart(const QList<DayFigure> &days, const std::function<void(int day)> &clicked);
+QChart *dailyCountChart(const QList<DayFigure> &days, const std::function<void(int day)> &clicked);
+QChart *hourChart(const QList<SalesFigure> &hours);
+// Horizontal bars, the first product at the top.
+QChart *topAmountChart(const QList<ProductFigure> &products);
+QChart *topProfitChart(const QList<ProductFigure> &products);
+// A slice per category with a positive amount.
+QChart *categoryChart(const QList<CategoryFigure> &categories);
+QChart *paymentChart(const PaymentMix &payments);
+
+// The titles, in the order the tab lays the charts out.
+QString dailyAmountTitle();
+QString dailyCountTitle();
+QString hourTitle();
+QString topAmountTitle();
+QString topProfitTitle();
+QString categoryTitle();
+QString paymentTitle();
+
+} // namespace lb

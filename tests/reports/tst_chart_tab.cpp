@@ -1,0 +1,197 @@
+#include "core/clock.h"
+#include "reports/chart_tab.h"
+#include "reports/report_tab.h"
+#include "reports/reports_window.h"
+#include "support/scripted_dialogs.h"
+#include "support/spreadsheet_reader.h"
+#include "support/temp_store.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeEdit>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+#include <QSet>
+
+using namespace lb;
+using lbtest::TempStore;
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 3, 3), QTime(15, 0));
+
+void addSale(const QString &id, const QString &time, const QString &amount)
+{
+    TempStore::exec(QStringLiteral("INSERT INTO posxsd (id, xsrq, czy, yfje, sfje, yhje, xj, xyk, czk, cbje, zffs, djj,"
+                                   " hy, hymc) VALUES (?, ?, '甲', ?, ?, 0, ?, 0, 0, 0, 2, 0, '', '')"),
+                    {id, time, amount, amount, amount});
+    TempStore::exec(QStringLiteral("INSERT INTO lsxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, xsrq)"
+                                   " VALUES (?, '690001', '矿泉水', 6, ?, 1, ?, 1, ?, '甲', 1, ?)"),
+                    {id, amount, amount, amount, time});
+}
+
+// The reports window over three days of sales, its charts read for them.
+struct Charts {
+    TempStore home;
+    lbtest::ScriptedDialogs dialogs;
+    ReportsWindow window;
+    ChartTab *tab = window.charts();
+
+    Charts()
+    {
+        Clock::setFixed(kNow);
+        addSale(QStringLiteral("XS01"), QStringLiteral("2024-03-01 09:00:00"), QStringLiteral("12.3"));
+        addSale(QStringLiteral("XS02"), QStringLiteral("2024-03-02 10:15:00"), QStringLiteral("45.67"));
+        addSale(QStringLiteral("XS03"), QStringLiteral("2024-03-02 18:40:00"), QStringLiteral("8"));
+        addSale(QStringLiteral("XS04"), QStringLiteral("2024-03-03 11:00:00"), QStringLiteral("20.1"));
+        TempStore::rebuildSummaries();
+        window.resize(1200, 900);
+        window.show();
+        window.tabs()->setCurrentWidget(tab);
+        tab->from()->setDateTime(QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+        tab->to()->setDateTime(kNow);
+    }
+
+    bool query()
+    {
+        QSignalSpy ended(tab, &ChartTab::readEnded);
+        QTest::mouseClick(tab->findChild<QPushButton *>(QStringLiteral("chartQuery")), Qt::LeftButton);
+        return tab->isBusy() && ended.wait(10000) && !tab->isBusy();
+    }
+
+    QBarSet *dailyBars() const
+    {
+        auto *series = qobject_cast<QBarSeries *>(tab->views().first()->chart()->series().first());
+        return series->barSets().first();
+    }
+};
+
+// How many different colours a picture holds: a blank one has one or two.
+int colours(const QImage &image)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            seen.insert(image.pixel(x, y));
+    return int(seen.size());
+}
+
+} // namespace
+
+class ChartTabTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void drawsTheFiguresOfTheRange()
+    {
+        Charts charts;
+        QVERIFY(charts.query());
+        QVERIFY(charts.dialogs.shown.isEmpty());
+        QVERIFY(charts.tab->figures());
+        QCOMPARE(charts.tab->figures()->days.size(), 3);
+        QBarSet *bars = charts.dailyBars();
+        QCOMPARE(bars->count(), 3);
+        QCOMPARE(bars->at(1), 53.67);
+        const QImage image = charts.tab->grab().toImage();
+        QVERIFY(!image.isNull());
+        QVERIFY2(colours(image) > 20, "the tab drew nothing");
+    }
+
+    void aSecondQueryDropsTheFirst()
+    {
+        Charts charts;
+        QSignalSpy ended(charts.tab, &ChartTab::readEnded);
+        auto *query = charts.tab->findChild<QPushButton *>(QStringLiteral("chartQuery"));
+        QTest::mouseClick(query, Qt::LeftButton);
+        charts.tab->from()->setDateTime(QDateTime(QDate(2024, 3, 2), QTime(0, 0)));
+        QTest::mouseClick(query, Qt::LeftButton);
+        QVERIFY(ended.wait(10000));
+        QTest::qWait(200); // the first read, had it been kept, would have ended by now
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(charts.tab->figures()->days.size(), 2);
+        QCOMPARE(charts.dailyBars()->count(), 2);
+    }
+
+    void hoveringABarShowsItsExactValue()
+    {
+        Charts charts;
+        QVERIFY(charts.query());
+        emit charts.dailyBars()->hovered(true, 1);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("2024-03-02 本期：53.67"));
+    }
+
+    void clickOnADayShowsItsJournal()
+    {
+        Charts charts;
+        QVERIFY(charts.query());
+        emit charts.dailyBars()->clicked(1);
+        QCOMPARE(charts.window.tabs()->currentWidget(), charts.window.journal());
+        QCOMPARE(charts.window.findChild<QDateTimeEdit *>(QStringLiteral("DateTimePicker1"))->dateTime(),
+                 QDateTime(QDate(2024, 3, 2), QTime(0, 0)));
+        QCOMPARE(charts.window.findChild<QDateTimeEdit *>(QStringLiteral("DateTimePicker2"))->dateTime(),
+                 QDateTime(QDate(2024, 3, 2), QTime(23, 59, 59)));
+        QCOMPARE(charts.window.journal()->result()->recordCount(), 2);
+    }
+
+    void savesThePicture_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("saved, .png added") << "charts" << "图片保存完毕！";
+        QTest::newRow("folder missing") << "missing/charts.png"
+                                        << "图片保存失败：保存位置的文件夹不存在，请另选保存位置后重试。";
+    }
+
+    void savesThePicture()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, told);
+        Charts charts;
+        QVERIFY(charts.query());
+        QTemporaryDir folder;
+        charts.dialogs.fileNames.enqueue(folder.filePath(name));
+        QTest::mouseClick(charts.tab->findChild<QPushButton *>(QStringLiteral("chartSaveImage")), Qt::LeftButton);
+        QVERIFY(charts.dialogs.shown.last().startsWith(told));
+        QVERIFY(charts.dialogs.saveDefaultName.endsWith(QStringLiteral("销售图表2024-03-03.png")));
+        const QImage saved(folder.filePath(QStringLiteral("charts.png")));
+        QCOMPARE(!saved.isNull(), told == QStringLiteral("图片保存完毕！"));
+    }
+
+    void exportsTheFigures()
+    {
+        Charts charts;
+        QVERIFY(charts.query());
+        QTemporaryDir folder;
+        charts.dialogs.fileNames.enqueue(folder.filePath(QStringLiteral("figures.xls")));
+        QTest::mouseClick(charts.tab->findChild<QPushButton *>(QStringLiteral("chartExport")), Qt::LeftButton);
+        QCOMPARE(charts.dialogs.shown.last(), QStringLiteral("数据导出完毕！"));
+        // A new query leaves nothing to export until all its figures are in.
+        QTest::mouseClick(charts.tab->findChild<QPushButton *>(QStringLiteral("chartQuery")), Qt::LeftButton);
+        QTest::mouseClick(charts.tab->findChild<QPushButton *>(QStringLiteral("chartExport")), Qt::LeftButton);
+        QCOMPARE(charts.dialogs.shown.last(), QStringLiteral("没有可导出的数据！"));
+        const QList<lbtest::ReadSheet> sheets = lbtest::readXls(folder.filePath(QStringLiteral("figures.xls")));
+        QCOMPARE(sheets.size(), 1);
+        const QList<QList<QVariant>> &rows = sheets.first().rows;
+        QCOMPARE(rows.first(), (QList<QVariant>{QStringLiteral("图表"), QStringLiteral("项目"), QStringLiteral("笔数"),
+                                                QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("毛利")}));
+        QCOMPARE(rows[2].mid(0, 3), (QList<QVariant>{QStringLiteral("每日销售"), QStringLiteral("2024-03-02"), 2.0}));
+        QCOMPARE(rows[2][4], QVariant(53.67));
+        const auto cash = std::find_if(rows.begin(), rows.end(), [](const QList<QVariant> &row) {
+            return row.value(1) == QStringLiteral("现金");
+        });
+        QVERIFY(cash != rows.end());
+        QCOMPARE(cash->value(4), QVariant(86.07));
+    }
+};
+
+QTEST_MAIN(ChartTabTest)
+#include "tst_chart_tab.moc"
