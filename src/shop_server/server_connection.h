@@ -1,0 +1,46 @@
+#pragma once
+
+#include "shop_server/call_watchdog.h"
+#include "shop_server/server_settings_stand_in.h"
+#include "shop_server/upload_timings.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace lb {
+
+// The uploader's own QPSQL connection to the shop server, on the uploader's thread. Every
+// call is bounded: connect_timeout for connecting, the server's statement_timeout, and
+// the watchdog for a server that stops answering altogether.
+class ServerConnection {
+public:
+    ServerConnection(const ServerSettings &settings, const UploadTimings &timings);
+    ~ServerConnection();
+    ServerConnection(const ServerConnection &) = delete;
+    ServerConnection &operator=(const ServerConnection &) = delete;
+
+    bool isOpen() const { return open_; }
+    // Connects and checks the schema version; throws UploadFailure (refused when the
+    // server's schema is one this program does not know).
+    void open();
+    void close();
+    // The schema version check, also the idle connection's sign of life.
+    void checkSchema();
+    // One statement with its values bound; the rows it returns. A failure closes the
+    // connection and throws UploadFailure.
+    QList<QVariantList> run(const QString &sql, const QVariantList &values = {});
+    // From any thread: the call under way and every later one end at once.
+    void abandon() { watchdog_.abandon(); }
+
+private:
+    int socket() const;
+
+    ServerSettings settings_;
+    UploadTimings timings_;
+    QString name_;
+    bool open_ = false;
+    CallWatchdog watchdog_;
+};
+
+} // namespace lb
