@@ -23,8 +23,8 @@ QString quotedOption(QString value)
 
 } // namespace
 
-ServerConnection::ServerConnection(const ServerSettings &settings, const UploadTimings &timings)
-    : settings_(settings), timings_(timings),
+ServerConnection::ServerConnection(const ServerSettings &settings, const UploadTimings &timings, CallWatchdog &watchdog)
+    : settings_(settings), timings_(timings), watchdog_(watchdog),
       name_(QStringLiteral("shop_server_%1").arg(reinterpret_cast<quintptr>(this)))
 {
 }
@@ -39,7 +39,8 @@ ServerConnection::~ServerConnection()
 int ServerConnection::socket() const
 {
     const QVariant handle = QSqlDatabase::database(name_, false).driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+    // Qt 6 names the handle's type by the struct behind libpq's typedef.
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
         return -1;
     PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
     return connection ? PQsocket(connection) : -1;

@@ -15,7 +15,8 @@ namespace lb {
 // the watchdog for a server that stops answering altogether.
 class ServerConnection {
 public:
-    ServerConnection(const ServerSettings &settings, const UploadTimings &timings);
+    // The watchdog outlives the connection and may be told to abandon from any thread.
+    ServerConnection(const ServerSettings &settings, const UploadTimings &timings, CallWatchdog &watchdog);
     ~ServerConnection();
     ServerConnection(const ServerConnection &) = delete;
     ServerConnection &operator=(const ServerConnection &) = delete;
@@ -30,17 +31,14 @@ public:
     // One statement with its values bound; the rows it returns. A failure closes the
     // connection and throws UploadFailure.
     QList<QVariantList> run(const QString &sql, const QVariantList &values = {});
-    // From any thread: the call under way and every later one end at once.
-    void abandon() { watchdog_.abandon(); }
-
 private:
     int socket() const;
 
     ServerSettings settings_;
     UploadTimings timings_;
+    CallWatchdog &watchdog_;
     QString name_;
     bool open_ = false;
-    CallWatchdog watchdog_;
 };
 
 } // namespace lb

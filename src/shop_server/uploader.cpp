@@ -14,8 +14,7 @@ constexpr qint64 kPruneEveryMs = 3600 * 1000;
 } // namespace
 
 Uploader::Uploader(const ServerSettings &settings, const QString &storePath, const UploadTimings &timings)
-    : settings_(settings), timings_(timings), outbox_(storePath), server_(settings, timings),
-      backoffMs_(timings.backoffFirstMs)
+    : settings_(settings), timings_(timings), storePath_(storePath), backoffMs_(timings.backoffFirstMs)
 {
     next_.setSingleShot(true);
     connect(&next_, &QTimer::timeout, this, &Uploader::round);
@@ -26,11 +25,13 @@ Uploader::~Uploader() = default;
 void Uploader::abandon()
 {
     abandoned_ = true;
-    server_.abandon();
+    watchdog_.abandon();
 }
 
 void Uploader::start()
 {
+    outbox_ = std::make_unique<OutboxConnection>(storePath_);
+    server_ = std::make_unique<ServerConnection>(settings_, timings_, watchdog_);
     next_.start(0);
 }
 
@@ -40,8 +41,8 @@ void Uploader::round()
         return;
     int waitMs = timings_.pollMs;
     try {
-        if (!server_.isOpen()) {
-            server_.open();
+        if (!server_->isOpen()) {
+            server_->open();
             lastHeartbeat_ = QDateTime::currentDateTimeUtc();
         }
         const int sent = sendBatch();
@@ -51,7 +52,7 @@ void Uploader::round()
         if (sent == timings_.batchEntries)
             waitMs = 0;
     } catch (const UploadFailure &failure) {
-        server_.close();
+        server_->close();
         try {
             report(false, failure.refused ? failure.text : QString());
         } catch (const UploadFailure &) {
@@ -66,16 +67,16 @@ void Uploader::round()
 
 int Uploader::sendBatch()
 {
-    const QString origin = outbox_.origin();
+    const QString origin = outbox_->origin();
     if (!origin.isEmpty())
         pruneNowAndThen();
-    const QList<PendingEntry> pending = origin.isEmpty() ? QList<PendingEntry>() : outbox_.pending(timings_.batchEntries);
+    const QList<PendingEntry> pending = origin.isEmpty() ? QList<PendingEntry>() : outbox_->pending(timings_.batchEntries);
     if (pending.isEmpty()) {
         // An idle connection is still checked now and then, so that the status tells
         // the truth about a server that went away.
         const QDateTime now = QDateTime::currentDateTimeUtc();
         if (lastHeartbeat_.msecsTo(now) >= timings_.heartbeatMs) {
-            server_.checkSchema();
+            server_->checkSchema();
             lastHeartbeat_ = now;
         }
         return 0;
@@ -86,11 +87,11 @@ int Uploader::sendBatch()
         entries << parseServerEntry(entry.id, entry.payload);
         ids << entry.id;
     }
-    server_.run(QStringLiteral("BEGIN"));
-    applyEntries(server_, settings_.till, origin, entries);
-    server_.run(QStringLiteral("COMMIT"));
+    server_->run(QStringLiteral("BEGIN"));
+    applyEntries(*server_, settings_.till, origin, entries);
+    server_->run(QStringLiteral("COMMIT"));
     lastHeartbeat_ = QDateTime::currentDateTimeUtc();
-    outbox_.markSent(ids, timeText(Clock::now()));
+    outbox_->markSent(ids, timeText(Clock::now()));
     return int(pending.size());
 }
 
@@ -99,13 +100,13 @@ void Uploader::pruneNowAndThen()
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (lastPrune_.isValid() && lastPrune_.msecsTo(now) < kPruneEveryMs)
         return;
-    outbox_.pruneSentBefore(timeText(Clock::now().addDays(-kKeepSentDays)));
+    outbox_->pruneSentBefore(timeText(Clock::now().addDays(-kKeepSentDays)));
     lastPrune_ = now;
 }
 
 void Uploader::report(bool connected, const QString &refusal)
 {
-    const OutboxFigures figures = outbox_.origin().isEmpty() ? OutboxFigures() : outbox_.figures();
+    const OutboxFigures figures = outbox_->origin().isEmpty() ? OutboxFigures() : outbox_->figures();
     emit stateChanged(UploadState{connected, figures.pending, figures.oldestMade, refusal});
 }
 

@@ -22,6 +22,7 @@ public:
     ~Uploader() override;
 
     // From any thread: the call under way ends and no round starts again.
+    // The connections close on the uploader's thread, as it is deleted there.
     void abandon();
 
 public slots:
@@ -39,9 +40,12 @@ private:
 
     ServerSettings settings_;
     UploadTimings timings_;
-    OutboxConnection outbox_;
-    ServerConnection server_;
-    QTimer next_;
+    QString storePath_;
+    CallWatchdog watchdog_;
+    // Made on the uploader's thread, which their database connections belong to.
+    std::unique_ptr<OutboxConnection> outbox_;
+    std::unique_ptr<ServerConnection> server_;
+    QTimer next_{this};
     int backoffMs_;
     QDateTime lastHeartbeat_;
     QDateTime lastPrune_;
