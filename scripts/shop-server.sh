@@ -108,10 +108,11 @@ SQL
 )"
 
 # The tables belong to the tills' role, which then may write them.
-psql "${connection[@]}" -d "$database" -v role="$role" -v schema="$schema" <<'SQL'
-SET ROLE :"role";
-\i :schema
-SQL
+{
+    echo 'SET client_min_messages = warning;'
+    echo 'SET ROLE :"role";'
+    cat "$schema"
+} | psql "${connection[@]}" -d "$database" -v role="$role"
 
 [[ -n "$till_host" ]] || till_host="${host:-$(hostname)}"
 echo
