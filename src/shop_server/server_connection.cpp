@@ -78,6 +78,12 @@ void ServerConnection::open()
 
 void ServerConnection::checkSchema()
 {
+    // A database without the shop's tables is a setup to finish, not a server that is away.
+    if (!run(QStringLiteral("SELECT to_regclass('lb_schema') IS NOT NULL")).first().first().toBool()) {
+        close();
+        throw UploadFailure{QStringLiteral("商店服务器的数据库还没有建好：请在服务器上运行 shop-server.sh，待上传的记录都保留着"),
+                            true};
+    }
     const QList<QVariantList> rows = run(QStringLiteral("SELECT version FROM lb_schema"));
     const int version = rows.size() == 1 ? rows.first().first().toInt() : 0;
     if (version != kServerSchemaVersion) {

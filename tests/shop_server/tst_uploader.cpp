@@ -177,18 +177,48 @@ private slots:
         QCOMPARE(server_.shopRows("SELECT id FROM posxsd ORDER BY id"), (QList<QStringList>{{"XS1"}, {"XS2"}}));
     }
 
-    void anUnknownSchemaVersionIsRefusedAndTheEntriesKept()
+    void aServerWithoutTheKnownSchemaIsRefusedAndTheEntriesKept_data()
     {
-        server_.shopExec(QStringLiteral("UPDATE lb_schema SET version = 2"));
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("a later version") << "UPDATE lb_schema SET version = 2"
+                                         << "服务器：商店服务器的数据库版本是 2，本程序只认识版本 1：请先升级收银程序，"
+                                            "待上传的记录都保留着，待上传 1 笔";
+        QTest::newRow("no version") << "DELETE FROM lb_schema"
+                                    << "服务器：商店服务器的数据库版本是 0，本程序只认识版本 1：请先升级收银程序，"
+                                       "待上传的记录都保留着，待上传 1 笔";
+        QTest::newRow("no schema") << "DROP TABLE lb_schema"
+                                   << "服务器：商店服务器的数据库还没有建好：请在服务器上运行 shop-server.sh，"
+                                      "待上传的记录都保留着，待上传 1 笔";
+    }
+
+    void aServerWithoutTheKnownSchemaIsRefusedAndTheEntriesKept()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, status);
+        server_.shopExec(change);
         queueEntry(saleEntry(QStringLiteral("XS1"), {{"A", "1", "3"}}));
         auto link = startLink();
-        QTRY_COMPARE_WITH_TIMEOUT(link->status()->text(),
-                                  QStringLiteral("服务器：商店服务器的数据库版本是 2，本程序只认识版本 1：请先升级收银程序，"
-                                                 "待上传的记录都保留着，待上传 1 笔"),
-                                  kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(link->status()->text(), status, kWaitMs);
         QVERIFY(link->stop());
         QCOMPARE(pendingEntries(), 1);
         QCOMPARE(figure("SELECT count(*) FROM lb_applied"), QStringLiteral("0"));
+    }
+
+    void entriesSentOverThirtyDaysAgoArePruned()
+    {
+        for (int days : {31, 29}) {
+            queueEntry(saleEntry(QStringLiteral("XS%1").arg(days), {{"A", "1", "3"}}));
+            TempStore::exec(QStringLiteral("UPDATE outbox SET sent = ? WHERE sent IS NULL"),
+                            {lb::timeText(QDateTime::currentDateTime().addDays(-days))});
+        }
+        queueEntry(saleEntry(QStringLiteral("XS1"), {{"A", "1", "3"}}));
+        auto link = startLink();
+        QTRY_COMPARE_WITH_TIMEOUT(pendingEntries(), 0, kWaitMs);
+        QVERIFY(link->stop());
+        // The entry ids stay as they were: AUTOINCREMENT never gives one twice.
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT id FROM outbox ORDER BY id")),
+                 (QStringList{QStringLiteral("id=2"), QStringLiteral("id=3")}));
     }
 
     void anEntryNamingAColumnTheServerDoesNotHaveIsRefused()
