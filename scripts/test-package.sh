@@ -28,7 +28,8 @@ dpkg -i "$package" >/dev/null 2>&1 \
   || DEBIAN_FRONTEND=noninteractive timeout 600 apt-get install -f -y --no-install-recommends >/dev/null
 dpkg-query -W -f='${Status}' lbpos | grep -q 'install ok installed' || fail "the package did not install"
 for file in /usr/bin/lbpos /usr/share/applications/lbpos.desktop /usr/share/doc/lbpos/copyright \
-    /usr/share/doc/lbpos/changelog.gz /usr/share/icons/hicolor/{48x48,128x128,256x256}/apps/lbpos.png; do
+    /usr/share/doc/lbpos/changelog.gz /usr/share/icons/hicolor/{48x48,128x128,256x256}/apps/lbpos.png \
+    /usr/share/lbpos/server_schema.sql /usr/share/lbpos/shop-server.sh; do
   [[ -f "$file" ]] || fail "$file is missing"
 done
 

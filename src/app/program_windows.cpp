@@ -2,6 +2,8 @@
 
 #include "app/outbox_start.h"
 #include "app/program_restart.h"
+#include "core/action_error.h"
+#include "core/install_settings.h"
 #include "catalogue/new_product_dialog.h"
 #include "checkout/checkout_dialog.h"
 #include "login/login_window.h"
@@ -9,6 +11,8 @@
 #include "reports/reports_window.h"
 #include "settings/help_window.h"
 #include "settings/settings_window.h"
+#include "shop_server/server_settings_stand_in.h"
+#include "shop_server/shop_server_link.h"
 #include "stock/stock_window.h"
 #include "suppliers/supplier_window.h"
 #include "till/till_window.h"
@@ -44,6 +48,16 @@ ProgramWindows::ProgramWindows()
     till->setWindows(windows);
     settings->setRestart([] { restartProgram(QCoreApplication::applicationFilePath()); });
     QObject::connect(settings.get(), &SettingsWindow::devicePortsChanged, till.get(), &TillWindow::setDevicePorts);
+
+    // A [server] section starts the uploader; a wrong one is told and the till sells on alone.
+    runAction([this] {
+        if (const std::optional<ServerSettings> server = readServerSettingsStandIn()) {
+            shopServer = std::make_unique<ShopServerLink>(*server, storeFilePath());
+            till->showServerStatus(shopServer->status()->text());
+            QObject::connect(shopServer->status(), &ServerStatus::textChanged, till.get(), &TillWindow::showServerStatus);
+            shopServer->start();
+        }
+    });
 
     QObject::connect(login.get(), &LoginWindow::loggedIn, till.get(), [this](const QString &role) {
         till->applyRole(role);

@@ -9,6 +9,7 @@ class CheckoutDialog;
 class HelpWindow;
 class LoginWindow;
 class NewProductDialog;
+class ShopServerLink;
 class SettingsWindow;
 class StockWindow;
 class SupplierWindow;
@@ -30,6 +31,8 @@ struct ProgramWindows {
     std::unique_ptr<HelpWindow> help;        // TForm6
     std::unique_ptr<CheckoutDialog> checkout;// TForm2
     std::unique_ptr<NewProductDialog> newProduct; // TForm3
+    // With a [server] section only; last, so that it stops first, before the windows go.
+    std::unique_ptr<ShopServerLink> shopServer;
 };
 
 } // namespace lb

@@ -221,6 +221,10 @@ void TillWindow::buildLayout()
         panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
         statusLayout->addWidget(panels[i], i == panels.size() - 1 ? 1 : 0);
     }
+    serverStatus_ = statusPanel(0, status);
+    serverStatus_->setObjectName(QStringLiteral("serverStatus"));
+    serverStatus_->hide();
+    statusLayout->addWidget(serverStatus_);
     // A receipt that did not print stays in view until the next one prints.
     receiptNotice_ = makeReceiptNotice(status);
     statusLayout->addWidget(receiptNotice_, 1);
@@ -239,6 +243,12 @@ void TillWindow::setDevicePorts(const QString &displayPort, const QString &scale
 {
     displayPort_->setText(displayPort);
     scalePort_->setText(scalePort);
+}
+
+void TillWindow::showServerStatus(const QString &text)
+{
+    serverStatus_->setText(text);
+    serverStatus_->show();
 }
 
 void TillWindow::showEvent(QShowEvent *event)

@@ -45,6 +45,8 @@ public:
     // The settings window sets the ports whenever it shows or saves them: the next text
     // on the display and the next weighing use them, without a restart.
     void setDevicePorts(const QString &displayPort, const QString &scalePort);
+    // The shop server link's state; the panel shows only once the link reports.
+    void showServerStatus(const QString &text);
 
     // Handlers, by their names.
     void FormShow();
@@ -88,6 +90,7 @@ private:
     QLabel *operatorPanel_ = nullptr;
     QLabel *networkPanel_ = nullptr;
     QLabel *receiptNotice_ = nullptr;
+    QLabel *serverStatus_ = nullptr;
     QTimer *clock_ = nullptr;         // Timer1
 };
 

@@ -1,5 +1,7 @@
 #include "support/pg_server.h"
 
+#include "shop_server/server_tables.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -24,6 +26,7 @@ namespace {
 const QString kBinDir = QStringLiteral("/usr/lib/postgresql/15/bin/");
 const QString kDatabase = QStringLiteral("catalogue");
 const QString kFixtureConnection = QStringLiteral("pg_fixture");
+const QString kShopConnection = QStringLiteral("pg_shop_fixture");
 
 QString odbcText(int port, const QString &database)
 {
@@ -39,6 +42,38 @@ QString openConnection(const QString &name, const QString &text)
     db.setDatabaseName(text);
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     return db.open() ? QString() : db.lastError().text();
+}
+
+QSqlDatabase shopConnection(int port, const QString &database)
+{
+    QSqlDatabase db = QSqlDatabase::contains(kShopConnection)
+        ? QSqlDatabase::database(kShopConnection, false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kShopConnection);
+    if (db.isOpen() && db.databaseName() == database)
+        return db;
+    db.close();
+    db.setHostName(QStringLiteral("127.0.0.1"));
+    db.setPort(port);
+    db.setDatabaseName(database);
+    db.setUserName(QStringLiteral("postgres"));
+    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    if (!db.open())
+        qFatal("shop database: %s", qPrintable(db.lastError().text()));
+    return db;
+}
+
+QSqlQuery runShop(QSqlDatabase db, const QString &sql, std::initializer_list<QVariant> values)
+{
+    QSqlQuery query(db);
+    bool done = values.size() == 0 ? query.exec(sql) : query.prepare(sql);
+    if (done && values.size() > 0) {
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        done = query.exec();
+    }
+    if (!done)
+        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    return query;
 }
 
 void closeConnection(const QString &name)
@@ -124,15 +159,8 @@ bool PgServer::start()
                         QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"),
                         QStringLiteral("-A"), QStringLiteral("trust")}))
         return false;
-    const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off")
-                                .arg(port_)
-                                .arg(dir_.path());
-    if (!runAsPostgres(QStringLiteral("pg_ctl"),
-                       {QStringLiteral("-D"), dataDir(), QStringLiteral("-l"),
-                        QDir(dir_.path()).filePath(QStringLiteral("log")), QStringLiteral("-w"), QStringLiteral("-o"),
-                        options, QStringLiteral("start")}))
+    if (!startServer())
         return false;
-    running_ = true;
 
     error_ = openConnection(kFixtureConnection, odbcText(port_, QStringLiteral("postgres")));
     if (error_.isEmpty()) {
@@ -149,11 +177,67 @@ bool PgServer::start()
     return true;
 }
 
+bool PgServer::startServer()
+{
+    const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off")
+                                .arg(port_)
+                                .arg(dir_.path());
+    if (!runAsPostgres(QStringLiteral("pg_ctl"),
+                       {QStringLiteral("-D"), dataDir(), QStringLiteral("-l"),
+                        QDir(dir_.path()).filePath(QStringLiteral("log")), QStringLiteral("-w"), QStringLiteral("-o"),
+                        options, QStringLiteral("start")}))
+        return false;
+    running_ = true;
+    return true;
+}
+
+bool PgServer::restart()
+{
+    return running_ || startServer();
+}
+
+QList<int> PgServer::serverProcesses() const
+{
+    QFile file(QDir(dataDir()).filePath(QStringLiteral("postmaster.pid")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const int postmaster = file.readLine().trimmed().toInt();
+    QList<int> pids{postmaster};
+    // The backends and helpers are the postmaster's children.
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toInt() == postmaster)
+            pids << entry.toInt();
+    }
+    return pids;
+}
+
+void PgServer::pause()
+{
+    for (int pid : serverProcesses())
+        ::kill(pid, SIGSTOP);
+    paused_ = true;
+}
+
+void PgServer::resume()
+{
+    for (int pid : serverProcesses())
+        ::kill(pid, SIGCONT);
+    paused_ = false;
+}
+
 void PgServer::stop()
 {
     closeConnection(kFixtureConnection);
+    closeConnection(kShopConnection);
     if (!running_)
         return;
+    if (paused_)
+        resume();
     running_ = false;
     const QString pidFile = QDir(dataDir()).filePath(QStringLiteral("postmaster.pid"));
     QFile file(pidFile);
@@ -166,6 +250,43 @@ void PgServer::stop()
     // A clean shutdown removes the pid file; wait for it before the folder goes.
     for (int i = 0; i < 300 && QFile::exists(pidFile); ++i)
         QThread::msleep(50);
+}
+
+lb::ServerSettings PgServer::createShopDatabase(const QString &name)
+{
+    closeConnection(kShopConnection);
+    {
+        QSqlDatabase admin = shopConnection(port_, QStringLiteral("postgres"));
+        runShop(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name), {});
+        runShop(admin, QStringLiteral("CREATE DATABASE %1").arg(name), {});
+    }
+    shopDatabase_ = name;
+    runShop(shopConnection(port_, name), lb::serverSchemaText(), {});
+    lb::ServerSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = port_;
+    settings.database = name;
+    settings.user = QStringLiteral("postgres");
+    settings.till = 1;
+    return settings;
+}
+
+void PgServer::shopExec(const QString &sql, std::initializer_list<QVariant> values)
+{
+    runShop(shopConnection(port_, shopDatabase_), sql, values);
+}
+
+QList<QStringList> PgServer::shopRows(const QString &sql, std::initializer_list<QVariant> values)
+{
+    QSqlQuery query = runShop(shopConnection(port_, shopDatabase_), sql, values);
+    QList<QStringList> result;
+    while (query.next()) {
+        QStringList row;
+        for (int i = 0; i < query.record().count(); ++i)
+            row << (query.value(i).isNull() ? QString() : query.value(i).toString());
+        result << row;
+    }
+    return result;
 }
 
 void PgServer::resetTables()

@@ -7,11 +7,15 @@
 #include <QVariant>
 #include <initializer_list>
 
+#include "shop_server/server_settings_stand_in.h"
+
 namespace lbtest {
 
 // A throwaway PostgreSQL 15 on a free loopback port in a temporary folder, standing in
-// for the catalogue server: a database with lb_sptxm and lb_upsp, reached through ODBC.
-// Started by start() (once per test program), stopped by the destructor.
+// for the catalogue server (a database with lb_sptxm and lb_upsp, reached through ODBC)
+// and for the shop server (a database with the shop schema, reached through QPSQL).
+// Started by start() (once per test program), stopped by the destructor; it can be
+// stopped, hung (SIGSTOP) and started again on the same port in between.
 class PgServer {
 public:
     PgServer() = default;
@@ -23,6 +27,12 @@ public:
     // failure returns false and error() says why.
     bool start();
     void stop();
+    // Starts a stopped server again, on the same port and data.
+    bool restart();
+    // Every server process stopped (SIGSTOP) or continued: a hung server whose kernel
+    // still acknowledges every packet.
+    void pause();
+    void resume();
     QString error() const { return error_; }
 
     // The ODBC connection text of the catalogue database.
@@ -36,6 +46,14 @@ public:
     // Every row of a query, each column as text ("" for null).
     QList<QStringList> rows(const QString &sql);
 
+    // Creates the shop server's database (dropped first when it exists) with the schema
+    // the program embeds; the settings a till reaches it with.
+    lb::ServerSettings createShopDatabase(const QString &name = QStringLiteral("shop"));
+    // Statements and rows on the shop database, through a QPSQL connection of the fixture.
+    void shopExec(const QString &sql, std::initializer_list<QVariant> values = {});
+    QList<QStringList> shopRows(const QString &sql, std::initializer_list<QVariant> values = {});
+    int port() const { return port_; }
+
     // A loopback TCP port nobody listens on at the moment.
     static int freePort();
     // The ODBC connection text of a server on a closed loopback port.
@@ -44,11 +62,15 @@ public:
 private:
     bool runAsPostgres(const QString &program, const QStringList &arguments);
     QString dataDir() const;
+    bool startServer();
+    QList<int> serverProcesses() const;
 
     QTemporaryDir dir_;
     QString error_;
     int port_ = 0;
     bool running_ = false;
+    bool paused_ = false;
+    QString shopDatabase_;
 };
 
 // Writes the catalogue connection text (and optionally its login timeout) into

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "shop_server/server_entry.h"
+
+#include <QList>
+#include <QString>
+
+namespace lb {
+
+class ServerConnection;
+
+// Applies entries of one till's store inside the server transaction the caller opened:
+// each is recorded in lb_applied first, and only the entries that were not there yet
+// bring their rows and their effects. A few statements per batch, not per row, so that
+// a till catching up after a day away is done in minutes.
+void applyEntries(ServerConnection &server, int till, const QString &origin, const QList<ServerEntry> &entries);
+
+} // namespace lb

@@ -1,0 +1,144 @@
+#include "shop_server/server_connection.h"
+
+#include "shop_server/server_tables.h"
+#include "shop_server/upload_failure.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <libpq-fe.h>
+
+namespace lb {
+namespace {
+
+// A libpq connection option value, quoted as libpq reads it.
+QString quotedOption(QString value)
+{
+    value.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + value + u'\'';
+}
+
+} // namespace
+
+ServerConnection::ServerConnection(const ServerSettings &settings, const UploadTimings &timings, CallWatchdog &watchdog)
+    : settings_(settings), timings_(timings), watchdog_(watchdog),
+      name_(QStringLiteral("shop_server_%1").arg(reinterpret_cast<quintptr>(this)))
+{
+}
+
+ServerConnection::~ServerConnection()
+{
+    close();
+    if (QSqlDatabase::contains(name_))
+        QSqlDatabase::removeDatabase(name_);
+}
+
+int ServerConnection::socket() const
+{
+    const QVariant handle = QSqlDatabase::database(name_, false).driver()->handle();
+    // Qt 6 names the handle's type by the struct behind libpq's typedef.
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return -1;
+    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    return connection ? PQsocket(connection) : -1;
+}
+
+void ServerConnection::open()
+{
+    QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    QStringList options{QStringLiteral("connect_timeout=%1").arg(timings_.connectTimeoutSeconds),
+                        QStringLiteral("keepalives=1"),
+                        QStringLiteral("keepalives_idle=%1").arg(timings_.keepaliveIdleSeconds),
+                        QStringLiteral("keepalives_interval=2"), QStringLiteral("keepalives_count=3"),
+                        QStringLiteral("application_name=%1").arg(quotedOption(QStringLiteral("lbpos till %1").arg(settings_.till)))};
+    if (!settings_.service.isEmpty()) {
+        options << QStringLiteral("service=%1").arg(quotedOption(settings_.service));
+        db.setHostName(QString());
+        db.setDatabaseName(QString());
+        db.setUserName(QString());
+        db.setPassword(QString());
+    } else {
+        db.setHostName(settings_.host);
+        db.setPort(settings_.port);
+        db.setDatabaseName(settings_.database);
+        db.setUserName(settings_.user);
+        db.setPassword(settings_.password);
+    }
+    db.setConnectOptions(options.join(u';'));
+    if (!db.open())
+        throw UploadFailure{QStringLiteral("无法连接商店服务器：") + db.lastError().text()};
+    open_ = true;
+    run(QStringLiteral("SET statement_timeout = %1").arg(timings_.statementTimeoutMs));
+    checkSchema();
+}
+
+void ServerConnection::checkSchema()
+{
+    // A database without the shop's tables is a setup to finish, not a server that is away.
+    if (!run(QStringLiteral("SELECT to_regclass('lb_schema') IS NOT NULL")).first().first().toBool()) {
+        close();
+        throw UploadFailure{QStringLiteral("商店服务器的数据库还没有建好：请在服务器上运行 shop-server.sh，待上传的记录都保留着"),
+                            true};
+    }
+    const QList<QVariantList> rows = run(QStringLiteral("SELECT version FROM lb_schema"));
+    const int version = rows.size() == 1 ? rows.first().first().toInt() : 0;
+    if (version != kServerSchemaVersion) {
+        close();
+        throw UploadFailure{QStringLiteral("商店服务器的数据库版本是 %1，本程序只认识版本 %2：请先升级收银程序，待上传的记录都保留着")
+                                .arg(version)
+                                .arg(kServerSchemaVersion),
+                            true};
+    }
+}
+
+void ServerConnection::close()
+{
+    if (!QSqlDatabase::contains(name_))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (db.isOpen()) {
+        // Saying goodbye is a call too: a hung server must not keep it.
+        watchdog_.arm(socket(), std::chrono::milliseconds(timings_.callDeadlineMs));
+        db.close();
+        watchdog_.disarm();
+    }
+    open_ = false;
+}
+
+QList<QVariantList> ServerConnection::run(const QString &sql, const QVariantList &values)
+{
+    QList<QVariantList> rows;
+    QString failure;
+    watchdog_.arm(socket(), std::chrono::milliseconds(timings_.callDeadlineMs));
+    {
+        // Made and gone inside the watch: dropping a prepared statement talks to the server.
+        QSqlQuery query(QSqlDatabase::database(name_, false));
+        query.setForwardOnly(true);
+        bool done = values.isEmpty() ? query.exec(sql) : query.prepare(sql);
+        if (done && !values.isEmpty()) {
+            for (const QVariant &value : values)
+                query.addBindValue(value);
+            done = query.exec();
+        }
+        if (!done)
+            failure = query.lastError().text();
+        while (done && query.next()) {
+            QVariantList row;
+            for (int i = 0; i < query.record().count(); ++i)
+                row << query.value(i);
+            rows << row;
+        }
+    }
+    watchdog_.disarm();
+    if (!failure.isEmpty()) {
+        close();
+        throw UploadFailure{QStringLiteral("商店服务器出错：") + failure};
+    }
+    return rows;
+}
+
+} // namespace lb

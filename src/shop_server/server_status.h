@@ -1,0 +1,32 @@
+#pragma once
+
+#include "shop_server/upload_state.h"
+
+#include <QObject>
+#include <QString>
+
+namespace lb {
+
+// The shop server's state as the till's status bar shows it, on the window's thread:
+// the uploader's reports arrive queued from its own thread.
+class ServerStatus : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ServerStatus(QObject *parent = nullptr);
+    QString text() const { return text_; }
+
+    // The text for a state, at the clock's now.
+    static QString textFor(const UploadState &state);
+
+public slots:
+    void setState(const lb::UploadState &state);
+
+signals:
+    void textChanged(const QString &text);
+
+private:
+    QString text_;
+};
+
+} // namespace lb

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace lb {
+
+// How long the uploader waits for the server and between rounds; tests shorten them.
+struct UploadTimings {
+    int connectTimeoutSeconds = 5;   // libpq connect_timeout
+    int statementTimeoutMs = 10000;  // the server's own limit on one statement
+    int callDeadlineMs = 15000;      // the watchdog's: a hung server's call ends here
+    int keepaliveIdleSeconds = 10;
+    int pollMs = 1000;               // between looks at an empty outbox
+    int heartbeatMs = 10000;         // an idle connection is checked this often
+    int backoffFirstMs = 1000;       // after a failure; doubles up to backoffMaxMs
+    int backoffMaxMs = 60000;
+    int batchEntries = 100;          // entries per server transaction
+};
+
+} // namespace lb

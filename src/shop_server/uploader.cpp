@@ -1,0 +1,113 @@
+#include "shop_server/uploader.h"
+
+#include "core/clock.h"
+#include "core/texts.h"
+#include "shop_server/entry_applier.h"
+#include "shop_server/upload_failure.h"
+
+namespace lb {
+namespace {
+
+constexpr int kKeepSentDays = 30;
+constexpr qint64 kPruneEveryMs = 3600 * 1000;
+
+} // namespace
+
+Uploader::Uploader(const ServerSettings &settings, const QString &storePath, const UploadTimings &timings)
+    : settings_(settings), timings_(timings), storePath_(storePath), backoffMs_(timings.backoffFirstMs)
+{
+    next_.setSingleShot(true);
+    connect(&next_, &QTimer::timeout, this, &Uploader::round);
+}
+
+Uploader::~Uploader() = default;
+
+void Uploader::abandon()
+{
+    abandoned_ = true;
+    watchdog_.abandon();
+}
+
+void Uploader::start()
+{
+    outbox_ = std::make_unique<OutboxConnection>(storePath_);
+    server_ = std::make_unique<ServerConnection>(settings_, timings_, watchdog_);
+    next_.start(0);
+}
+
+void Uploader::round()
+{
+    if (abandoned_)
+        return;
+    int waitMs = timings_.pollMs;
+    try {
+        if (!server_->isOpen()) {
+            server_->open();
+            lastHeartbeat_ = QDateTime::currentDateTimeUtc();
+        }
+        const int sent = sendBatch();
+        report(true, QString());
+        backoffMs_ = timings_.backoffFirstMs;
+        // A full batch means more are waiting: catch up without pausing.
+        if (sent == timings_.batchEntries)
+            waitMs = 0;
+    } catch (const UploadFailure &failure) {
+        server_->close();
+        try {
+            report(false, failure.refused ? failure.text : QString());
+        } catch (const UploadFailure &) {
+            // The store cannot be read either: the next round tries both again.
+        }
+        waitMs = backoffMs_;
+        backoffMs_ = qMin(backoffMs_ * 2, timings_.backoffMaxMs);
+    }
+    if (!abandoned_)
+        next_.start(waitMs);
+}
+
+int Uploader::sendBatch()
+{
+    const QString origin = outbox_->origin();
+    if (!origin.isEmpty())
+        pruneNowAndThen();
+    const QList<PendingEntry> pending = origin.isEmpty() ? QList<PendingEntry>() : outbox_->pending(timings_.batchEntries);
+    if (pending.isEmpty()) {
+        // An idle connection is still checked now and then, so that the status tells
+        // the truth about a server that went away.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        if (lastHeartbeat_.msecsTo(now) >= timings_.heartbeatMs) {
+            server_->checkSchema();
+            lastHeartbeat_ = now;
+        }
+        return 0;
+    }
+    QList<ServerEntry> entries;
+    QList<qint64> ids;
+    for (const PendingEntry &entry : pending) {
+        entries << parseServerEntry(entry.id, entry.payload);
+        ids << entry.id;
+    }
+    server_->run(QStringLiteral("BEGIN"));
+    applyEntries(*server_, settings_.till, origin, entries);
+    server_->run(QStringLiteral("COMMIT"));
+    lastHeartbeat_ = QDateTime::currentDateTimeUtc();
+    outbox_->markSent(ids, timeText(Clock::now()));
+    return int(pending.size());
+}
+
+void Uploader::pruneNowAndThen()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (lastPrune_.isValid() && lastPrune_.msecsTo(now) < kPruneEveryMs)
+        return;
+    outbox_->pruneSentBefore(timeText(Clock::now().addDays(-kKeepSentDays)));
+    lastPrune_ = now;
+}
+
+void Uploader::report(bool connected, const QString &refusal)
+{
+    const OutboxFigures figures = outbox_->origin().isEmpty() ? OutboxFigures() : outbox_->figures();
+    emit stateChanged(UploadState{connected, figures.pending, figures.oldestMade, refusal});
+}
+
+} // namespace lb

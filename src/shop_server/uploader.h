@@ -1,0 +1,55 @@
+#pragma once
+
+#include "shop_server/outbox_connection.h"
+#include "shop_server/server_connection.h"
+#include "shop_server/upload_state.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+
+namespace lb {
+
+// Sends the till's pending outbox entries to the shop server, in id order, on the thread
+// it lives on: a batch per server transaction, marked sent only after the COMMIT
+// returned, so that a round cut short anywhere is resent and applied once. After a
+// failure it waits 1 s, doubling up to a minute, and connects again.
+class Uploader : public QObject {
+    Q_OBJECT
+
+public:
+    Uploader(const ServerSettings &settings, const QString &storePath, const UploadTimings &timings);
+    ~Uploader() override;
+
+    // From any thread: the call under way ends and no round starts again.
+    // The connections close on the uploader's thread, as it is deleted there.
+    void abandon();
+
+public slots:
+    void start();
+
+signals:
+    void stateChanged(const lb::UploadState &state);
+
+private:
+    void round();
+    // One batch; the number of entries it sent.
+    int sendBatch();
+    void pruneNowAndThen();
+    void report(bool connected, const QString &refusal);
+
+    ServerSettings settings_;
+    UploadTimings timings_;
+    QString storePath_;
+    CallWatchdog watchdog_;
+    // Made on the uploader's thread, which their database connections belong to.
+    std::unique_ptr<OutboxConnection> outbox_;
+    std::unique_ptr<ServerConnection> server_;
+    QTimer next_{this};
+    int backoffMs_;
+    QDateTime lastHeartbeat_;
+    QDateTime lastPrune_;
+    std::atomic_bool abandoned_{false};
+};
+
+} // namespace lb

@@ -1,0 +1,83 @@
+#include "support/outbox_stand_in.h"
+#include "support/pg_server.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_store.h"
+
+#include "app/program_windows.h"
+#include "shop_server/shop_server_link.h"
+#include "till/till_window.h"
+
+#include <QLabel>
+#include <QSettings>
+#include <QtTest>
+
+using namespace lbtest;
+
+namespace {
+
+void writeServerSection(const QString &home, int till)
+{
+    const QString path = QDir(home).filePath(QStringLiteral("install.ini"));
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("server/host"), QStringLiteral("127.0.0.1"));
+        ini.setValue(QStringLiteral("server/port"), PgServer::freePort());
+        ini.setValue(QStringLiteral("server/database"), QStringLiteral("shop"));
+        ini.setValue(QStringLiteral("server/user"), QStringLiteral("till"));
+        ini.setValue(QStringLiteral("server/password"), QStringLiteral("secret"));
+        ini.setValue(QStringLiteral("server/till"), till);
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace
+
+class TillStatusTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void withoutAServerSectionTheTillIsAsAlways()
+    {
+        TempStore home;
+        ScriptedDialogs boxes;
+        lb::ProgramWindows windows;
+        QVERIFY(!windows.shopServer);
+        QVERIFY(windows.till->findChild<QLabel *>(QStringLiteral("serverStatus"))->isHidden());
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void theStatusBarTellsTheUnreachableServerAndWhatWaits()
+    {
+        TempStore home;
+        createOutboxTables();
+        queueEntry(saleEntry(QStringLiteral("XS1"), {{"A", "1", "3"}}));
+        queueEntry(saleEntry(QStringLiteral("XS2"), {{"A", "1", "3"}}));
+        writeServerSection(home.home(), 1);
+        ScriptedDialogs boxes;
+        {
+            lb::ProgramWindows windows;
+            QVERIFY(windows.shopServer);
+            windows.till->show();
+            auto *status = windows.till->findChild<QLabel *>(QStringLiteral("serverStatus"));
+            QVERIFY(status->isVisible());
+            QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("服务器：未连接，待上传 2 笔"), 20000);
+            // Closing the program stops the uploader and joins its thread.
+            QVERIFY(windows.shopServer->stop());
+        }
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(pendingEntries(), 2);
+    }
+
+    void aTillNumberOutOfRangeIsToldAndTheTillSellsAlone()
+    {
+        TempStore home;
+        writeServerSection(home.home(), 100);
+        ScriptedDialogs boxes;
+        lb::ProgramWindows windows;
+        QVERIFY(!windows.shopServer);
+        QCOMPARE(boxes.shown, QStringList{QStringLiteral("install.ini 的 [server] till 必须是 1 到 99 之间的收银机号")});
+    }
+};
+
+QTEST_MAIN(TillStatusTest)
+#include "tst_till_status.moc"
