@@ -2,7 +2,7 @@
 // second (sales of 10 lines) and the catch-up of 10,000 sales queued while the server
 // was away.
 //   bench_upload [queued sales ...]   (default: 2000 10000)
-#include "support/outbox_stand_in.h"
+#include "support/outbox_entries.h"
 #include "support/pg_server.h"
 #include "support/temp_store.h"
 
@@ -35,7 +35,7 @@ double uploadSeconds(lbtest::PgServer &server, int sales)
 {
     const lb::ServerSettings settings = server.createShopDatabase(QStringLiteral("bench"));
     lbtest::TempStore store;
-    lbtest::createOutboxTables();
+    lbtest::setOutboxOrigin();
     queueSales(sales);
     QElapsedTimer timer;
     timer.start();

@@ -11,7 +11,6 @@
 #include "reports/reports_window.h"
 #include "settings/help_window.h"
 #include "settings/settings_window.h"
-#include "shop_server/server_settings_stand_in.h"
 #include "shop_server/shop_server_link.h"
 #include "stock/stock_window.h"
 #include "suppliers/supplier_window.h"
@@ -34,7 +33,6 @@ ProgramWindows::ProgramWindows()
       newProduct(std::make_unique<NewProductDialog>(SaleInProgress{
           [this] { return till->sale().number(); }, [this] { till->sale().reload(true); }}))
 {
-    enableOutboxFromSettings();
     stock->setSupplierWindow(suppliers.get());
 
     TillWindows windows;
@@ -50,14 +48,14 @@ ProgramWindows::ProgramWindows()
     QObject::connect(settings.get(), &SettingsWindow::devicePortsChanged, till.get(), &TillWindow::setDevicePorts);
 
     // A [server] section starts the uploader; a wrong one is told and the till sells on alone.
-    runAction([this] {
-        if (const std::optional<ServerSettings> server = readServerSettingsStandIn()) {
+    if (const std::optional<ServerSettings> server = enableOutboxFromSettings()) {
+        runAction([&] {
             shopServer = std::make_unique<ShopServerLink>(*server, storeFilePath());
             till->showServerStatus(shopServer->status()->text());
             QObject::connect(shopServer->status(), &ServerStatus::textChanged, till.get(), &TillWindow::showServerStatus);
             shopServer->start();
-        }
-    });
+        });
+    }
 
     QObject::connect(login.get(), &LoginWindow::loggedIn, till.get(), [this](const QString &role) {
         till->applyRole(role);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shop_server/call_watchdog.h"
-#include "shop_server/server_settings_stand_in.h"
+#include "core/server_settings.h"
 #include "shop_server/upload_timings.h"
 
 #include <QList>

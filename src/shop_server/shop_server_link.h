@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shop_server/server_settings_stand_in.h"
+#include "core/server_settings.h"
 #include "shop_server/server_status.h"
 #include "shop_server/upload_timings.h"
 

@@ -2,13 +2,14 @@
 // into its own store, and runs the shop server uploader beside.
 //   shop_server_till_helper HOME TILL HOST PORT DATABASE sell|drain
 // sell: posts sales until killed; drain: posts nothing, ends once every entry is sent.
-#include "support/outbox_stand_in.h"
+#include "support/outbox_entries.h"
 #include "support/scripted_dialogs.h"
 
 #include "checkout/sale_posting.h"
 #include "core/session.h"
 #include "shop_server/shop_server_link.h"
 #include "store/config_file.h"
+#include "store/outbox.h"
 #include "store/store.h"
 #include "till/item_entry.h"
 #include "till/sale.h"
@@ -22,37 +23,12 @@
 
 namespace {
 
-// STAND-IN until the outbox branch is merged, when the sale posting queues its own
-// entry: a trigger of this connection writes the sale's entry in the posting's own
-// transaction, as the posting will, with the values' stored texts.
-void queueSaleEntriesByTrigger()
-{
-    lb::Store::run(QStringLiteral(R"(CREATE TEMP TRIGGER IF NOT EXISTS sale_entry AFTER INSERT ON main.posxsd BEGIN
-  INSERT INTO outbox (kind, made, payload) VALUES ('sale', NEW.xsrq, json_object('kind', 'sale',
-    'rows', json_object(
-      'posxsd', json_array(json_object('id', NEW.id, 'xsrq', NEW.xsrq, 'czy', NEW.czy,
-        'yfje', CAST(NEW.yfje AS TEXT), 'sfje', CAST(NEW.sfje AS TEXT), 'yhje', CAST(NEW.yhje AS TEXT),
-        'xj', CAST(NEW.xj AS TEXT), 'xyk', CAST(NEW.xyk AS TEXT), 'czk', CAST(NEW.czk AS TEXT),
-        'cbje', CAST(NEW.cbje AS TEXT), 'zffs', CAST(NEW.zffs AS TEXT), 'djj', CAST(NEW.djj AS TEXT),
-        'hy', NEW.hy, 'hymc', NEW.hymc)),
-      'lsxssp', json((SELECT json_group_array(json(line)) FROM (SELECT json_object('xsid', xsid, 'spid', spid,
-        'spmc', spmc, 'lbid', CAST(lbid AS TEXT), 'dj', CAST(dj AS TEXT), 'dzl', CAST(dzl AS TEXT),
-        'zje', CAST(zje AS TEXT), 'sl', CAST(sl AS TEXT), 'zhje', CAST(zhje AS TEXT), 'czy', czy,
-        'cbj', CAST(cbj AS TEXT), 'xsrq', xsrq) AS line FROM main.lsxssp WHERE xsid = NEW.id ORDER BY rowid)))),
-    'effects', json((SELECT json_group_array(json_object('table', 'spxx', 'key', spid,
-        'add', json_object('kc', CAST(-sl AS TEXT)))) FROM main.lsxssp WHERE xsid = NEW.id))));
-END)"));
-}
-
 // The shop's products, alike in every till's store.
 void prepareStore()
 {
     for (int i = 0; i < 20; ++i)
         lb::Store::run(QStringLiteral("INSERT OR IGNORE INTO spxx (id, spmc, lbid, dw, sj, cbj, kc) VALUES (?, ?, 1, '个', ?, 0, 0)"),
                        {QStringLiteral("P%1").arg(i), QStringLiteral("商品%1").arg(i), QStringLiteral("%1.%2").arg(1 + i).arg(i % 10)});
-    if (lb::Store::scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'outbox'")).toInt() == 0)
-        lbtest::createOutboxTables(QStringLiteral("%1").arg(QCoreApplication::arguments().at(2).toInt(), 32, 10, QChar(u'0')));
-    queueSaleEntriesByTrigger();
     // A sale cut short by a kill is started again.
     lb::Store::run(QStringLiteral("DELETE FROM posxssp WHERE czy = ?"), {lb::session().currentOperator});
 }
@@ -80,6 +56,7 @@ int main(int argc, char *argv[])
     }
     lb::session().currentOperator = QStringLiteral("收银员");
     prepareStore();
+    lb::setOutboxEnabled(true);
 
     lb::ServerSettings settings;
     settings.till = args.at(2).toInt();

@@ -1,4 +1,5 @@
-#include "support/outbox_stand_in.h"
+#include "store/outbox.h"
+#include "support/outbox_entries.h"
 #include "support/pg_server.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_store.h"
@@ -49,7 +50,7 @@ private slots:
     void theStatusBarTellsTheUnreachableServerAndWhatWaits()
     {
         TempStore home;
-        createOutboxTables();
+        setOutboxOrigin();
         queueEntry(saleEntry(QStringLiteral("XS1"), {{"A", "1", "3"}}));
         queueEntry(saleEntry(QStringLiteral("XS2"), {{"A", "1", "3"}}));
         writeServerSection(home.home(), 1);
@@ -75,7 +76,11 @@ private slots:
         ScriptedDialogs boxes;
         lb::ProgramWindows windows;
         QVERIFY(!windows.shopServer);
-        QCOMPARE(boxes.shown, QStringList{QStringLiteral("install.ini 的 [server] till 必须是 1 到 99 之间的收银机号")});
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY2(boxes.shown.first().contains(QStringLiteral("till（收银台号）必须是 1 到 99 的整数")),
+                 qPrintable(boxes.shown.first()));
+        // The till still queues its postings for the server, to be sent once the settings are put right.
+        QVERIFY(lb::outboxEnabled());
     }
 };
 

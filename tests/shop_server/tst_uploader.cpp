@@ -1,4 +1,4 @@
-#include "support/outbox_stand_in.h"
+#include "support/outbox_entries.h"
 #include "support/pg_server.h"
 #include "support/temp_store.h"
 
@@ -60,7 +60,7 @@ private slots:
         server_.restart();
         settings_ = server_.createShopDatabase();
         store_ = std::make_unique<TempStore>();
-        createOutboxTables();
+        setOutboxOrigin();
     }
 
     void cleanup() { store_.reset(); }
@@ -130,7 +130,7 @@ private slots:
         auto link = startLink();
         QTRY_COMPARE_WITH_TIMEOUT(pendingEntries(), 0, kWaitMs);
         QVERIFY(link->stop());
-        createOutboxTables(QStringLiteral("ffffffffffffffffffffffffffffffff"));
+        setOutboxOrigin(QStringLiteral("ffffffffffffffffffffffffffffffff"));
         TempStore::exec(QStringLiteral("UPDATE outbox SET sent = NULL"));
         link = startLink();
         QTRY_COMPARE_WITH_TIMEOUT(pendingEntries(), 0, kWaitMs);

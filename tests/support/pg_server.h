@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <initializer_list>
 
-#include "shop_server/server_settings_stand_in.h"
+#include "core/server_settings.h"
 
 namespace lbtest {
 

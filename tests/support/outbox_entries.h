@@ -1,8 +1,7 @@
 #pragma once
 
-// STAND-IN until the outbox branch is merged: the outbox tables exactly as the till's
-// store will hold them, and entries written straight into them, so that the uploader is
-// tested against what the postings will queue.
+// Entries written straight into a store's outbox, shaped as the postings queue them, so
+// that the uploader is tested on chosen payloads (unknown columns, old entries, resends).
 
 #include "core/decimal.h"
 
@@ -12,8 +11,8 @@
 
 namespace lbtest {
 
-// Creates outbox, its pending index and outbox_origin with an origin, on the store.
-void createOutboxTables(const QString &origin = QStringLiteral("0123456789abcdef0123456789abcdef"));
+// Gives the store a known origin in place of its random one.
+void setOutboxOrigin(const QString &origin = QStringLiteral("0123456789abcdef0123456789abcdef"));
 void queueEntry(const QJsonObject &payload, const QString &made = QString());
 qint64 pendingEntries();
 

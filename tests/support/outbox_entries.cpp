@@ -1,4 +1,4 @@
-#include "support/outbox_stand_in.h"
+#include "support/outbox_entries.h"
 
 #include "core/clock.h"
 #include "core/texts.h"
@@ -9,15 +9,9 @@
 
 namespace lbtest {
 
-void createOutboxTables(const QString &origin)
+void setOutboxOrigin(const QString &origin)
 {
-    TempStore::exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL,"
-        " made TEXT NOT NULL, payload TEXT NOT NULL, sent TEXT)"));
-    TempStore::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS outbox_pending ON outbox (id) WHERE sent IS NULL"));
-    TempStore::exec(QStringLiteral("CREATE TABLE IF NOT EXISTS outbox_origin (origin TEXT NOT NULL)"));
-    TempStore::exec(QStringLiteral("DELETE FROM outbox_origin"));
-    TempStore::exec(QStringLiteral("INSERT INTO outbox_origin (origin) VALUES (?)"), {origin});
+    TempStore::exec(QStringLiteral("UPDATE outbox_origin SET origin = ?"), {origin});
 }
 
 void queueEntry(const QJsonObject &payload, const QString &made)
