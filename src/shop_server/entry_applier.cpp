@@ -41,10 +41,10 @@ void insertRows(ServerConnection &server, const QString &head, const QString &ta
     }
 }
 
-QSet<qint64> recordApplied(ServerConnection &server, int till, const QString &origin, const QList<ServerEntry> &entries)
+QSet<qint64> recordApplied(ServerConnection &server, int till, const QString &origin, const QList<ReceivedEntry> &entries)
 {
     QList<QVariantList> keys;
-    for (const ServerEntry &entry : entries)
+    for (const ReceivedEntry &entry : entries)
         keys << QVariantList{till, origin, entry.id};
     QSet<qint64> inserted;
     const int perStatement = kMaxValuesPerStatement / 3;
@@ -65,11 +65,11 @@ QSet<qint64> recordApplied(ServerConnection &server, int till, const QString &or
     return inserted;
 }
 
-void insertRecords(ServerConnection &server, int till, const QString &origin, const QList<const ServerEntry *> &entries)
+void insertRecords(ServerConnection &server, int till, const QString &origin, const QList<const ReceivedEntry *> &entries)
 {
     for (const ServerTable &table : serverRecordTables()) {
         QList<QVariantList> rows;
-        for (const ServerEntry *entry : entries)
+        for (const ReceivedEntry *entry : entries)
             for (const EntryRow &row : entry->rows) {
                 if (row.table != table.name)
                     continue;
@@ -92,11 +92,11 @@ struct KeyEffects {
     QVariantMap set;
 };
 
-void applyEffects(ServerConnection &server, const QList<const ServerEntry *> &entries)
+void applyEffects(ServerConnection &server, const QList<const ReceivedEntry *> &entries)
 {
     for (const ServerTable &table : serverFigureTables()) {
         std::map<QString, KeyEffects> byKey;
-        for (const ServerEntry *entry : entries)
+        for (const ReceivedEntry *entry : entries)
             for (const EntryEffect &effect : entry->effects) {
                 if (effect.table != table.name)
                     continue;
@@ -135,11 +135,11 @@ void applyEffects(ServerConnection &server, const QList<const ServerEntry *> &en
 
 } // namespace
 
-void applyEntries(ServerConnection &server, int till, const QString &origin, const QList<ServerEntry> &entries)
+void applyEntries(ServerConnection &server, int till, const QString &origin, const QList<ReceivedEntry> &entries)
 {
     const QSet<qint64> inserted = recordApplied(server, till, origin, entries);
-    QList<const ServerEntry *> fresh;
-    for (const ServerEntry &entry : entries)
+    QList<const ReceivedEntry *> fresh;
+    for (const ReceivedEntry &entry : entries)
         if (inserted.contains(entry.id))
             fresh << &entry;
     insertRecords(server, till, origin, fresh);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shop_server/server_entry.h"
+#include "shop_server/received_entry.h"
 
 #include <QList>
 #include <QString>
@@ -13,6 +13,6 @@ class ServerConnection;
 // each is recorded in lb_applied first, and only the entries that were not there yet
 // bring their rows and their effects. A few statements per batch, not per row, so that
 // a till catching up after a day away is done in minutes.
-void applyEntries(ServerConnection &server, int till, const QString &origin, const QList<ServerEntry> &entries);
+void applyEntries(ServerConnection &server, int till, const QString &origin, const QList<ReceivedEntry> &entries);
 
 } // namespace lb

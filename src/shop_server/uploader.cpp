@@ -81,10 +81,10 @@ int Uploader::sendBatch()
         }
         return 0;
     }
-    QList<ServerEntry> entries;
+    QList<ReceivedEntry> entries;
     QList<qint64> ids;
     for (const PendingEntry &entry : pending) {
-        entries << parseServerEntry(entry.id, entry.payload);
+        entries << parseReceivedEntry(entry.id, entry.payload);
         ids << entry.id;
     }
     server_->run(QStringLiteral("BEGIN"));

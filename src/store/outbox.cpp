@@ -5,7 +5,6 @@
 #include "store/prepared_query.h"
 #include "store/store.h"
 
-#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 
@@ -34,15 +33,12 @@ bool outboxEnabled()
     return enabled;
 }
 
-void queueServerEntry(const QString &kind, const QJsonObject &payload)
+void queueServerEntry(const QString &kind, const QByteArray &payload)
 {
     if (!enabled)
         return;
-    QJsonObject entry = payload;
-    entry.insert(QStringLiteral("kind"), kind);
     PreparedQuery::run(QStringLiteral("INSERT INTO outbox (kind, made, payload) VALUES (?, ?, ?)"),
-                       {kind, timeText(Clock::now()),
-                        QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact))});
+                       {kind, timeText(Clock::now()), QString::fromUtf8(payload)});
 }
 
 QString outboxOrigin()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -14,8 +13,9 @@ namespace lb {
 // Set once at start by app/ when a [server] section exists; tests set it directly.
 void setOutboxEnabled(bool enabled);
 bool outboxEnabled();
-// Inside the caller's open Transaction: one entry; does nothing when not enabled.
-void queueServerEntry(const QString &kind, const QJsonObject &payload);
+// Inside the caller's open Transaction: one entry (its payload as JSON text, `kind`
+// inside it too); does nothing when not enabled.
+void queueServerEntry(const QString &kind, const QByteArray &payload);
 QString outboxOrigin();   // on the store's connection
 
 // The store's origin made when missing, inside prepareStore's transaction.

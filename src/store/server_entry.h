@@ -2,9 +2,8 @@
 
 #include "core/decimal.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QMap>
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -34,10 +33,12 @@ public:
     void queue() const;
 
 private:
+    // Written as JSON text while the posting runs: a 50-line sale's entry built as a
+    // tree of JSON objects cost as much as a fifth of the whole posting.
     QString kind_;
     bool gathering_;
-    QMap<QString, QJsonArray> rows_;
-    QJsonArray effects_;
+    QList<std::pair<QString, QByteArray>> rows_; // each table's rows: "{...},{...}"
+    QByteArray effects_;                        // "{...},{...}"
 };
 
 } // namespace lb

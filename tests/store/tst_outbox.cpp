@@ -46,10 +46,11 @@ struct Writer {
 
 void sell()
 {
-    // Amounts of the kind binary fractions get wrong: 0.1 + 0.2468, a weight of 3 decimals.
+    // Amounts of the kind binary fractions get wrong: 0.1 + 0.2468, a weight of 3 decimals;
+    // a name with what JSON text must escape (quote, backslash, control characters).
     TempStore::exec(QStringLiteral("INSERT INTO posxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, jf)"
                                    " VALUES ('', '6901', '可乐', 3, 0.1, 1, 0.1, 1, 0.1, ?, 0.07, 1),"
-                                   " ('', '6902', '散装米', 3, 0.2, 1, 0.2, 1.234, 0.2468, ?, NULL, 1)"),
+                                   " ('', '6902', '散装\"米\\' || char(10, 9, 1) || '末', 3, 0.2, 1, 0.2, 1.234, 0.2468, ?, NULL, 1)"),
                     {kOperator, kOperator});
     lb::Sale sale;
     sale.reload(true);
@@ -68,7 +69,7 @@ void receiveStock(const QString &type)
 {
     TempStore::exec(QStringLiteral("INSERT INTO jhsp2 (spid, spmc, lbid, ggxh, dw, sj, dj, sl, zje, ghs, czy, jhrq)"
                                    " VALUES ('6901', '可乐', 3, NULL, '瓶', 0.1, 0.2, 0.3, 0.06, '', ?, ''),"
-                                   " ('6902', '散装米', 3, '', '千克', 0.2, 0.1, 1.234, 0.1234, '', ?, '')"),
+                                   " ('6902', '散装\"米\\' || char(10, 9, 1) || '末', 3, '', '千克', 0.2, 0.1, 1.234, 0.1234, '', ?, '')"),
                     {kOperator, kOperator});
     lb::postStockDocument({type, QStringLiteral("供应商甲"), QStringLiteral("0.3"), QStringLiteral("0.1"),
                            QStringLiteral(" 备注 ")});

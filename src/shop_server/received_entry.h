@@ -26,7 +26,7 @@ struct EntryEffect {
     QVariantMap set;
 };
 
-struct ServerEntry {
+struct ReceivedEntry {
     qint64 id = 0;
     QList<EntryRow> rows;
     QList<EntryEffect> effects;
@@ -35,6 +35,6 @@ struct ServerEntry {
 // Reads an outbox payload, checking every table and column against the server's own
 // list and every figure to add as an exact number. Throws UploadFailure (refused) with
 // a Chinese text naming the entry when the payload does not fit.
-ServerEntry parseServerEntry(qint64 id, const QByteArray &payload);
+ReceivedEntry parseReceivedEntry(qint64 id, const QByteArray &payload);
 
 } // namespace lb

@@ -1,4 +1,4 @@
-#include "shop_server/server_entry.h"
+#include "shop_server/received_entry.h"
 
 #include "shop_server/server_tables.h"
 #include "shop_server/upload_failure.h"
@@ -55,13 +55,13 @@ EntryEffect readEffect(qint64 id, const QJsonObject &object)
 
 } // namespace
 
-ServerEntry parseServerEntry(qint64 id, const QByteArray &payload)
+ReceivedEntry parseReceivedEntry(qint64 id, const QByteArray &payload)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(payload, &error);
     if (!document.isObject())
         refuse(id, error.errorString());
-    ServerEntry entry;
+    ReceivedEntry entry;
     entry.id = id;
     const QJsonObject rows = document.object().value(QStringLiteral("rows")).toObject();
     for (auto it = rows.begin(); it != rows.end(); ++it)
