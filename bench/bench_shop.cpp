@@ -1,11 +1,14 @@
 // The till's figures on shop-scale stores, each beside a hand-written sqlite3 program
-// doing the same store work on the same file in the same run.
+// doing the same store work on the same file in the same run; the scan and the posting
+// again for a till of a shop server (a throwaway local PostgreSQL) that is up, stopped
+// and hung.
 //   bench_shop [--only PATTERN] [product count ...]   (default: 50000 1000000)
 // --only runs the figures whose name matches the regular expression PATTERN.
 #include "support/failing_dialogs.h"
 #include "support/bare_till.h"
 #include "support/figure_table.h"
 #include "support/shop_store.h"
+#include "support/pg_server.h"
 
 #include "catalogue/catalogue_sync.h"
 #include "checkout/sale_posting.h"
@@ -14,6 +17,7 @@
 #include "core/session.h"
 #include "core/texts.h"
 #include "devices/customer_display.h"
+#include "shop_server/shop_server_link.h"
 #include "shift/shift_totals.h"
 #include "store/config_file.h"
 #include "store/outbox.h"
@@ -27,6 +31,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <memory>
 #include <random>
 
 using namespace lbbench;
@@ -53,7 +58,54 @@ private:
 
 constexpr int kLinesPerSale = 50;
 
-void benchShop(int products, const QString &only)
+// The shop server as a till meets it: none (the standalone till), or one that answers,
+// is stopped or hangs while the till sells and its uploader keeps trying.
+enum class Server { None, Up, Stopped, Hung };
+
+// Puts the server in the given state for as long as it lives: the outbox on and the
+// uploader running against it, or the standalone till.
+class ServerState {
+public:
+    ServerState(Server state, lbtest::PgServer &server, const QString &storePath) : server_(server), state_(state)
+    {
+        lb::setOutboxEnabled(state != Server::None);
+        if (state == Server::None)
+            return;
+        link_ = std::make_unique<lb::ShopServerLink>(server.createShopDatabase(QStringLiteral("bench")), storePath);
+        link_->start();
+        if (state == Server::Stopped)
+            server.stop();
+        if (state == Server::Hung)
+            server.pause();
+    }
+    ~ServerState()
+    {
+        if (state_ == Server::Hung)
+            server_.resume();
+        if (state_ == Server::Stopped)
+            server_.restart();
+        if (link_)
+            link_->stop();
+        lb::setOutboxEnabled(false);
+    }
+    static QString name(Server state)
+    {
+        switch (state) {
+        case Server::None: return {};
+        case Server::Up: return QStringLiteral(" (shop server up)");
+        case Server::Stopped: return QStringLiteral(" (shop server stopped)");
+        case Server::Hung: return QStringLiteral(" (shop server hung)");
+        }
+        return {};
+    }
+
+private:
+    lbtest::PgServer &server_;
+    Server state_;
+    std::unique_ptr<lb::ShopServerLink> link_;
+};
+
+void benchShop(int products, const QString &only, lbtest::PgServer &server)
 {
     const ShopScale scale = ShopScale::forProducts(products);
     const QString home = shopCacheFolder() + QStringLiteral("/work-%1").arg(QCoreApplication::applicationPid());
@@ -126,18 +178,16 @@ void benchShop(int products, const QString &only)
                    [&] { if (programLines >= kLinesPerSale) { emptyProgramSale(); programLines = 0; } },
                    [&] { if (bareLines >= kLinesPerSale) { bare.emptySale(); bareLines = 0; } }});
     };
-    scanFigure(QStringLiteral("scan -> line (display port \"无\")"), QStringLiteral("无"));
     scanFigure(QStringLiteral("scan -> line (display port cannot be opened)"), home + QStringLiteral("/no-display"));
 
     displayPort = QStringLiteral("无");
     lb::PostingAmounts amounts;
-    // The till of a shop server queues an entry with each sale: the same posting with
-    // the outbox on, in the same run.
-    for (const bool queueing : {false, true}) {
-        lb::setOutboxEnabled(queueing);
-        table.run({QStringLiteral("posting a %1-line sale%2")
-                       .arg(kLinesPerSale)
-                       .arg(queueing ? QStringLiteral(" (outbox on)") : QString()),
+    // A till of a shop server queues an entry with each sale, and its uploader reads and
+    // marks the same store: neither the queue nor the server's state may slow the till.
+    for (const Server state : {Server::None, Server::Up, Server::Stopped, Server::Hung}) {
+        const ServerState serverState(state, server, storePath);
+        scanFigure(QStringLiteral("scan -> line (display port \"无\")") + ServerState::name(state), QStringLiteral("无"));
+        table.run({QStringLiteral("posting a %1-line sale%2").arg(kLinesPerSale).arg(ServerState::name(state)),
                    [&] { lb::postSale(sale, amounts); },
                    [&] { bare.post(); },
                    [&] {
@@ -151,8 +201,9 @@ void benchShop(int products, const QString &only)
                        bare.emptySale();
                        bare.fillSale(scanner.next(kLinesPerSale));
                    }});
+        emptyProgramSale();
+        programLines = 0;
     }
-    lb::setOutboxEnabled(false);
 
     lb::Store::close();
     QDir(home).removeRecursively();
@@ -175,9 +226,14 @@ int main(int argc, char *argv[])
     }
     if (sizes.empty())
         sizes = {50000, 1000000};
+    lbtest::PgServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "bench_shop: the shop server: %s\n", qPrintable(server.error()));
+        return 1;
+    }
     try {
         for (int products : sizes)
-            benchShop(products, only);
+            benchShop(products, only, server);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_shop: %s\n", e.what());
         return 1;

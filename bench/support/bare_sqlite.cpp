@@ -21,6 +21,9 @@ BareDb::BareDb(const std::string &path)
         sqlite3_close(db_);
         throw std::runtime_error(path + ": " + error);
     }
+    // As Qt's SQLite driver does for the program: wait for another connection's write
+    // (the shop server uploader marking entries sent) rather than fail.
+    sqlite3_busy_timeout(db_, 5000);
 }
 
 BareDb::~BareDb()
