@@ -1,11 +1,38 @@
 #include "import/xls_rows.h"
 
 #include "core/action_error.h"
+#include "import/sheet_dates.h"
 
+#include <QCalendar>
+#include <QDate>
 #include <QFile>
+#include <QTime>
 #include <freexl.h>
 
 namespace lb {
+namespace {
+
+// libfreexl writes a date cell's day as if every fourth year were a leap year, right
+// for Excel's 1900 but not for 2100 and later centuries; read as a day of the Julian
+// calendar (that same rule) its text gives back the serial, in the 1900 date system
+// whichever the workbook uses, written then as an .xlsx's date cells are.
+QString dateCellText(const QString &text)
+{
+    static const QCalendar julian(QCalendar::System::Julian);
+    static const qint64 dayZero = QDate(1899, 12, 31, julian).toJulianDay();
+    const QStringList numbers = text.left(10).split(u'-');
+    const QDate day = numbers.size() == 3
+                          ? QDate(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), julian)
+                          : QDate();
+    const QTime time = text.size() > 10 ? QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
+    if (!day.isValid() || !time.isValid())
+        return text;
+    const double serial = double(day.toJulianDay() - dayZero) + time.msecsSinceStartOfDay() / 86400000.0;
+    const QString dateText = sheetDateText(serial, false);
+    return dateText.isEmpty() ? text : dateText;
+}
+
+} // namespace
 
 XlsRows::XlsRows(const QString &path)
 {
@@ -45,10 +72,12 @@ bool XlsRows::next(FileRow &row)
                 case FREEXL_CELL_DOUBLE:
                     text = sheetNumberText(cell.value.double_value);
                     break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
                 case FREEXL_CELL_DATE:
                 case FREEXL_CELL_DATETIME:
+                    text = dateCellText(QString::fromUtf8(cell.value.text_value));
+                    break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
                 case FREEXL_CELL_TIME:
                     text = QString::fromUtf8(cell.value.text_value);
                     break;

@@ -1,8 +1,10 @@
 #include "import/xlsx_rows.h"
 
 #include "core/action_error.h"
+#include "import/sheet_dates.h"
 
 #include <QFile>
+#include <QHash>
 #include <zip.h>
 
 namespace lb {
@@ -27,6 +29,12 @@ int columnOf(QStringView reference)
         letters = true;
     }
     return letters ? column - 1 : -1;
+}
+
+// A relationship's target as the member's name in the container.
+QString partName(const QString &target)
+{
+    return target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
 }
 
 // A row this wide is not a shop's list but damage; the column letters allow 16384.
@@ -134,7 +142,9 @@ XlsxRows::XlsxRows(const QString &path)
         throw damaged();
     }
     readSharedStrings();
-    sheet_ = std::make_unique<ZippedXml>(archive_, firstSheetName(), true);
+    const Parts parts = readWorkbook();
+    readStyles(parts.styles);
+    sheet_ = std::make_unique<ZippedXml>(archive_, parts.sheet, true);
 }
 
 XlsxRows::~XlsxRows()
@@ -144,27 +154,64 @@ XlsxRows::~XlsxRows()
         zip_discard(archive_);
 }
 
-// The first sheet as the workbook lists it, through the workbook's relationships.
-QString XlsxRows::firstSheetName()
+// The first sheet as the workbook lists it and the styles, through the workbook's
+// relationships; the workbook also says which date system its serials count in.
+XlsxRows::Parts XlsxRows::readWorkbook()
 {
     QString id;
     {
         ZippedXml workbook(archive_, QStringLiteral("xl/workbook.xml"), true);
-        for (auto token = workbook.next(); token != QXmlStreamReader::Invalid && id.isEmpty(); token = workbook.next())
-            if (token == QXmlStreamReader::StartElement && workbook.reader().name() == u"sheet")
-                for (const QXmlStreamAttribute &a : workbook.reader().attributes())
-                    if (a.name() == u"id")
-                        id = a.value().toString();
+        for (auto token = workbook.next(); token != QXmlStreamReader::Invalid && id.isEmpty(); token = workbook.next()) {
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const QXmlStreamAttributes a = workbook.reader().attributes();
+            if (workbook.reader().name() == u"workbookPr") {
+                const QStringView date1904 = a.value(QLatin1String("date1904"));
+                date1904_ = date1904 == u"1" || date1904 == u"true";
+            } else if (workbook.reader().name() == u"sheet") {
+                for (const QXmlStreamAttribute &attribute : a)
+                    if (attribute.name() == u"id")
+                        id = attribute.value().toString();
+            }
+        }
     }
+    Parts parts{QStringLiteral("xl/worksheets/sheet1.xml"), QStringLiteral("xl/styles.xml")};
     ZippedXml relations(archive_, QStringLiteral("xl/_rels/workbook.xml.rels"), false);
     for (auto token = relations.next(); token != QXmlStreamReader::Invalid; token = relations.next()) {
-        const QXmlStreamAttributes a = relations.reader().attributes();
-        if (token != QXmlStreamReader::StartElement || a.value(QLatin1String("Id")) != id)
+        if (token != QXmlStreamReader::StartElement)
             continue;
-        const QString target = a.value(QLatin1String("Target")).toString();
-        return target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+        const QXmlStreamAttributes a = relations.reader().attributes();
+        const QString target = partName(a.value(QLatin1String("Target")).toString());
+        if (a.value(QLatin1String("Id")) == id)
+            parts.sheet = target;
+        else if (a.value(QLatin1String("Type")).endsWith(u"/styles"))
+            parts.styles = target;
     }
-    return QStringLiteral("xl/worksheets/sheet1.xml");
+    return parts;
+}
+
+// Which cell styles show dates: the number formats the file defines, then the cell
+// styles (cellXfs) in order, each naming its format by id.
+void XlsxRows::readStyles(const QString &name)
+{
+    ZippedXml styles(archive_, name, false);
+    QXmlStreamReader &xml = styles.reader();
+    QHash<int, bool> customDates;
+    bool inCellStyles = false;
+    for (auto token = styles.next(); token != QXmlStreamReader::Invalid; token = styles.next()) {
+        if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs")
+            inCellStyles = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        const int format = a.value(QLatin1String("numFmtId")).toInt();
+        if (xml.name() == u"numFmt")
+            customDates.insert(format, isDateFormatCode(a.value(QLatin1String("formatCode")).toString()));
+        else if (xml.name() == u"cellXfs")
+            inCellStyles = true;
+        else if (inCellStyles && xml.name() == u"xf")
+            dateStyles_ << customDates.value(format, isDateFormatId(format));
+    }
 }
 
 void XlsxRows::readSharedStrings()
@@ -195,6 +242,7 @@ bool XlsxRows::next(FileRow &row)
                 continue;
             const QXmlStreamAttributes a = xml.attributes();
             const QString type = a.value(QLatin1String("t")).toString();
+            const QString style = a.value(QLatin1String("s")).toString();
             const int reference = columnOf(a.value(QLatin1String("r")));
             const qsizetype column = reference >= 0 ? reference : row.cells.size();
             if (column >= kMostColumns)
@@ -224,9 +272,7 @@ bool XlsxRows::next(FileRow &row)
             } else if (type == u"b") {
                 text = value == u"1" ? QStringLiteral("是") : QStringLiteral("否");
             } else if (!value.isEmpty()) {
-                bool ok = false;
-                const double number = value.toDouble(&ok);
-                text = ok ? sheetNumberText(number) : value;
+                text = numberText(value, style);
             }
             while (row.cells.size() < column)
                 row.cells << QString();
@@ -240,6 +286,21 @@ bool XlsxRows::next(FileRow &row)
             return true;
     }
     return false;
+}
+
+// A number cell's value: its day when its style shows a date, else the number.
+QString XlsxRows::numberText(const QString &value, QStringView style) const
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        return value;
+    if (dateStyles_.value(style.toInt())) {
+        const QString day = sheetDateText(number, date1904_);
+        if (!day.isEmpty())
+            return day;
+    }
+    return sheetNumberText(number);
 }
 
 double XlsxRows::fractionRead() const

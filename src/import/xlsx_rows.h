@@ -35,7 +35,8 @@ private:
 };
 
 // The first sheet of an Excel workbook (.xlsx), opened with libzip and read row by row;
-// shared strings are held (a file's distinct texts), the rows never.
+// shared strings are held (a file's distinct texts), the rows never. A number in a
+// date-formatted cell reads as its day (sheetDateText).
 class XlsxRows : public RowStream {
 public:
     explicit XlsxRows(const QString &path);
@@ -44,11 +45,19 @@ public:
     double fractionRead() const override;
 
 private:
-    QString firstSheetName();
+    struct Parts {
+        QString sheet;
+        QString styles;
+    };
+    Parts readWorkbook();
     void readSharedStrings();
+    void readStyles(const QString &name);
+    QString numberText(const QString &value, QStringView style) const;
 
     zip_t *archive_ = nullptr;
     QStringList sharedStrings_;
+    QList<bool> dateStyles_; // by cell style index: whether its number format shows a date
+    bool date1904_ = false;
     std::unique_ptr<ZippedXml> sheet_;
     qint64 lastLine_ = 0;
 };

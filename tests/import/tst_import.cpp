@@ -3,7 +3,9 @@
 #include "core/gbk.h"
 #include "core/password_hash.h"
 #include "core/session.h"
+#include "export/sheet_cells.h"
 #include "export/spreadsheet_export.h"
+#include "export/xls_writer.h"
 #include "import/column_mapping.h"
 #include "import/import_run.h"
 #include "members/member_list.h"
@@ -33,13 +35,13 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 }
 
 // An .xlsx written by openpyxl (shared strings, numbers as numbers) from rows given as
-// Python literals.
-QString openpyxlFile(const QTemporaryDir &dir, const QString &name, const char *rows)
+// Python literals (datetime imported), then `more` statements on wb and ws.
+QString openpyxlFile(const QTemporaryDir &dir, const QString &name, const char *rows, const char *more = "")
 {
     const QString path = dir.filePath(name);
-    const QString script = QStringLiteral("import sys, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\n"
-                                          "for row in %1:\n    ws.append(row)\nwb.save(sys.argv[1])\n")
-                               .arg(QString::fromUtf8(rows));
+    const QString script = QStringLiteral("import sys, datetime, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\n"
+                                          "for row in %1:\n    ws.append(row)\n%2\nwb.save(sys.argv[1])\n")
+                               .arg(QString::fromUtf8(rows), QString::fromUtf8(more));
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
     if (!python.waitForFinished(60000) || python.exitCode() != 0)
@@ -106,6 +108,23 @@ private slots:
                                                        "[['商品编号', '商品名称', '单价'], ['00123', '可口可乐', 3.5],"
                                                        " ['6901', '雪碧, 听装', 12]]")
                                        << expected;
+        // Numbers in date formats read as days, with their time when they have one; the
+        // serials around Excel's 1900-02-29 count as Excel shows them.
+        const char *dated = "[['生日', '时刻', '自定', '数', '59', '60', '61', '引号'],"
+                            " [datetime.date(1990, 2, 3), datetime.datetime(2024, 3, 5, 14, 25, 36),"
+                            "  datetime.date(2023, 12, 1), 45000, 59, 60, 61, 12.5]]";
+        const char *formats = "ws['C2'].number_format = 'yyyy/mm/dd'\n"
+                              "for cell in ('E2', 'F2', 'G2'):\n    ws[cell].number_format = 'yyyy-mm-dd'\n"
+                              "ws['H2'].number_format = '0.0\"d\" [$-804]_)'";
+        QTest::newRow("openpyxl dates") << openpyxlFile(dir, "dates.xlsx", dated, formats)
+                                        << QStringList{QStringLiteral("1:生日|时刻|自定|数|59|60|61|引号"),
+                                                       QStringLiteral("2:1990-02-03|2024-03-05 14:25:36|2023-12-01|45000|"
+                                                                      "1900-02-28|1900-02-29|1900-03-01|12.5")};
+        QTest::newRow("openpyxl dates from 1904")
+            << openpyxlFile(dir, "mac.xlsx",
+                            "[['生日', '时刻'], [datetime.date(1990, 2, 3), datetime.datetime(2024, 3, 5, 8, 0)]]",
+                            "wb.epoch = openpyxl.utils.datetime.CALENDAR_MAC_1904")
+            << QStringList{QStringLiteral("1:生日|时刻"), QStringLiteral("2:1990-02-03|2024-03-05 08:00:00")};
         QTest::newRow("GBK csv") << writeFile(dir, "gbk.csv",
                                               lb::toGbk(QStringLiteral("商品编号,商品名称,单价\r\n00123,可口可乐,3.5\r\n"
                                                                        "6901,\"雪碧, 听装\",12\r\n")))
@@ -269,6 +288,68 @@ private slots:
         // An empty password cell leaves the stored password as it was.
         QVERIFY(lb::checkPassword(QStringLiteral("old"),
                                   TempStore::scalar(QStringLiteral("SELECT mm FROM hyxx WHERE id = '8001'")).toString()));
+    }
+
+    // Birthdays and entry dates in date cells are taken as the member form stores them.
+    void memberDatesFromDateCells()
+    {
+        TempStore store;
+        const QString path = openpyxlFile(dir, "member-dates.xlsx",
+                                          "[['会员卡号', '姓名', '生日', '入会日期'],"
+                                          " ['0011', '赵六', datetime.date(1985, 6, 7), datetime.datetime(2023, 1, 2, 10, 30)]]");
+        const lb::ImportOutcome outcome = lb::importFile(requestFor(path, lb::ImportKind::Members));
+        QVERIFY(outcome.refused.isEmpty());
+        QCOMPARE(outcome.added, 1);
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT sr, jrrq FROM hyxx WHERE id = '0011'")),
+                 QStringList({"sr=1985-06-07 jrrq=2023-01-02"}));
+    }
+
+    // An .xls's date cells read in the same text as an .xlsx's, past 2100 too: an exported
+    // sheet of numbers whose number style is turned into one of Excel's date formats.
+    void xlsDatesReadAsXlsxDates_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("date1904");
+        QTest::addColumn<QList<double>>("serials");
+        QTest::addColumn<QString>("cells");
+        QTest::newRow("days") << 14 << false << QList<double>{33272, 59, 60, 61, 45351, 73110, 2958465}
+                              << QStringLiteral("1991-02-03|1900-02-28|1900-02-29|1900-03-01|2024-02-29|2100-03-01|9999-12-31");
+        QTest::newRow("days and times") << 22 << false << QList<double>{45356 + 51936.0 / 86400, 33272}
+                                        << QStringLiteral("2024-03-05 14:25:36|1991-02-03");
+        QTest::newRow("days from 1904") << 14 << true << QList<double>{1, 31810, 71648}
+                                        << QStringLiteral("1904-01-02|1991-02-03|2100-03-01");
+    }
+    void xlsDatesReadAsXlsxDates()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, date1904);
+        QFETCH(QList<double>, serials);
+        QFETCH(QString, cells);
+        QFile file(dir.filePath(QStringLiteral("dates%1.xls").arg(format)));
+        QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        QList<lb::SheetCell> record;
+        QStringList header;
+        for (const double serial : serials) {
+            record << lb::SheetCell{lb::SheetCell::Kind::Number, serial, QString()};
+            header << QStringLiteral("c%1").arg(header.size());
+        }
+        lb::XlsWriter writer(file, header);
+        writer.addRecord(record);
+        writer.finish();
+        QVERIFY(file.seek(0));
+        QByteArray bytes = file.readAll();
+        // The General style of number cells: XF record, font 0, format 0, cell style.
+        const QByteArray generalStyle("\xE0\x00\x14\x00\x00\x00\x00\x00\x01\x00", 10);
+        const qsizetype at = bytes.indexOf(generalStyle);
+        QVERIFY(at > 0 && bytes.indexOf(generalStyle, at + 1) < 0);
+        bytes[at + 6] = char(format);
+        const qsizetype dateMode = bytes.indexOf(QByteArray("\x22\x00\x02\x00\x00\x00", 6));
+        QVERIFY(dateMode > 0);
+        bytes[dateMode + 4] = char(date1904);
+        QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
+        file.close();
+        QCOMPARE(allRows(file.fileName()),
+                 QStringList({QStringLiteral("1:") + header.join(u'|'), QStringLiteral("2:") + cells}));
     }
 
     // Every exported list reads back through the import unchanged: emptied and imported
