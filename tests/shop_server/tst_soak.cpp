@@ -193,5 +193,16 @@ private slots:
     }
 };
 
-QTEST_MAIN(SoakTest)
+// A long run outlasts Qt Test's five minutes for one test function: the limit follows
+// the faults' length (read by Qt Test before the first test function starts).
+int main(int argc, char *argv[])
+{
+    const int seconds = envNumber("LBPOS_SOAK_SECONDS", 20);
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((seconds + 300) * 1000));
+    QCoreApplication app(argc, argv);
+    SoakTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_soak.moc"
