@@ -7,25 +7,28 @@ INSERT INTO lb_schema (version) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM lb_sche
 CREATE TABLE IF NOT EXISTS lb_applied (till smallint, origin text, entry bigint,
   applied_at timestamptz DEFAULT now(), PRIMARY KEY (till, origin, entry));
 
--- The tills' records, with the entry that brought them and their place in it.
+-- The tills' records, with the entry that brought them and their place in it. A sale or
+-- stock document is keyed by its till, the till's store (origin) and its number: a till
+-- restored from an older backup numbers today's sales again from the backup's count, and
+-- both sales under one number happened.
 CREATE TABLE IF NOT EXISTS posxsd (id text NOT NULL, xsrq text, czy text, yfje numeric,
   sfje numeric, yhje numeric, xj numeric, xyk numeric, czk numeric, cbje numeric,
   zffs integer, djj numeric, hy text, hymc text,
   till smallint NOT NULL, origin text NOT NULL, entry bigint NOT NULL, line integer NOT NULL,
-  PRIMARY KEY (till, id));
+  PRIMARY KEY (till, origin, id));
 CREATE TABLE IF NOT EXISTS lsxssp (xsid text, spid text, spmc text, lbid integer, dj numeric,
   dzl numeric, zje numeric, sl numeric, zhje numeric, czy text, cbj numeric, xsrq text,
   till smallint NOT NULL, origin text NOT NULL, entry bigint NOT NULL, line integer NOT NULL,
-  PRIMARY KEY (till, xsid, line));
+  PRIMARY KEY (till, origin, xsid, line));
 CREATE TABLE IF NOT EXISTS jhd (id text NOT NULL, jhrq text, ghsname text, yfje numeric,
   sfje numeric, yhje numeric, czy text, bz text,
   till smallint NOT NULL, origin text NOT NULL, entry bigint NOT NULL, line integer NOT NULL,
-  PRIMARY KEY (till, id));
+  PRIMARY KEY (till, origin, id));
 CREATE TABLE IF NOT EXISTS jhsp (jhid text, djlx text, spid text, spmc text, lbid integer,
   ggxh text, dw text, sj numeric, dj numeric, sl numeric, zje numeric, ghs text, czy text,
   jhrq text,
   till smallint NOT NULL, origin text NOT NULL, entry bigint NOT NULL, line integer NOT NULL,
-  PRIMARY KEY (till, jhid, line));
+  PRIMARY KEY (till, origin, jhid, line));
 CREATE TABLE IF NOT EXISTS czxf (hy text, hyid text, hymc text, hydh text, je numeric,
   ss numeric, zs numeric, ye numeric, rq text, crq text, czy text,
   till smallint NOT NULL, origin text NOT NULL, entry bigint NOT NULL, line integer NOT NULL,

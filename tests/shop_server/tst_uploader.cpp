@@ -123,10 +123,12 @@ private slots:
         QCOMPARE(figure("SELECT zhje::text || ' ' || ye::text FROM hyxx"), QStringLiteral("-6 6"));
     }
 
-    // The same entry numbers from another origin (a restored backup) are other entries.
+    // The same entry numbers from another origin (a restored backup) are other entries,
+    // and so is a sale numbered again from the backup's count of the day.
     void anotherOriginIsAnotherEntry()
     {
         queueEntry(QJsonObject{{"kind", "points"}, {"rows", QJsonObject{{"jfdf", QJsonArray{QJsonObject{{"hyid", "1"}}}}}}});
+        queueEntry(saleEntry(QStringLiteral("XS1"), {{"A", "1", "3"}}));
         auto link = startLink();
         QTRY_COMPARE_WITH_TIMEOUT(pendingEntries(), 0, kWaitMs);
         QVERIFY(link->stop());
@@ -136,6 +138,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pendingEntries(), 0, kWaitMs);
         QVERIFY(link->stop());
         QCOMPARE(figure("SELECT count(*) FROM jfdf"), QStringLiteral("2"));
+        QCOMPARE(figure("SELECT count(*) FROM posxsd WHERE id = 'XS1'"), QStringLiteral("2"));
+        QCOMPARE(figure("SELECT count(*) FROM lsxssp WHERE xsid = 'XS1'"), QStringLiteral("2"));
+        QCOMPARE(figure("SELECT kc::text FROM spxx WHERE id = 'A'"), QStringLiteral("-2"));
     }
 
     void entriesWaitForAStoppedServerAndArriveAfterItsRestart()
