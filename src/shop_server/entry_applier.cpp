@@ -146,4 +146,15 @@ void applyEntries(ServerConnection &server, int till, const QString &origin, con
     applyEffects(server, fresh);
 }
 
+bool serverHoldsEntries(ServerConnection &server, int till, const QString &origin, const QList<ReceivedEntry> &entries)
+{
+    QStringList ids;
+    for (const ReceivedEntry &entry : entries)
+        ids << QString::number(entry.id);
+    const QList<QVariantList> held = server.run(
+        QStringLiteral("SELECT count(*) FROM lb_applied WHERE till = ? AND origin = ? AND entry = ANY (?::bigint[])"),
+        {till, origin, u'{' + ids.join(u',') + u'}'});
+    return !held.isEmpty() && held.first().value(0).toLongLong() == entries.size();
+}
+
 } // namespace lb

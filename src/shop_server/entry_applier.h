@@ -15,4 +15,9 @@ class ServerConnection;
 // a till catching up after a day away is done in minutes.
 void applyEntries(ServerConnection &server, int till, const QString &origin, const QList<ReceivedEntry> &entries);
 
+// After the COMMIT: whether the server holds every one of the entries, read back on a
+// statement of its own. Only then are they marked sent: a COMMIT reported done on a
+// connection the server was just closing must not lose what it did not keep.
+bool serverHoldsEntries(ServerConnection &server, int till, const QString &origin, const QList<ReceivedEntry> &entries);
+
 } // namespace lb

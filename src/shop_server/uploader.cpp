@@ -90,6 +90,8 @@ int Uploader::sendBatch()
     server_->run(QStringLiteral("BEGIN"));
     applyEntries(*server_, settings_.till, origin, entries);
     server_->run(QStringLiteral("COMMIT"));
+    if (!serverHoldsEntries(*server_, settings_.till, origin, entries))
+        throw UploadFailure{QStringLiteral("商店服务器没有留下刚上传的记录，稍后重传。")};
     lastHeartbeat_ = QDateTime::currentDateTimeUtc();
     outbox_->markSent(ids, timeText(Clock::now()));
     return int(pending.size());

@@ -3,6 +3,7 @@
 //   shop_server_till_helper HOME TILL HOST PORT DATABASE sell|drain
 // sell: posts sales until killed; drain: posts nothing, ends once every entry is sent.
 #include "support/outbox_entries.h"
+#include "support/pg_server.h"
 #include "support/scripted_dialogs.h"
 
 #include "checkout/sale_posting.h"
@@ -64,14 +65,7 @@ int main(int argc, char *argv[])
     settings.port = args.at(4).toInt();
     settings.database = args.at(5);
     settings.user = QStringLiteral("postgres");
-    lb::UploadTimings timings;
-    timings.connectTimeoutSeconds = 2;
-    timings.callDeadlineMs = 2000;
-    timings.statementTimeoutMs = 2000;
-    timings.pollMs = 50;
-    timings.backoffFirstMs = 100;
-    timings.backoffMaxMs = 1000;
-    lb::ShopServerLink link(settings, storePath, timings);
+    lb::ShopServerLink link(settings, storePath, lbtest::quickUploadTimings());
     link.start();
 
     lb::Sale sale;

@@ -68,6 +68,12 @@ private:
     QString name_;
 };
 
+// When a fault came, beside the times the tills' stores record.
+QByteArray clockText()
+{
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+}
+
 lb::Decimal number(const QString &text)
 {
     return lb::Decimal::parseOrZero(text);
@@ -129,23 +135,27 @@ private slots:
         while (clock.elapsed() < seconds * 1000) {
             QTest::qWait(between(200, 1200));
             for (int till = 1; till <= kTills; ++till)
-                QVERIFY2(tills_[till - 1]->state() == QProcess::Running, qPrintable(QStringLiteral("till %1 ended").arg(till)));
+                QVERIFY2(tills_[till - 1]->state() == QProcess::Running,
+                         qPrintable(QStringLiteral("till %1 ended (%2 %3)")
+                                        .arg(till)
+                                        .arg(tills_[till - 1]->exitStatus() == QProcess::CrashExit ? "crashed, signal" : "exit code")
+                                        .arg(tills_[till - 1]->exitCode())));
             switch (random() % 4) {
             case 0:
-                qInfo("server stopped");
+                qInfo("server stopped %s", clockText().constData());
                 server_.stop();
                 QTest::qWait(between(200, 2000));
                 QVERIFY2(server_.restart(), qPrintable(server_.error()));
                 break;
             case 1:
-                qInfo("server hung");
+                qInfo("server hung %s", clockText().constData());
                 server_.pause();
                 QTest::qWait(between(200, 3000));
                 server_.resume();
                 break;
             case 2: {
                 const int till = between(1, kTills);
-                qInfo("till %d killed", till);
+                qInfo("till %d killed %s", till, clockText().constData());
                 killTill(till);
                 startTill(till, QStringLiteral("sell"));
                 break;
@@ -154,6 +164,7 @@ private slots:
                 break;
             }
         }
+        qInfo("faults end %s", clockText().constData());
         for (int till = 1; till <= kTills; ++till)
             killTill(till);
         for (int till = 1; till <= kTills; ++till)
@@ -170,6 +181,11 @@ private slots:
             QCOMPARE(store.rows(QStringLiteral("SELECT count(*) FROM outbox WHERE sent IS NULL")),
                      (QList<QStringList>{{"0"}}));
             const QString where = QStringLiteral(" WHERE till = %1").arg(till);
+            // Each sale queued one entry, and the server applied each entry once.
+            QCOMPARE(store.rows(QStringLiteral("SELECT count(*) FROM outbox WHERE kind = 'sale'")),
+                     store.rows(QStringLiteral("SELECT count(*) FROM posxsd")));
+            QCOMPARE(server_.shopRows(QStringLiteral("SELECT count(*) FROM lb_applied") + where),
+                     store.rows(QStringLiteral("SELECT count(*) FROM outbox")));
             // Every sale once, with all its lines.
             QCOMPARE(server_.shopRows(QStringLiteral("SELECT id FROM posxsd") + where + QStringLiteral(" ORDER BY id")),
                      store.rows(QStringLiteral("SELECT id FROM posxsd ORDER BY id")));

@@ -13,21 +13,6 @@ using namespace lbtest;
 
 namespace {
 
-// Short waits, so that a hung server is told within seconds.
-lb::UploadTimings quickTimings()
-{
-    lb::UploadTimings timings;
-    timings.connectTimeoutSeconds = 2;
-    timings.statementTimeoutMs = 2000;
-    timings.callDeadlineMs = 2000;
-    timings.keepaliveIdleSeconds = 1;
-    timings.pollMs = 50;
-    timings.heartbeatMs = 300;
-    timings.backoffFirstMs = 100;
-    timings.backoffMaxMs = 800;
-    return timings;
-}
-
 constexpr int kWaitMs = 30000;
 
 } // namespace
@@ -42,7 +27,7 @@ private:
 
     std::unique_ptr<lb::ShopServerLink> startLink()
     {
-        auto link = std::make_unique<lb::ShopServerLink>(settings_, store_->storePath(), quickTimings());
+        auto link = std::make_unique<lb::ShopServerLink>(settings_, store_->storePath(), quickUploadTimings());
         link->start();
         return link;
     }

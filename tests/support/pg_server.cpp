@@ -84,6 +84,19 @@ void closeConnection(const QString &name)
     QSqlDatabase::removeDatabase(name);
 }
 
+// Every row of a query, each column as text ("" for null).
+QList<QStringList> textRows(QSqlQuery &query)
+{
+    QList<QStringList> result;
+    while (query.next()) {
+        QStringList row;
+        for (int i = 0; i < query.record().count(); ++i)
+            row << (query.value(i).isNull() ? QString() : query.value(i).toString());
+        result << row;
+    }
+    return result;
+}
+
 } // namespace
 
 PgServer::~PgServer()
@@ -279,14 +292,7 @@ void PgServer::shopExec(const QString &sql, std::initializer_list<QVariant> valu
 QList<QStringList> PgServer::shopRows(const QString &sql, std::initializer_list<QVariant> values)
 {
     QSqlQuery query = runShop(shopConnection(port_, shopDatabase_), sql, values);
-    QList<QStringList> result;
-    while (query.next()) {
-        QStringList row;
-        for (int i = 0; i < query.record().count(); ++i)
-            row << (query.value(i).isNull() ? QString() : query.value(i).toString());
-        result << row;
-    }
-    return result;
+    return textRows(query);
 }
 
 void PgServer::resetTables()
@@ -310,17 +316,24 @@ void PgServer::exec(const QString &sql, std::initializer_list<QVariant> values)
 
 QList<QStringList> PgServer::rows(const QString &sql)
 {
-    QList<QStringList> result;
     QSqlQuery query(QSqlDatabase::database(kFixtureConnection, false));
     if (!query.exec(sql))
         qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-    while (query.next()) {
-        QStringList row;
-        for (int i = 0; i < query.record().count(); ++i)
-            row << (query.value(i).isNull() ? QString() : query.value(i).toString());
-        result << row;
-    }
-    return result;
+    return textRows(query);
+}
+
+lb::UploadTimings quickUploadTimings()
+{
+    lb::UploadTimings timings;
+    timings.connectTimeoutSeconds = 2;
+    timings.statementTimeoutMs = 2000;
+    timings.callDeadlineMs = 2000;
+    timings.keepaliveIdleSeconds = 1;
+    timings.pollMs = 50;
+    timings.heartbeatMs = 300;
+    timings.backoffFirstMs = 100;
+    timings.backoffMaxMs = 800;
+    return timings;
 }
 
 void writeCatalogueSetting(const QString &home, const QString &connectionText, bool ownerOnly)

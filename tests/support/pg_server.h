@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "core/server_settings.h"
+#include "shop_server/upload_timings.h"
 
 namespace lbtest {
 
@@ -72,6 +73,9 @@ private:
     bool paused_ = false;
     QString shopDatabase_;
 };
+
+// Upload waits short enough that a stopped or hung test server is told within seconds.
+lb::UploadTimings quickUploadTimings();
 
 // Writes the catalogue connection text (and optionally its login timeout) into
 // install.ini of the home folder, with the given permissions (owner-only by default).
