@@ -79,13 +79,13 @@ void ServerConnection::open()
 void ServerConnection::checkSchema()
 {
     // A database without the shop's tables is a setup to finish, not a server that is away.
-    if (!run(QStringLiteral("SELECT to_regclass('lb_schema') IS NOT NULL")).first().first().toBool()) {
+    if (!run(QStringLiteral("SELECT to_regclass('lb_schema') IS NOT NULL")).value(0).value(0).toBool()) {
         close();
         throw UploadFailure{QStringLiteral("商店服务器的数据库还没有建好：请在服务器上运行 shop-server.sh，待上传的记录都保留着"),
                             true};
     }
     const QList<QVariantList> rows = run(QStringLiteral("SELECT version FROM lb_schema"));
-    const int version = rows.size() == 1 ? rows.first().first().toInt() : 0;
+    const int version = rows.size() == 1 ? rows.first().value(0).toInt() : 0;
     if (version != kServerSchemaVersion) {
         close();
         throw UploadFailure{QStringLiteral("商店服务器的数据库版本是 %1，本程序只认识版本 %2：请先升级收银程序，待上传的记录都保留着")
@@ -132,6 +132,10 @@ QList<QVariantList> ServerConnection::run(const QString &sql, const QVariantList
                 row << query.value(i);
             rows << row;
         }
+        // Rows come one by one: a server that goes away while they come fails the
+        // call here, not at exec(), and the rows read so far are not the answer.
+        if (done && query.lastError().isValid())
+            failure = query.lastError().text();
     }
     watchdog_.disarm();
     if (!failure.isEmpty()) {
