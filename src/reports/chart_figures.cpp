@@ -3,6 +3,7 @@
 #include "core/action_error.h"
 #include "core/texts.h"
 #include "reports/summary_within.h"
+#include "store/bound_query.h"
 #include "store/exact_sql.h"
 #include "store/store.h"
 
@@ -20,11 +21,7 @@ namespace {
 QSqlQuery runRead(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(db);
-    query.setForwardOnly(true);
-    bool ok = query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!ok || !query.exec())
+    if (!runBound(query, sql, values))
         throw ActionError(Store::failureText(query.lastError()));
     return query;
 }

@@ -1,4 +1,6 @@
 #include "store/store.h"
+
+#include "store/bound_query.h"
 #include "store/exact_sql.h"
 #include "store/prepared_query.h"
 #include "store/schema.h"
@@ -160,12 +162,7 @@ QSqlQuery Store::run(const QString &sql, const QVariantList &values)
 {
     throwIfClosed();
     QSqlQuery query(database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw ActionError(errorText(query.lastError()));
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
+    if (!runBound(query, sql, values))
         throw ActionError(errorText(query.lastError()));
     return query;
 }

@@ -1,6 +1,7 @@
 #include "store/summary_build.h"
 
 #include "core/action_error.h"
+#include "store/bound_query.h"
 #include "store/exact_sql.h"
 #include "store/store.h"
 #include "store/summaries.h"
@@ -24,11 +25,7 @@ struct Failed {
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery query(db);
-    query.setForwardOnly(true);
-    bool ok = query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!ok || !query.exec())
+    if (!runBound(query, sql, values))
         throw Failed{query.lastError()};
     return query;
 }
