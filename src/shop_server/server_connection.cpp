@@ -86,9 +86,16 @@ void ServerConnection::checkSchema()
     }
     const QList<QVariantList> rows = run(QStringLiteral("SELECT version FROM lb_schema"));
     const int version = rows.size() == 1 ? rows.first().value(0).toInt() : 0;
-    if (version != kServerSchemaVersion) {
+    if (version > kServerSchemaVersion) {
         close();
         throw UploadFailure{QStringLiteral("商店服务器的数据库版本是 %1，本程序只认识版本 %2：请先升级收银程序，待上传的记录都保留着")
+                                .arg(version)
+                                .arg(kServerSchemaVersion),
+                            true};
+    }
+    if (version < kServerSchemaVersion) {
+        close();
+        throw UploadFailure{QStringLiteral("商店服务器的数据库版本是 %1，需要升级到版本 %2：请在服务器上再运行一次 shop-server.sh，待上传的记录都保留着")
                                 .arg(version)
                                 .arg(kServerSchemaVersion),
                             true};
@@ -118,6 +125,8 @@ QList<QVariantList> ServerConnection::run(const QString &sql, const QVariantList
         // Made and gone inside the watch: dropping a prepared statement talks to the server.
         QSqlQuery query(QSqlDatabase::database(name_, false));
         query.setForwardOnly(true);
+        // Numeric values come as their exact text, never as a double.
+        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
         bool done = values.isEmpty() ? query.exec(sql) : query.prepare(sql);
         if (done && !values.isEmpty()) {
             for (const QVariant &value : values)

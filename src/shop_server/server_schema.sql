@@ -1,7 +1,7 @@
 -- The shop server: every till's records and the shop's stock and member figures as the
 -- server counts them. Applied by scripts/shop-server.sh; safe to apply again.
 CREATE TABLE IF NOT EXISTS lb_schema (version integer NOT NULL);
-INSERT INTO lb_schema (version) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM lb_schema);
+INSERT INTO lb_schema (version) SELECT 2 WHERE NOT EXISTS (SELECT 1 FROM lb_schema);
 
 -- One row per entry applied: a resent entry finds its row and changes nothing.
 CREATE TABLE IF NOT EXISTS lb_applied (till smallint, origin text, entry bigint,
@@ -42,10 +42,93 @@ CREATE TABLE IF NOT EXISTS jbbb (czy text, kbdate text, jbdate text, jybs numeri
   till smallint NOT NULL, origin text NOT NULL, entry bigint NOT NULL, line integer NOT NULL,
   PRIMARY KEY (till, origin, entry, line));
 
--- The shop's figures: each entry's effects add to them.
+-- The shop's products and members: each entry's effects add to their figures.
 CREATE TABLE IF NOT EXISTS spxx (id text PRIMARY KEY, spmc text, lbid integer, dw text,
   ggxh text, sccs text, sj numeric, cbj numeric DEFAULT 0, scjj numeric DEFAULT 0,
   kc numeric DEFAULT 0, jf integer DEFAULT 1, zk integer DEFAULT 1);
 CREATE TABLE IF NOT EXISTS hyxx (id text PRIMARY KEY, mc text, xb text, jb text, dh text,
   sr text, jrrq text, dqrq text, zt integer DEFAULT 1, ye numeric DEFAULT 0,
   jf numeric DEFAULT 0, zhje numeric DEFAULT 0, zje numeric DEFAULT 0, mm text DEFAULT '');
+
+-- The rest of the shop's master data, as the tills keep it. A supplier is known by its
+-- name; the settings are one row.
+CREATE TABLE IF NOT EXISTS hyjbxx (jbid text PRIMARY KEY, jbmc text, zkl numeric);
+CREATE TABLE IF NOT EXISTS ghsxx (ghsmc text PRIMARY KEY, lxr text, lxdh text, lxdz text, bz text);
+CREATE TABLE IF NOT EXISTS czy (id integer PRIMARY KEY, mc text, zw text, mm text);
+CREATE TABLE IF NOT EXISTS prt (lb_one integer PRIMARY KEY DEFAULT 1 CHECK (lb_one = 1), bt1 text,
+  bt2 text, foot1 text, foot2 text, zk numeric, jf numeric, dayinji text);
+
+-- Every master-data row carries the number of its last change; a till pulls the rows
+-- above the number it has applied. Numbers are taken in commit order: a writer holds the
+-- lock from its first change until it commits, so a till that has seen number n has
+-- seen every change below it.
+CREATE SEQUENCE IF NOT EXISTS lb_change_seq;
+-- A removed row (or the old key of a row whose key changed) leaves its key here.
+CREATE TABLE IF NOT EXISTS lb_removed (tbl text NOT NULL, key text NOT NULL,
+  lb_change bigint NOT NULL, PRIMARY KEY (tbl, key));
+CREATE INDEX IF NOT EXISTS lb_removed_change ON lb_removed (lb_change);
+
+CREATE OR REPLACE FUNCTION lb_take_change() RETURNS bigint LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_advisory_xact_lock(4851);
+  RETURN nextval('lb_change_seq');
+END $$;
+
+-- TG_ARGV[0]: the table's key column.
+CREATE OR REPLACE FUNCTION lb_number_change() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  old_key text;
+BEGIN
+  IF TG_OP <> 'INSERT' THEN
+    old_key := to_jsonb(OLD) ->> TG_ARGV[0];
+  END IF;
+  IF TG_OP = 'DELETE' OR (TG_OP = 'UPDATE' AND old_key IS DISTINCT FROM to_jsonb(NEW) ->> TG_ARGV[0]) THEN
+    INSERT INTO lb_removed (tbl, key, lb_change) VALUES (TG_TABLE_NAME, old_key, lb_take_change())
+      ON CONFLICT (tbl, key) DO UPDATE SET lb_change = excluded.lb_change;
+  END IF;
+  IF TG_OP = 'DELETE' THEN
+    RETURN OLD;
+  END IF;
+  NEW.lb_change := lb_take_change();
+  RETURN NEW;
+END $$;
+
+-- Wakes the tills listening; a transaction's notices are told once, at its commit.
+CREATE OR REPLACE FUNCTION lb_notify_change() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_notify('lb_master', '');
+  RETURN NULL;
+END $$;
+
+DO $$
+DECLARE
+  master record;
+BEGIN
+  FOR master IN SELECT * FROM (VALUES ('spxx', 'id'), ('hyxx', 'id'), ('hyjbxx', 'jbid'),
+      ('ghsxx', 'ghsmc'), ('czy', 'id'), ('prt', 'lb_one')) AS t (tbl, key) LOOP
+    EXECUTE format('ALTER TABLE %I ADD COLUMN IF NOT EXISTS lb_change bigint NOT NULL DEFAULT 0', master.tbl);
+    EXECUTE format('CREATE INDEX IF NOT EXISTS %I ON %I (lb_change)', master.tbl || '_change', master.tbl);
+    EXECUTE format('CREATE OR REPLACE TRIGGER lb_number BEFORE INSERT OR UPDATE OR DELETE ON %I '
+                   'FOR EACH ROW EXECUTE FUNCTION lb_number_change(%L)', master.tbl, master.key);
+    EXECUTE format('CREATE OR REPLACE TRIGGER lb_notify AFTER INSERT OR UPDATE OR DELETE ON %I '
+                   'FOR EACH STATEMENT EXECUTE FUNCTION lb_notify_change()', master.tbl);
+  END LOOP;
+END $$;
+
+-- One row once a till has brought the shop its master data: the first till to join an
+-- empty server brings its own, every later one takes the server's.
+CREATE TABLE IF NOT EXISTS lb_shop (lb_one integer PRIMARY KEY DEFAULT 1 CHECK (lb_one = 1),
+  seeded_by smallint NOT NULL, seeded_at timestamptz NOT NULL DEFAULT now());
+
+-- Stored value taken from (amount < 0) or put on (amount > 0) a member's card on the server
+-- at settling or top-up, before the till posts the sale or top-up. The entry that records
+-- it carries the key: applying it links this row instead of moving the balance again.
+-- A row the till never posted is returned to the card ('returned').
+CREATE TABLE IF NOT EXISTS lb_stored_value (key text PRIMARY KEY, till smallint NOT NULL,
+  origin text NOT NULL, hy text NOT NULL, amount numeric NOT NULL,
+  made timestamptz NOT NULL DEFAULT now(), state text NOT NULL DEFAULT 'taken'
+  CHECK (state IN ('taken', 'linked', 'returned')), entry bigint);
+CREATE INDEX IF NOT EXISTS lb_stored_value_taken ON lb_stored_value (till, origin) WHERE state = 'taken';
+
+-- A server made by an earlier version now has all of the above.
+UPDATE lb_schema SET version = 2;

@@ -69,6 +69,9 @@ const char *const kDerivedTables[] = {
     "CREATE INDEX IF NOT EXISTS outbox_pending ON outbox (id) WHERE sent IS NULL",
     // One row: the store's origin, which tells its entries from those of a restored backup.
     "CREATE TABLE IF NOT EXISTS outbox_origin (origin TEXT NOT NULL)",
+    // One row once the store has joined a shop server: the last master-data change
+    // number of the server it has applied (store/shop_join).
+    "CREATE TABLE IF NOT EXISTS shop_join (last_change INTEGER NOT NULL)",
 };
 
 // The lookups and time ranges the windows query by; every range compares time texts.
