@@ -11,6 +11,7 @@
 #include "reports/reports_window.h"
 #include "settings/help_window.h"
 #include "settings/settings_window.h"
+#include "shop_server/server_first_writes.h"
 #include "shop_server/shop_server_link.h"
 #include "shop_server/window_server.h"
 #include "stock/stock_window.h"
@@ -51,6 +52,7 @@ ProgramWindows::ProgramWindows()
     // A [server] section starts the uploader; a wrong one is told and the till sells on alone.
     if (const std::optional<ServerSettings> server = enableOutboxFromSettings()) {
         setWindowServer(std::make_unique<WindowServer>(*server));
+        installServerFirstWrites(); // master data is written on the server first
         runAction([&] {
             shopServer = std::make_unique<ShopServerLink>(*server, storeFilePath());
             till->showServerStatus(shopServer->status()->text());

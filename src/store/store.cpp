@@ -2,6 +2,7 @@
 
 #include "store/bound_query.h"
 #include "store/exact_sql.h"
+#include "store/master_write_gate.h"
 #include "store/prepared_query.h"
 #include "store/schema.h"
 #include "store/shift_record.h"
@@ -67,6 +68,10 @@ void reportExtendedCodes(const QSqlDatabase &db)
 
 QString errorText(const QSqlError &error)
 {
+    // A commit the master write gate refused: its refusal is the whole story, and nothing
+    // was written.
+    if (error.nativeErrorCode() == QString::number(SQLITE_CONSTRAINT_COMMITHOOK))
+        return masterWriteRefusal();
     const QString text = error.text().trimmed();
     return adviceFor(error) + QLatin1Char('\n') + (text.isEmpty() ? QStringLiteral("数据库错误") : text);
 }
@@ -116,11 +121,13 @@ QString Store::open(const QString &filePath)
         openError_ = QStringLiteral("数据库文件 %1 无法使用：").arg(QDir::toNativeSeparators(filePath)) + error;
         return openError_;
     }
+    attachMasterWriteGate();
     return {};
 }
 
 void Store::close()
 {
+    detachMasterWriteGate();
     PreparedQuery::forgetAll();
     if (QSqlDatabase::contains(QLatin1String(kConnectionName))) {
         {

@@ -1,0 +1,230 @@
+#include "shop_server/server_first_writes.h"
+
+#include "core/action_error.h"
+#include "core/decimal.h"
+#include "shop_server/window_server.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace lb {
+namespace {
+
+const QString kUnreachable = QStringLiteral("商店服务器未连接，不能修改商品资料。");
+
+// What a person calls a row of each table, for the refusals.
+QString rowName(const MasterTable &table, const QString &key)
+{
+    static const QHash<QString, std::pair<QString, QString>> names{
+        {QStringLiteral("spxx"), {QStringLiteral("编码"), QStringLiteral("商品")}},
+        {QStringLiteral("hyxx"), {QStringLiteral("卡号"), QStringLiteral("会员")}},
+        {QStringLiteral("hyjbxx"), {QStringLiteral("编号"), QStringLiteral("会员类别")}},
+        {QStringLiteral("ghsxx"), {QStringLiteral("名称"), QStringLiteral("供货商")}},
+        {QStringLiteral("czy"), {QStringLiteral("编号"), QStringLiteral("操作员")}},
+    };
+    const auto name = names.find(table.name);
+    if (name == names.end())
+        return QStringLiteral("店铺设置");
+    return QStringLiteral("%1为“%2”的%3").arg(name->first, key, name->second);
+}
+
+// Every value as the exact text the store holds (numbers at the 15 digits they read back
+// with); the server's own column types read it.
+QJsonValue jsonValue(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QJsonValue::Null;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return Decimal::fromVariant(value).toPlainText();
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+QJsonObject rowObject(const MasterChange &change, const QString &key)
+{
+    QJsonObject row;
+    for (auto it = change.values.begin(); it != change.values.end(); ++it)
+        row.insert(it.key(), jsonValue(it.value()));
+    row.insert(change.table->key, key);
+    return row;
+}
+
+QString json(const QJsonDocument &document)
+{
+    return QString::fromUtf8(document.toJson(QJsonDocument::Compact));
+}
+
+ActionError keyTaken(const MasterTable &table, const QString &key)
+{
+    return ActionError(QStringLiteral("商店服务器上已有%1（可能是别的收银台刚加上的），数据没有保存。").arg(rowName(table, key)));
+}
+
+ActionError rowGone(const MasterTable &table, const QString &key)
+{
+    return ActionError(QStringLiteral("商店服务器上没有%1（可能已被别的收银台删除），数据没有保存。").arg(rowName(table, key)));
+}
+
+// Changes one statement can carry: the same table, kind and columns, no key twice (one
+// statement changes a row once) and no key change (it goes alone).
+bool sameStatement(const MasterChange &a, const MasterChange &b)
+{
+    return a.kind == b.kind && a.table == b.table && a.key == a.newKey && b.key == b.newKey
+           && (a.kind == MasterChange::Kind::Delete || a.values.keys() == b.values.keys());
+}
+
+QStringList columnsOf(const MasterChange &change)
+{
+    QStringList columns = change.values.keys();
+    if (!columns.contains(change.table->key))
+        columns << change.table->key;
+    return columns;
+}
+
+} // namespace
+
+void ServerFirstWrites::begin()
+{
+    if (open_)
+        return;
+    // A connection idle since the last write may have gone stale: one fresh try.
+    for (int attempt = 0; !open_; ++attempt) {
+        try {
+            server_.connection().run(QStringLiteral("BEGIN"));
+            open_ = true;
+        } catch (const UploadFailure &) {
+            if (attempt > 0)
+                throw ActionError(kUnreachable);
+        }
+    }
+}
+
+QList<QVariantList> ServerFirstWrites::run(const QString &sql, const QVariantList &values)
+{
+    try {
+        return server_.connection().run(sql, values);
+    } catch (const UploadFailure &failure) {
+        fail(failure);
+    }
+}
+
+void ServerFirstWrites::fail(const UploadFailure &failure)
+{
+    // The failed call closed the connection and the server dropped the transaction with
+    // it. A server that answers again refused the statement; one that does not is away.
+    open_ = false;
+    try {
+        server_.connection();
+    } catch (const UploadFailure &) {
+        throw ActionError(kUnreachable);
+    }
+    throw ActionError(QStringLiteral("商店服务器没有接受这次修改，数据没有保存。\n") + failure.text);
+}
+
+void ServerFirstWrites::send(const QList<MasterChange> &changes)
+{
+    begin();
+    for (qsizetype first = 0; first < changes.size();) {
+        const MasterChange &head = changes.at(first);
+        if (head.key != head.newKey) {
+            sendKeyChange(head);
+            ++first;
+            continue;
+        }
+        QSet<QString> keys{head.key};
+        qsizetype count = 1;
+        while (first + count < changes.size() && sameStatement(head, changes.at(first + count))
+               && !keys.contains(changes.at(first + count).key))
+            keys.insert(changes.at(first + count++).key);
+        sendRun(changes, first, count);
+        first += count;
+    }
+}
+
+void ServerFirstWrites::sendRun(const QList<MasterChange> &changes, qsizetype first, qsizetype count)
+{
+    const MasterChange &head = changes.at(first);
+    const MasterTable &table = *head.table;
+    QJsonArray rows;
+    QStringList keys;
+    for (qsizetype i = first; i < first + count; ++i) {
+        rows << rowObject(changes.at(i), changes.at(i).key);
+        keys << changes.at(i).key;
+    }
+    const QString records = QStringLiteral("json_populate_recordset(NULL::%1, ?::json)").arg(table.name);
+    if (head.kind == MasterChange::Kind::Delete) {
+        // A row another till removed already is gone all the same.
+        run(QStringLiteral("DELETE FROM %1 AS t USING %2 AS v WHERE t.%3 = v.%3").arg(table.name, records, table.key),
+            {json(QJsonDocument(rows))});
+        return;
+    }
+    QString sql;
+    if (head.kind == MasterChange::Kind::Insert) {
+        const QString columns = columnsOf(head).join(u',');
+        sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ON CONFLICT DO NOTHING RETURNING %4::text")
+                  .arg(table.name, columns, records, table.key);
+    } else {
+        QStringList assignments;
+        for (const QString &column : head.values.keys())
+            assignments << QStringLiteral("%1 = v.%1").arg(column);
+        sql = QStringLiteral("UPDATE %1 AS t SET %2 FROM %3 AS v WHERE t.%4 = v.%4 RETURNING t.%4::text")
+                  .arg(table.name, assignments.join(u','), records, table.key);
+    }
+    QSet<QString> written;
+    for (const QVariantList &row : run(sql, {json(QJsonDocument(rows))}))
+        written.insert(row.value(0).toString());
+    for (const QString &key : keys) {
+        if (written.contains(key))
+            continue;
+        throw head.kind == MasterChange::Kind::Insert ? keyTaken(table, key) : rowGone(table, key);
+    }
+}
+
+void ServerFirstWrites::sendKeyChange(const MasterChange &change)
+{
+    const MasterTable &table = *change.table;
+    if (!run(QStringLiteral("SELECT 1 FROM %1 WHERE %2::text = ?").arg(table.name, table.key), {change.newKey}).isEmpty())
+        throw keyTaken(table, change.newKey);
+    QStringList assignments;
+    for (const QString &column : change.values.keys())
+        assignments << QStringLiteral("%1 = v.%1").arg(column);
+    const QList<QVariantList> changed = run(
+        QStringLiteral("UPDATE %1 AS t SET %2 FROM json_populate_record(NULL::%1, ?::json) AS v WHERE t.%3::text = ? RETURNING 1")
+            .arg(table.name, assignments.join(u','), table.key),
+        {json(QJsonDocument(rowObject(change, change.newKey))), change.key});
+    if (changed.isEmpty())
+        throw rowGone(table, change.key);
+}
+
+void ServerFirstWrites::commit()
+{
+    if (!open_)
+        return;
+    run(QStringLiteral("COMMIT"));
+    open_ = false;
+}
+
+void ServerFirstWrites::rollback()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    try {
+        server_.connection().run(QStringLiteral("ROLLBACK"));
+    } catch (const UploadFailure &) {
+        // Gone with the connection: the server dropped the transaction itself.
+    }
+}
+
+void installServerFirstWrites()
+{
+    if (WindowServer *server = windowServer())
+        installMasterWriteGate(std::make_unique<ServerFirstWrites>(*server));
+}
+
+} // namespace lb

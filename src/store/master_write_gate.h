@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+
+namespace lb {
+
+// A table of the shop's master data, as the store and the shop server both keep it: the
+// only table and column names a statement to the server is built from.
+struct MasterTable {
+    QString name;
+    QString key;         // the server's key column; prt's `lb_one` is the server's alone
+    QStringList columns; // the columns both keep
+    QStringList counted; // counted from the tills' entries: a posting never sends them
+};
+const QList<MasterTable> &masterTables();
+const MasterTable *findMasterTable(const QString &name);
+
+// One row change of a master table, replayed on the server in the order the store made it.
+struct MasterChange {
+    enum class Kind { Insert, Update, Delete };
+    Kind kind = Kind::Update;
+    const MasterTable *table = nullptr;
+    QString key;        // the key before the change (prt: "1")
+    QString newKey;     // the key after an update; equal to key unless the key changed
+    QVariantMap values; // an insert: every column; an update: the changed ones
+};
+
+// Where the gate sends a transaction's changes: the shop server. Each call throws
+// ActionError with the refusal a person is shown.
+class MasterWriteSink {
+public:
+    virtual ~MasterWriteSink() = default;
+    // Opens the sink's own transaction at the first call.
+    virtual void send(const QList<MasterChange> &changes) = 0;
+    virtual void commit() = 0;
+    // Nothing sent stays; never throws.
+    virtual void rollback() = 0;
+};
+
+// Every change of the master tables on the store's own connection goes to the sink first:
+// a local transaction commits only when the sink has taken its changes, and rolls back
+// with the sink's refusal otherwise (Store's error text is then the refusal alone).
+// Installed on the connection open now; Store takes it off at closing and puts it on
+// the connection it opens next.
+void installMasterWriteGate(std::unique_ptr<MasterWriteSink> sink);
+void removeMasterWriteGate();
+void attachMasterWriteGate();
+void detachMasterWriteGate();
+// The text of the last commit the gate refused.
+QString masterWriteRefusal();
+
+} // namespace lb
