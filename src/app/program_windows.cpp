@@ -12,6 +12,7 @@
 #include "settings/help_window.h"
 #include "settings/settings_window.h"
 #include "shop_server/shop_server_link.h"
+#include "shop_server/stored_value.h"
 #include "shop_server/window_server.h"
 #include "stock/stock_window.h"
 #include "suppliers/supplier_window.h"
@@ -51,6 +52,7 @@ ProgramWindows::ProgramWindows()
     // A [server] section starts the uploader; a wrong one is told and the till sells on alone.
     if (const std::optional<ServerSettings> server = enableOutboxFromSettings()) {
         setWindowServer(std::make_unique<WindowServer>(*server));
+        runAction([] { returnUnclaimedStoredValue(*windowServer()); });
         runAction([&] {
             shopServer = std::make_unique<ShopServerLink>(*server, storeFilePath());
             till->showServerStatus(shopServer->status()->text());
