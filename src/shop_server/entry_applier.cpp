@@ -173,6 +173,11 @@ void applyEntries(ServerConnection &server, int till, const QString &origin, con
     for (const ReceivedEntry &entry : entries)
         if (inserted.contains(entry.id))
             fresh << &entry;
+    if (fresh.isEmpty())
+        return;
+    // The shop's change lock before any member or product row: a till taking stored value
+    // locks the member's row only after the lock, so neither waits for the other in a circle.
+    server.run(QStringLiteral("SELECT lb_take_change()"));
     insertRecords(server, till, origin, fresh);
     QList<EntryEffect> effects = linkStoredValue(server, fresh);
     for (const ReceivedEntry *entry : fresh)

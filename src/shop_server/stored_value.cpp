@@ -28,6 +28,19 @@ QSet<QString> pendingStoredValueKeys()
     return keys;
 }
 
+// One server transaction that takes the shop's change lock before it locks any row: a
+// member's row locked first while an upload holding the lock waits for that row would
+// deadlock, and PostgreSQL would end one of them.
+QList<QVariantList> runUnderChangeLock(WindowServer &server, const QString &sql, const QVariantList &values)
+{
+    ServerConnection &connection = server.connection();
+    connection.run(QStringLiteral("BEGIN"));
+    connection.run(QStringLiteral("SELECT lb_take_change()"));
+    const QList<QVariantList> rows = connection.run(sql, values);
+    connection.run(QStringLiteral("COMMIT"));
+    return rows;
+}
+
 } // namespace
 
 std::variant<StoredValueMove, StoredValueRefusal> moveStoredValue(WindowServer &server, const QString &member,
@@ -46,7 +59,7 @@ std::variant<StoredValueMove, StoredValueRefusal> moveStoredValue(WindowServer &
     values << move.key << server.settings().till << outboxOrigin() << member << amountText;
     QList<QVariantList> rows;
     try {
-        rows = server.connection().run(
+        rows = runUnderChangeLock(server,
             QStringLiteral("WITH moved AS (UPDATE hyxx SET zhje = COALESCE(zhje, 0) + ?::numeric WHERE id = ?%1"
                            " RETURNING zhje),"
                            " recorded AS (INSERT INTO lb_stored_value (key, till, origin, hy, amount)"
@@ -65,9 +78,8 @@ std::variant<StoredValueMove, StoredValueRefusal> moveStoredValue(WindowServer &
 
 bool returnStoredValue(WindowServer &server, const QString &key)
 {
-    // One statement, so one server transaction; the state guards against a second return
-    // and against returning what an entry has linked.
-    const QList<QVariantList> rows = server.connection().run(
+    // The state guards against a second return and against returning what an entry has linked.
+    const QList<QVariantList> rows = runUnderChangeLock(server,
         QStringLiteral("WITH returned AS (UPDATE lb_stored_value SET state = 'returned' WHERE key = ? AND state = 'taken'"
                        " RETURNING hy, amount),"
                        " restored AS (UPDATE hyxx SET zhje = COALESCE(hyxx.zhje, 0) - returned.amount FROM returned"

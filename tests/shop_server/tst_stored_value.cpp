@@ -58,7 +58,7 @@ class StoredValueTest : public QObject {
     Q_OBJECT
 
 private:
-    PgServer server_;
+    lbtest::PgServer server_;
     lb::ServerSettings settings_;
 
     QString figure(const QString &sql) { return server_.shopRows(sql).value(0).value(0); }
@@ -270,7 +270,7 @@ private slots:
 
         QCOMPARE(lb::returnUnclaimedStoredValue(*lb::windowServer()), 1);
         QCOMPARE(serverBalance(), QStringLiteral("60"));
-        QCOMPARE(server_.shopRows(QStringLiteral("SELECT till, amount::text, state FROM lb_stored_value ORDER BY amount")),
+        QCOMPARE(server_.shopRows(QStringLiteral("SELECT till, amount::text, state FROM lb_stored_value ORDER BY lb_stored_value.amount")),
                  (QList<QStringList>{{"1", "-30", "taken"}, {"1", "-20", "returned"}, {"2", "-10", "taken"}}));
         QCOMPARE(lb::returnUnclaimedStoredValue(*lb::windowServer()), 0);
 
