@@ -13,6 +13,7 @@
 #include "settings/settings_window.h"
 #include "shop_server/server_first_writes.h"
 #include "shop_server/shop_server_link.h"
+#include "shop_server/stored_value.h"
 #include "shop_server/window_server.h"
 #include "stock/stock_window.h"
 #include "suppliers/supplier_window.h"
@@ -53,6 +54,7 @@ ProgramWindows::ProgramWindows()
     if (const std::optional<ServerSettings> server = enableOutboxFromSettings()) {
         setWindowServer(std::make_unique<WindowServer>(*server));
         installServerFirstWrites(); // master data is written on the server first
+        runAction([] { returnUnclaimedStoredValue(*windowServer()); });
         runAction([&] {
             shopServer = std::make_unique<ShopServerLink>(*server, storeFilePath());
             till->showServerStatus(shopServer->status()->text());

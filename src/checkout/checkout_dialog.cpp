@@ -3,6 +3,7 @@
 #include "checkout/sale_posting.h"
 #include "core/action_error.h"
 #include "core/dialogs.h"
+#include "shop_server/window_server.h"
 #include "till/sale.h"
 
 #include <QFocusEvent>
@@ -260,7 +261,7 @@ void CheckoutDialog::Button1Click()
         if (!dialogs().input(QStringLiteral("请输入密码！"), QStringLiteral("输入密码........"), typed, true))
             typed.clear();
         return typed;
-    });
+    }, windowServer() != nullptr);
     if (refusal) {
         dialogs().message(refusal->message);
         if (refusal->focusDiscount)

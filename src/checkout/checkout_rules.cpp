@@ -90,7 +90,7 @@ void roundOff(CheckoutFields &f)
 }
 
 std::optional<SettleRefusal> settleRefusal(const CheckoutFields &f, const SelectedMember &member,
-                                           const std::function<QString()> &askPassword)
+                                           const std::function<QString()> &askPassword, bool balanceOnServer)
 {
     for (const QString *typed : {&f.cash, &f.card, &f.stored, &f.discount})
         if (const std::optional<QString> refusal = typedFigureRefusal(*typed, Figure::Amount))
@@ -100,7 +100,7 @@ std::optional<SettleRefusal> settleRefusal(const CheckoutFields &f, const Select
         return SettleRefusal{QStringLiteral("没有输入会员，您不能使用储值卡付款！")};
     if (member.attached && f.stored != kZero && !checkPassword(askPassword(), member.passwordHash))
         return SettleRefusal{QStringLiteral("密码不正确！")};
-    if (member.attached && num(member.balance) < stored)
+    if (member.attached && !balanceOnServer && num(member.balance) < stored)
         return SettleRefusal{QStringLiteral("您的储值卡余额不足！")};
     const Decimal difference = num(f.cash) + num(f.discount) + num(f.card) + stored - num(f.due) - num(f.change);
     if (!difference.isZero())

@@ -52,8 +52,10 @@ struct SettleRefusal {
 
 // The settle checks in their order, after a check that no typed amount is beyond the
 // range of typed figures. askPassword is called only when the member's
-// password must be typed; it gives the typed text (empty when cancelled).
+// password must be typed; it gives the typed text (empty when cancelled). With
+// balanceOnServer the shop server decides whether the card holds enough, at posting.
 std::optional<SettleRefusal> settleRefusal(const CheckoutFields &fields, const SelectedMember &member,
-                                           const std::function<QString()> &askPassword);
+                                           const std::function<QString()> &askPassword,
+                                           bool balanceOnServer = false);
 
 } // namespace lb

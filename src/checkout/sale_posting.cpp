@@ -1,10 +1,12 @@
 #include "checkout/sale_posting.h"
 
 #include "checkout/sale_receipt.h"
+#include "checkout/sale_stored_value.h"
 #include "core/clock.h"
 #include "core/decimal.h"
 #include "core/session.h"
 #include "core/texts.h"
+#include "shop_server/window_server.h"
 #include "store/config_file.h"
 #include "store/exact_sql.h"
 #include "store/prepared_query.h"
@@ -29,8 +31,10 @@ const QString kNoMember = QStringLiteral("");
 
 // Points replace the member's last-sale points and add to the points balance; the
 // stored value comes off the balance. Read and written back as exact decimals. A member
-// gone since the card was read changes nothing, here or on the shop server.
-void creditMember(const QString &card, const Decimal &points, const Decimal &stored, ServerEntry &entry)
+// gone since the card was read changes nothing, here or on the shop server. Stored value
+// taken on the shop server already is there: the entry names no zhje effect for it.
+void creditMember(const QString &card, const Decimal &points, const Decimal &stored, bool takenOnServer,
+                  ServerEntry &entry)
 {
     Decimal ye, zhje;
     {
@@ -42,7 +46,10 @@ void creditMember(const QString &card, const Decimal &points, const Decimal &sto
     }
     PreparedQuery::run(QStringLiteral("UPDATE hyxx SET jf = ?, ye = ?, zhje = ? WHERE id = ?"),
                {points.toVariant(), ye.toVariant(), zhje.toVariant(), card});
-    entry.addEffect("hyxx", card, {{"ye", points}, {"zhje", -stored}}, {{"jf", points}});
+    if (takenOnServer)
+        entry.addEffect("hyxx", card, {{"ye", points}}, {{"jf", points}});
+    else
+        entry.addEffect("hyxx", card, {{"ye", points}, {"zhje", -stored}}, {{"jf", points}});
 }
 
 // A sold quantity lowers the stock, a returned (negative) one raises it; a product
@@ -56,7 +63,8 @@ void moveStock(const QVariant &productId, const Decimal &quantity)
     PreparedQuery::run(sql, {toMillionths(quantity), productId});
 }
 
-void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsRate)
+void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsRate,
+               const std::optional<StoredValueMove> &onServer)
 {
     static const RecordedInsert saleLine(QStringLiteral("lsxssp"),
                                          {QStringLiteral("xsid"), QStringLiteral("dj"), QStringLiteral("spid"),
@@ -82,8 +90,10 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
         for (int r = 0; r < lines.recordCount(); ++r)
             if (!lines.number(r, QStringLiteral("jf")).isZero())
                 points += lines.number(r, QStringLiteral("zhje")) * pointsRate;
-        creditMember(member.cardNumber, points, stored, entry);
+        creditMember(member.cardNumber, points, stored, onServer.has_value(), entry);
     }
+    if (onServer)
+        entry.setStoredValue(onServer->key, onServer->member, onServer->amount);
 
     Decimal cost;
     QString saleOperator = session().currentOperator;
@@ -136,9 +146,16 @@ void postSale(Sale &sale, const PostingAmounts &amounts)
     // The number the cashier saw at settling goes on the receipt, the history rows and
     // the sale document alike; only one that is missing or already posted is renewed.
     sale.ensureUnpostedNumber();
-    if (configFlagIsYes(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("sfdy"))))
-        PrintSaleReceipt(sale, {amounts.due, amounts.discount, amounts.cash, amounts.change});
-    writeSale(sale, amounts, pointsRate);
+    const std::optional<StoredValueMove> taken = takeSaleStoredValue(sale.member(), num(amounts.stored));
+    try {
+        if (configFlagIsYes(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("sfdy"))))
+            PrintSaleReceipt(sale, {amounts.due, amounts.discount, amounts.cash, amounts.change});
+        writeSale(sale, amounts, pointsRate, taken);
+    } catch (...) {
+        if (taken)
+            undoStoredValueMove(*windowServer(), *taken);
+        throw;
+    }
     resetForNextSale(sale);
 }
 

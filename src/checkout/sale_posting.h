@@ -17,7 +17,9 @@ struct PostingAmounts {
     QString change;   // Edit3
 };
 
-// Posts the settled sale: prints the receipt first when sfdy is on, then in one
+// Posts the settled sale: with a shop server, takes the stored value paid from the card
+// there first (a refusal throws ActionError and nothing is written or printed; a failed
+// posting gives it back); prints the receipt when sfdy is on, then in one
 // transaction credits the member's points and charges the stored value, copies the
 // current operator's lines to lsxssp, moves the stock, writes the posxsd row and
 // empties the operator's lines; then resets the till for the next sale (total "0",

@@ -3,6 +3,9 @@
 #include "shop_server/server_connection.h"
 #include "shop_server/server_tables.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include <map>
@@ -21,8 +24,8 @@ QString placeholders(int count)
     return u'(' + marks.join(u',') + u')';
 }
 
-// Runs "head VALUES (...), (...) tail" over the rows, as many rows a statement as fit.
-void insertRows(ServerConnection &server, const QString &head, const QString &tail, const QList<QVariantList> &rows)
+// Runs "head VALUES (...), (...)" over the rows, as many rows a statement as fit.
+void insertRows(ServerConnection &server, const QString &head, const QList<QVariantList> &rows)
 {
     if (rows.isEmpty())
         return;
@@ -37,7 +40,7 @@ void insertRows(ServerConnection &server, const QString &head, const QString &ta
             marks << mark;
             values += rows.at(i);
         }
-        server.run(head + QStringLiteral(" VALUES ") + marks.join(u',') + tail, values);
+        server.run(head + QStringLiteral(" VALUES ") + marks.join(u','), values);
     }
 }
 
@@ -81,8 +84,35 @@ void insertRecords(ServerConnection &server, int till, const QString &origin, co
             }
         insertRows(server,
                    QStringLiteral("INSERT INTO %1 (%2, till, origin, entry, line)").arg(table.name, table.columns.join(u',')),
-                   QString(), rows);
+                   rows);
     }
+}
+
+// Links the lb_stored_value rows the entries carry; the stored value of a row not linked
+// (never made, or returned since because the till's start found no entry for it) comes
+// back as effects of adding its amount to the card, so that it counts once either way.
+QList<EntryEffect> linkStoredValue(ServerConnection &server, const QList<const ReceivedEntry *> &entries)
+{
+    QJsonArray links;
+    for (const ReceivedEntry *entry : entries)
+        if (entry->storedValue)
+            links.append(QJsonObject{{QStringLiteral("key"), entry->storedValue->key},
+                                     {QStringLiteral("entry"), entry->id}});
+    if (links.isEmpty())
+        return {};
+    QSet<QString> linked;
+    for (const QVariantList &row : server.run(
+             QStringLiteral("UPDATE lb_stored_value AS s SET state = 'linked', entry = v.entry"
+                            " FROM jsonb_to_recordset(?::jsonb) AS v (key text, entry bigint)"
+                            " WHERE s.key = v.key AND s.state = 'taken' RETURNING s.key"),
+             {QString::fromUtf8(QJsonDocument(links).toJson(QJsonDocument::Compact))}))
+        linked.insert(row.value(0).toString());
+    QList<EntryEffect> effects;
+    for (const ReceivedEntry *entry : entries)
+        if (entry->storedValue && !linked.contains(entry->storedValue->key))
+            effects.append({QStringLiteral("hyxx"), entry->storedValue->member,
+                            {{QStringLiteral("zhje"), entry->storedValue->amount}}, {}});
+    return effects;
 }
 
 // One product's or member's effects of the whole batch: the additions summed, the last
@@ -92,43 +122,44 @@ struct KeyEffects {
     QVariantMap set;
 };
 
-void applyEffects(ServerConnection &server, const QList<const ReceivedEntry *> &entries)
+// The products and members are the shop's master data: an effect changes the row the
+// server has and never makes one. Each group of keys that add to and set the same columns
+// is one UPDATE over the rows given as JSON, read by the table's own row type, so that
+// every text becomes the column's kind exactly (numbers as numeric).
+void applyEffects(ServerConnection &server, const QList<EntryEffect> &effects)
 {
     for (const ServerTable &table : serverFigureTables()) {
         std::map<QString, KeyEffects> byKey;
-        for (const ReceivedEntry *entry : entries)
-            for (const EntryEffect &effect : entry->effects) {
-                if (effect.table != table.name)
-                    continue;
-                KeyEffects &sum = byKey[effect.key];
-                for (auto it = effect.add.begin(); it != effect.add.end(); ++it)
-                    sum.add[it.key()] += it.value();
-                for (auto it = effect.set.begin(); it != effect.set.end(); ++it)
-                    sum.set.insert(it.key(), it.value());
-            }
-        // Keys that add to and set the same columns share a statement.
-        std::map<std::pair<QStringList, QStringList>, QList<QVariantList>> byColumns;
+        for (const EntryEffect &effect : effects) {
+            if (effect.table != table.name)
+                continue;
+            KeyEffects &sum = byKey[effect.key];
+            for (auto it = effect.add.begin(); it != effect.add.end(); ++it)
+                sum.add[it.key()] += it.value();
+            for (auto it = effect.set.begin(); it != effect.set.end(); ++it)
+                sum.set.insert(it.key(), it.value());
+        }
+        std::map<std::pair<QStringList, QStringList>, QJsonArray> byColumns;
         for (const auto &[key, sum] : byKey) {
-            QVariantList values{key};
-            for (const Decimal &figure : sum.add)
-                values << figure.toPlainText();
-            values += sum.set.values();
-            byColumns[{sum.add.keys(), sum.set.keys()}] << values;
+            QJsonObject row{{QStringLiteral("id"), key}};
+            for (auto it = sum.add.begin(); it != sum.add.end(); ++it)
+                row.insert(it.key(), it.value().toPlainText());
+            for (auto it = sum.set.begin(); it != sum.set.end(); ++it)
+                row.insert(it.key(), it.value().isNull() ? QJsonValue() : QJsonValue(it.value().toString()));
+            byColumns[{sum.add.keys(), sum.set.keys()}].append(row);
         }
         for (const auto &[columns, rows] : byColumns) {
-            QStringList names{QStringLiteral("id")}, updates;
-            for (const QString &column : columns.first) {
-                names << column;
-                updates << QStringLiteral("%1 = COALESCE(%2.%1, 0) + excluded.%1").arg(column, table.name);
-            }
-            for (const QString &column : columns.second) {
-                names << column;
-                updates << QStringLiteral("%1 = excluded.%1").arg(column);
-            }
-            const QString head = QStringLiteral("INSERT INTO %1 (%2)").arg(table.name, names.join(u','));
-            const QString tail = updates.isEmpty() ? QStringLiteral(" ON CONFLICT (id) DO NOTHING")
-                                                   : QStringLiteral(" ON CONFLICT (id) DO UPDATE SET ") + updates.join(u',');
-            insertRows(server, head, tail, rows);
+            QStringList updates;
+            for (const QString &column : columns.first)
+                updates << QStringLiteral("%1 = COALESCE(t.%1, 0) + v.%1").arg(column);
+            for (const QString &column : columns.second)
+                updates << QStringLiteral("%1 = v.%1").arg(column);
+            if (updates.isEmpty())
+                continue;
+            server.run(QStringLiteral("UPDATE %1 AS t SET %2 FROM jsonb_populate_recordset(NULL::%1, ?::jsonb) AS v"
+                                      " WHERE t.id = v.id")
+                           .arg(table.name, updates.join(u',')),
+                       {QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))});
         }
     }
 }
@@ -142,8 +173,16 @@ void applyEntries(ServerConnection &server, int till, const QString &origin, con
     for (const ReceivedEntry &entry : entries)
         if (inserted.contains(entry.id))
             fresh << &entry;
+    if (fresh.isEmpty())
+        return;
+    // The shop's change lock before any member or product row: a till taking stored value
+    // locks the member's row only after the lock, so neither waits for the other in a circle.
+    server.run(QStringLiteral("SELECT lb_take_change()"));
     insertRecords(server, till, origin, fresh);
-    applyEffects(server, fresh);
+    QList<EntryEffect> effects = linkStoredValue(server, fresh);
+    for (const ReceivedEntry *entry : fresh)
+        effects += entry->effects;
+    applyEffects(server, effects);
 }
 
 bool serverHoldsEntries(ServerConnection &server, int till, const QString &origin, const QList<ReceivedEntry> &entries)

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace lb {
 namespace {
@@ -53,6 +54,24 @@ EntryEffect readEffect(qint64 id, const QJsonObject &object)
     return effect;
 }
 
+EntryStoredValue readStoredValue(qint64 id, const QJsonObject &object)
+{
+    static const QRegularExpression hexKey(QStringLiteral("^[0-9a-fA-F]{32}$"));
+    EntryStoredValue stored;
+    stored.key = object.value(QStringLiteral("key")).toString();
+    if (!hexKey.match(stored.key).hasMatch())
+        refuse(id, QStringLiteral("储值编号不对"));
+    stored.member = object.value(QStringLiteral("member")).toString();
+    if (stored.member.isEmpty())
+        refuse(id, QStringLiteral("储值缺少会员"));
+    const QJsonValue amount = object.value(QStringLiteral("amount"));
+    const std::optional<Decimal> figure = amount.isString() ? Decimal::parse(amount.toString()) : std::nullopt;
+    if (!figure)
+        refuse(id, QStringLiteral("储值金额不是数字"));
+    stored.amount = *figure;
+    return stored;
+}
+
 } // namespace
 
 ReceivedEntry parseReceivedEntry(qint64 id, const QByteArray &payload)
@@ -75,6 +94,12 @@ ReceivedEntry parseReceivedEntry(qint64 id, const QByteArray &payload)
     }
     for (const QJsonValue &effect : document.object().value(QStringLiteral("effects")).toArray())
         entry.effects.append(readEffect(id, effect.toObject()));
+    const QJsonValue storedValue = document.object().value(QStringLiteral("stored_value"));
+    if (!storedValue.isUndefined()) {
+        if (!storedValue.isObject())
+            refuse(id, QStringLiteral("储值不对"));
+        entry.storedValue = readStoredValue(id, storedValue.toObject());
+    }
     return entry;
 }
 

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace lb {
 
@@ -26,14 +27,24 @@ struct EntryEffect {
     QVariantMap set;
 };
 
+// Stored value taken from (negative) or put on (positive) a member's card on the server
+// before the till posted: the lb_stored_value row the entry links.
+struct EntryStoredValue {
+    QString key; // 32 hex characters
+    QString member;
+    Decimal amount;
+};
+
 struct ReceivedEntry {
     qint64 id = 0;
     QList<EntryRow> rows;
     QList<EntryEffect> effects;
+    std::optional<EntryStoredValue> storedValue;
 };
 
 // Reads an outbox payload, checking every table and column against the server's own
-// list and every figure to add as an exact number. Throws UploadFailure (refused) with
+// list, every figure to add and the stored value's amount as exact numbers and its key
+// as 32 hex characters. Throws UploadFailure (refused) with
 // a Chinese text naming the entry when the payload does not fit.
 ReceivedEntry parseReceivedEntry(qint64 id, const QByteArray &payload);
 

@@ -112,6 +112,19 @@ void ServerEntry::addEffect(const char *table, const QString &key, Figures add, 
     effects_ += '}';
 }
 
+void ServerEntry::setStoredValue(const QString &key, const QString &member, const Decimal &amount)
+{
+    if (!gathering_)
+        return;
+    storedValue_ = ",\"stored_value\":{\"key\":";
+    appendText(storedValue_, key);
+    storedValue_ += ",\"member\":";
+    appendText(storedValue_, member);
+    storedValue_ += ",\"amount\":";
+    appendText(storedValue_, amount.toPlainText());
+    storedValue_ += '}';
+}
+
 void ServerEntry::queue() const
 {
     if (!gathering_)
@@ -129,7 +142,9 @@ void ServerEntry::queue() const
     }
     json += "},\"effects\":[";
     json += effects_;
-    json += "]}";
+    json += ']';
+    json += storedValue_;
+    json += '}';
     queueServerEntry(kind_, json);
 }
 

@@ -29,6 +29,11 @@ public:
     using Figures = std::initializer_list<std::pair<const char *, Decimal>>;
     void addEffect(const char *table, const QString &key, Figures add, Figures set = {});
 
+    // Stored value the till took from (negative) or put on (positive) the member's card on
+    // the shop server before this posting, under that row's key: the server links the row
+    // and adds nothing to zhje for it, so the posting names no zhje effect for it either.
+    void setStoredValue(const QString &key, const QString &member, const Decimal &amount);
+
     // Queues the entry in the caller's open transaction.
     void queue() const;
 
@@ -39,6 +44,7 @@ private:
     bool gathering_;
     QList<std::pair<QString, QByteArray>> rows_; // each table's rows: "{...},{...}"
     QByteArray effects_;                        // "{...},{...}"
+    QByteArray storedValue_;                    // ",\"stored_value\":{...}" or empty
 };
 
 } // namespace lb

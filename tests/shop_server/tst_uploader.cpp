@@ -52,7 +52,8 @@ private slots:
 
     void entriesArriveOnceWithTheirRowsAndEffects()
     {
-        server_.shopExec(QStringLiteral("INSERT INTO spxx (id, spmc, kc) VALUES ('A', '甲', 100)"));
+        server_.shopExec(QStringLiteral("INSERT INTO spxx (id, spmc, kc) VALUES ('A', '甲', 100), ('B', '乙', NULL)"));
+        server_.shopExec(QStringLiteral("INSERT INTO hyxx (id, mc) VALUES ('0001', '会员')"));
         queueEntry(saleEntry(QStringLiteral("XS1"), {{"A", "1.5", "3"}, {"B", "2", "4.4"}}));
         queueEntry(saleEntry(QStringLiteral("XS2"), {{"A", "0.25", "0.5"}}, QStringLiteral("0001"), QStringLiteral("7.5"),
                              QStringLiteral("2.5")));
@@ -79,7 +80,7 @@ private slots:
                  (QList<QStringList>{{"XS1", "7.4", "0", "", "1", "1"}, {"XS2", "0.5", "2.5", "0001", "2", "1"}}));
         QCOMPARE(server_.shopRows("SELECT xsid, spid, sl, line FROM lsxssp ORDER BY xsid, line"),
                  (QList<QStringList>{{"XS1", "A", "1.5", "1"}, {"XS1", "B", "2", "2"}, {"XS2", "A", "0.25", "1"}}));
-        // 100 - 1.5 - 0.25 + 10; a product the server did not have counts from 0.
+        // 100 - 1.5 - 0.25 + 10; a stock that is not set counts from 0.
         QCOMPARE(server_.shopRows("SELECT id, kc::text, cbj::text FROM spxx ORDER BY id"),
                  (QList<QStringList>{{"A", "108.25", "2.75"}, {"B", "-2", "0"}}));
         QCOMPARE(server_.shopRows("SELECT id, ye::text, zhje::text, jf::text FROM hyxx"),
@@ -89,9 +90,26 @@ private slots:
         QCOMPARE(server_.shopRows("SELECT czy, jyje IS NULL FROM jbbb"), (QList<QStringList>{{"收银员", "true"}}));
     }
 
+    // Products and members are the shop's master data: an effect changes a row the server
+    // has and never makes one.
+    void anEffectChangesOnlyTheRowsTheServerHas()
+    {
+        server_.shopExec(QStringLiteral("INSERT INTO spxx (id, kc) VALUES ('A', 5)"));
+        queueEntry(saleEntry(QStringLiteral("XS1"), {{"A", "1", "3"}, {"B", "2", "4"}}, QStringLiteral("0001"),
+                             QStringLiteral("7"), QStringLiteral("1")));
+        auto link = startLink();
+        QTRY_COMPARE_WITH_TIMEOUT(pendingEntries(), 0, kWaitMs);
+        QVERIFY(link->stop());
+        QCOMPARE(server_.shopRows("SELECT id, kc::text FROM spxx"), (QList<QStringList>{{"A", "4"}}));
+        QCOMPARE(figure("SELECT count(*) FROM hyxx"), QStringLiteral("0"));
+        QCOMPARE(figure("SELECT count(*) FROM lsxssp"), QStringLiteral("2"));
+    }
+
     // The till killed between the server's COMMIT and the marking: everything goes again.
     void aResendAppliesNothing()
     {
+        server_.shopExec(QStringLiteral("INSERT INTO spxx (id) VALUES ('A')"));
+        server_.shopExec(QStringLiteral("INSERT INTO hyxx (id) VALUES ('0001')"));
         queueEntry(saleEntry(QStringLiteral("XS1"), {{"A", "1", "3"}}));
         queueEntry(saleEntry(QStringLiteral("XS2"), {{"A", "2", "6"}}, QStringLiteral("0001"), QStringLiteral("6"),
                              QStringLiteral("6")));
@@ -112,6 +130,7 @@ private slots:
     // and so is a sale numbered again from the backup's count of the day.
     void anotherOriginIsAnotherEntry()
     {
+        server_.shopExec(QStringLiteral("INSERT INTO spxx (id) VALUES ('A')"));
         queueEntry(QJsonObject{{"kind", "points"}, {"rows", QJsonObject{{"jfdf", QJsonArray{QJsonObject{{"hyid", "1"}}}}}}});
         queueEntry(saleEntry(QStringLiteral("XS1"), {{"A", "1", "3"}}));
         auto link = startLink();
