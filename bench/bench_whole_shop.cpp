@@ -52,7 +52,7 @@ void fillYear(lbtest::PgServer &server, qint64 lines)
         " 1 + s % 3, 'bench', s, 1 FROM generate_series(0, %2) AS s").arg(time).arg(sales - 1));
     server.shopExec(QStringLiteral(
         "INSERT INTO lsxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, xsrq, till, origin, entry, line)"
-        " SELECT 'XS' || s, 'P' || ((s * 5 + l) * 7919 % 20000), '商品', 1 + (s * 5 + l) % 14, 2.5, 1, 2.5,"
+        " SELECT 'XS' || s, 'P' || ((s * 5 + l)::bigint * 7919 % 20000), '商品', 1 + (s * 5 + l) % 14, 2.5, 1, 2.5,"
         " 1 + l % 3, 2.5 * (1 + l % 3), '收银员' || (s % 6), 1.2, %1, 1 + s % 3, 'bench', s, l + 1"
         " FROM generate_series(0, %2) AS s, generate_series(0, 4) AS l").arg(time).arg(sales - 1));
     server.shopExec(QStringLiteral(
