@@ -52,4 +52,10 @@ QList<GridColumn> shiftReportColumns()
             column("hyzs", "赠送", 60, Kind::Sum),     column("czy", "操作员", 70)};
 }
 
+QList<GridColumn> wholeShopColumns(QList<GridColumn> columns)
+{
+    columns.prepend(column("till", "收银台", 50, Kind::Number));
+    return columns;
+}
+
 } // namespace lb

@@ -8,5 +8,7 @@ namespace lb {
 QList<GridColumn> salesJournalColumns();
 QList<GridColumn> productSalesColumns();
 QList<GridColumn> shiftReportColumns();
+// A report's columns over the whole shop: "收银台" (the till's number) first.
+QList<GridColumn> wholeShopColumns(QList<GridColumn> columns);
 
 } // namespace lb

@@ -2,6 +2,8 @@
 
 #include "core/action_error.h"
 #include "export/spreadsheet_export.h"
+#include "reports/report_columns.h"
+#include "reports/shop_report_source.h"
 #include "ui/data_grid.h"
 
 #include <QHBoxLayout>
@@ -12,10 +14,11 @@
 namespace lb {
 
 ReportTab::ReportTab(QList<GridColumn> columns, int keyColumn, QString exportPrefix, QWidget *parent)
-    : QWidget(parent), result_(new QueryModel(std::move(columns), this)), grid_(new DataGrid(this)),
+    : QWidget(parent), localResult_(new QueryModel(columns, this)),
+      shopResult_(new QueryModel(wholeShopColumns(columns), this)), keyColumn_(keyColumn), grid_(new DataGrid(this)),
       exportPrefix_(std::move(exportPrefix)), bar_(new QHBoxLayout), layout_(new QVBoxLayout(this))
 {
-    grid_->setModel(result_);
+    grid_->setModel(localResult_);
     grid_->setKeyColumn(keyColumn);
     grid_->setReadOnly(true);
     layout_->addLayout(bar_);
@@ -49,17 +52,29 @@ void ReportTab::addBelowGrid(QWidget *widget)
     layout_->addWidget(widget);
 }
 
+void ReportTab::setWholeShop(bool wholeShop)
+{
+    wholeShop_ = wholeShop && makeShopQuery_;
+    grid_->setModel(result());
+    // "收银台" comes first: every other column moves one to the right.
+    grid_->setKeyColumn(wholeShop_ ? keyColumn_ + 1 : keyColumn_);
+}
+
 void ReportTab::runQuery()
 {
     runAction([this] {
+        if (wholeShop_) {
+            shopResult_->load(std::make_shared<ShopReportSource>(makeShopQuery_()));
+            return;
+        }
         const ReportQuery query = makeQuery_();
-        result_->load(query.sql, query.values, query.footers);
+        localResult_->load(query.sql, query.values, query.footers);
     });
 }
 
 void ReportTab::exportResult()
 {
-    runAction([this] { ExportToSpreadsheet(exportPrefix_, *result_); });
+    runAction([this] { ExportToSpreadsheet(exportPrefix_, *result()); });
 }
 
 } // namespace lb

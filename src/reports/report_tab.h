@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/report_queries.h"
+#include "reports/shop_report_queries.h"
 #include "ui/query_model.h"
 
 #include <QWidget>
@@ -16,7 +17,8 @@ class DataGrid;
 
 // One report tab: a query bar of filters, a "查询" that runs the tab's query into its
 // grid, and a "导出xls" that hands the loaded result to the export. The result stays
-// loaded until "查询" is pressed again.
+// loaded until "查询" is pressed again. With a whole-shop query the tab holds a second
+// result, over the shop server with "收银台" first, shown while setWholeShop(true).
 class ReportTab : public QWidget {
     Q_OBJECT
 
@@ -29,20 +31,31 @@ public:
     void addButtons(const char *queryName, const char *exportName);
     // Builds the statement from the filters; may throw ActionError (nothing is run then).
     void setQuery(std::function<ReportQuery()> makeQuery) { makeQuery_ = std::move(makeQuery); }
+    // The same report over the whole shop, from the same filters.
+    void setShopQuery(std::function<ShopReportQuery()> makeQuery) { makeShopQuery_ = std::move(makeQuery); }
     // A control under the grid (the category legend).
     void addBelowGrid(QWidget *widget);
 
-    QueryModel *result() const { return result_; }
+    // Which result the grid shows, "查询" loads and "导出xls" writes; each stays loaded.
+    void setWholeShop(bool wholeShop);
+    bool isWholeShop() const { return wholeShop_; }
+
+    // The result shown.
+    QueryModel *result() const { return wholeShop_ ? shopResult_ : localResult_; }
     DataGrid *grid() const { return grid_; }
 
     void runQuery();
     void exportResult();
 
 private:
-    QueryModel *result_;
+    QueryModel *localResult_;
+    QueryModel *shopResult_;
+    int keyColumn_;
+    bool wholeShop_ = false;
     DataGrid *grid_;
     QString exportPrefix_;
     std::function<ReportQuery()> makeQuery_;
+    std::function<ShopReportQuery()> makeShopQuery_;
     QHBoxLayout *bar_;
     QVBoxLayout *layout_;
 };

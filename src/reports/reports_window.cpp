@@ -7,14 +7,17 @@
 #include "reports/chart_tab.h"
 #include "reports/report_columns.h"
 #include "reports/report_tab.h"
+#include "shop_server/window_server.h"
 #include "ui/form_controls.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -58,6 +61,7 @@ ReportsWindow::ReportsWindow(QWidget *parent) : QDialog(parent)
     tabs_->setObjectName(QStringLiteral("PageControl1"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buildScopeChoice());
     layout->addWidget(tabs_);
 
     buildJournalTab();
@@ -68,6 +72,31 @@ ReportsWindow::ReportsWindow(QWidget *parent) : QDialog(parent)
     buildChartTab();
 
     qApp->installEventFilter(this);
+}
+
+QWidget *ReportsWindow::buildScopeChoice()
+{
+    scopeChoice_ = new QWidget(this);
+    localScope_ = new QRadioButton(QStringLiteral("本机"), scopeChoice_);
+    localScope_->setObjectName(QStringLiteral("localScope"));
+    localScope_->setChecked(true);
+    shopScope_ = new QRadioButton(QStringLiteral("全店"), scopeChoice_);
+    shopScope_->setObjectName(QStringLiteral("shopScope"));
+    auto *layout = new QHBoxLayout(scopeChoice_);
+    layout->setContentsMargins(6, 4, 6, 0);
+    layout->addWidget(localScope_);
+    layout->addWidget(shopScope_);
+    layout->addStretch(1);
+    connect(shopScope_, &QRadioButton::toggled, this, &ReportsWindow::showWholeShop);
+    // A standalone till has no shop to show; the server is known once the program has started.
+    scopeChoice_->setVisible(windowServer() != nullptr);
+    return scopeChoice_;
+}
+
+void ReportsWindow::showWholeShop(bool wholeShop)
+{
+    for (ReportTab *tab : {journal_, productSales_, shifts_})
+        tab->setWholeShop(wholeShop);
 }
 
 ReportsWindow::~ReportsWindow()
@@ -91,6 +120,10 @@ void ReportsWindow::buildJournalTab()
     journal_->setQuery([this] {
         return salesJournalQuery(timeBounds(journalFrom_, journalTo_), journalMember_->text(),
                                  journalOperator_->text());
+    });
+    journal_->setShopQuery([this] {
+        return shopSalesJournalQuery(timeBounds(journalFrom_, journalTo_), journalMember_->text(),
+                                     journalOperator_->text());
     });
     for (QLineEdit *field : {journalOperator_, journalMember_})
         connect(field, &QLineEdit::returnPressed, journal_, &ReportTab::runQuery);
@@ -117,6 +150,10 @@ void ReportsWindow::buildProductSalesTab()
         return productSalesQuery(dayBounds(salesFrom_, salesTo_), salesOperator_->text(), salesCode_->text(),
                                  categoryFilter(salesCategory_->currentText()));
     });
+    productSales_->setShopQuery([this] {
+        return shopProductSalesQuery(dayBounds(salesFrom_, salesTo_), salesOperator_->text(), salesCode_->text(),
+                                     categoryFilter(salesCategory_->currentText()));
+    });
     for (QLineEdit *field : {salesOperator_, salesCode_, salesCategory_->lineEdit()})
         connect(field, &QLineEdit::returnPressed, productSales_, &ReportTab::runQuery);
     tabs_->addTab(productSales_, QStringLiteral("商品销售"));
@@ -131,6 +168,7 @@ void ReportsWindow::buildShiftTab()
     shifts_->addFilter(shiftTo_, QStringLiteral("结束时间："));
     shifts_->addButtons("Button5", "Button11");
     shifts_->setQuery([this] { return shiftReportQuery(timeBounds(shiftFrom_, shiftTo_)); });
+    shifts_->setShopQuery([this] { return shopShiftReportQuery(timeBounds(shiftFrom_, shiftTo_)); });
     tabs_->addTab(shifts_, QStringLiteral("交班报表"));
 }
 
@@ -165,6 +203,9 @@ void ReportsWindow::FormShow()
     for (QDateTimeEdit *to : {journalTo_, static_cast<QDateTimeEdit *>(salesTo_), shiftTo_, charts_->to()})
         to->setDateTime(now);
     products_->FormShow();
+    scopeChoice_->setVisible(windowServer() != nullptr);
+    if (!windowServer())
+        localScope_->setChecked(true);
 }
 
 bool ReportsWindow::eventFilter(QObject *watched, QEvent *event)

@@ -6,7 +6,9 @@ class QComboBox;
 class QDateEdit;
 class QDateTimeEdit;
 class QLineEdit;
+class QRadioButton;
 class QTabWidget;
+class QWidget;
 
 namespace lb {
 
@@ -16,7 +18,8 @@ class ReportTab;
 
 // TForm4 "报表": the sales journal, product sales, product maintenance, shift reports
 // and the sales charts ("销售图表"; a click on a day's bar shows that day's journal). Made once at start; the loaded reports stay until their "查询" runs again.
-// Esc closes it from any control.
+// Esc closes it from any control. With a shop server (lb::windowServer()) a choice above
+// the tabs shows the three reports of this till ("本机") or of the whole shop ("全店").
 class ReportsWindow : public QDialog {
     Q_OBJECT
 
@@ -30,6 +33,8 @@ public:
     ReportTab *shifts() const { return shifts_; }
     ChartTab *charts() const { return charts_; }
     QTabWidget *tabs() const { return tabs_; }
+    QRadioButton *localScope() const { return localScope_; }
+    QRadioButton *shopScope() const { return shopScope_; }
 
     // Each showing: from-pickers to today 00:00:00, to-pickers to now, products reloaded.
     void FormShow();
@@ -43,10 +48,16 @@ private:
     void buildProductSalesTab();
     void buildShiftTab();
     void buildChartTab();
+    QWidget *buildScopeChoice();
+    // The journal, product sales and shift reports of this till or of the whole shop.
+    void showWholeShop(bool wholeShop);
     // The sales journal of that whole day, queried.
     void showJournalOf(const QDate &day);
 
     QTabWidget *tabs_ = nullptr;
+    QWidget *scopeChoice_ = nullptr;
+    QRadioButton *localScope_ = nullptr;
+    QRadioButton *shopScope_ = nullptr;
     ReportTab *journal_ = nullptr;
     ReportTab *productSales_ = nullptr;
     ProductMaintenanceTab *products_ = nullptr;

@@ -132,3 +132,17 @@ CREATE INDEX IF NOT EXISTS lb_stored_value_taken ON lb_stored_value (till, origi
 
 -- A server made by an earlier version now has all of the above.
 UPDATE lb_schema SET version = 2;
+
+-- The whole-shop reports read a page at a time in their order (time, till, the till's
+-- store, the row's key) after the last row read: each filter the reports have drives an
+-- index in that order, so a page reads its rows and no others. A member's few sales are
+-- found by card or by name.
+CREATE INDEX IF NOT EXISTS posxsd_report ON posxsd (xsrq, till, origin, id);
+CREATE INDEX IF NOT EXISTS posxsd_czy_report ON posxsd (czy, xsrq, till, origin, id);
+CREATE INDEX IF NOT EXISTS posxsd_hy ON posxsd (hy);
+CREATE INDEX IF NOT EXISTS posxsd_hymc ON posxsd (hymc);
+CREATE INDEX IF NOT EXISTS lsxssp_report ON lsxssp (xsrq, till, origin, xsid, line);
+CREATE INDEX IF NOT EXISTS lsxssp_czy_report ON lsxssp (czy, xsrq, till, origin, xsid, line);
+CREATE INDEX IF NOT EXISTS lsxssp_spid_report ON lsxssp (spid, xsrq, till, origin, xsid, line);
+CREATE INDEX IF NOT EXISTS lsxssp_lbid_report ON lsxssp (lbid, xsrq, till, origin, xsid, line);
+CREATE INDEX IF NOT EXISTS jbbb_report ON jbbb (jbdate, till, origin, entry, line);

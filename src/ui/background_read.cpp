@@ -9,6 +9,8 @@ void BackgroundRead::cancel()
     std::lock_guard lock(mutex_);
     cancelled_ = true;
     stop_ = true;
+    if (onCancel_)
+        onCancel_();
 }
 
 void BackgroundRead::deliver(QObject *receiver, std::function<void()> call)

@@ -40,6 +40,21 @@ public:
         return job;
     }
 
+    // Runs `work` on a pool thread; `stop` is called by cancel() to end it early (a read on
+    // a connection of its own elsewhere than the store: the shop server).
+    template <typename Result>
+    static std::shared_ptr<BackgroundRead> startWork(std::function<Result()> work, std::function<void()> stop,
+                                                     QObject *receiver, std::function<void(const Result &)> done)
+    {
+        auto job = std::make_shared<BackgroundRead>();
+        job->onCancel_ = std::move(stop);
+        QThreadPool::globalInstance()->start([=] {
+            Result result = work();
+            job->deliver(receiver, [done, outcome = std::move(result)] { done(outcome); });
+        });
+        return job;
+    }
+
     // Stops the statement at its next step and drops the result. Safe from any thread.
     void cancel();
 
@@ -49,6 +64,7 @@ private:
     std::mutex mutex_;
     bool cancelled_ = false;
     std::atomic_bool stop_ = false;
+    std::function<void()> onCancel_;
 };
 
 } // namespace lb

@@ -4,6 +4,7 @@
 #include "store/store.h"
 #include "ui/background_read.h"
 #include "ui/background_sort.h"
+#include "ui/record_source.h"
 #include "ui/result_aggregates.h"
 #include "ui/sort_statement.h"
 
@@ -124,8 +125,37 @@ void QueryModel::load(const QString &sql, const QVariantList &values, Aggregates
     fields_ = fields;
     query_ = std::move(query);
     ahead_.reset();
+    source_.reset();
     moreSorted_ = false;
     rows_ = readRecords(BlockSize, 0);
+    open_ = true;
+    current_ = rows_.isEmpty() ? -1 : 0;
+    endResetModel();
+    computeFooters();
+    emit currentRecordChanged(current_);
+    emit footersChanged();
+}
+
+void QueryModel::load(std::shared_ptr<RecordSource> source)
+{
+    const QStringList fields = source->fields();
+    const ResultBlock first = source->next(BlockSize);
+    cancelAggregates();
+    cancelSort();
+    beginResetModel();
+    sql_.clear();
+    values_.clear();
+    footerReader_ = {};
+    sortField_ = -1;
+    sortDescending_ = false;
+    fields_ = fields;
+    query_.reset();
+    ahead_.reset();
+    moreSorted_ = false;
+    source_ = first.more ? std::move(source) : nullptr;
+    rows_ = first.records;
+    for (qsizetype i = 0; i < rows_.size(); ++i)
+        rows_[i] << QVariant(qlonglong(i));
     open_ = true;
     current_ = rows_.isEmpty() ? -1 : 0;
     endResetModel();
@@ -144,6 +174,7 @@ void QueryModel::setRecords(const QStringList &fields, QList<QList<QVariant>> ro
     sortField_ = -1;
     query_.reset();
     ahead_.reset();
+    source_.reset();
     moreSorted_ = false;
     fields_ = fields;
     rows_ = std::move(rows);
@@ -166,6 +197,7 @@ void QueryModel::close()
     values_.clear();
     query_.reset();
     ahead_.reset();
+    source_.reset();
     moreSorted_ = false;
     fields_.clear();
     rows_.clear();
@@ -206,6 +238,16 @@ QList<QList<QVariant>> QueryModel::readRecords(qsizetype limit, qsizetype first)
     return out;
 }
 
+QList<QList<QVariant>> QueryModel::readFromSource(qsizetype first)
+{
+    ResultBlock block = source_->next(BlockSize);
+    if (!block.more)
+        source_.reset();
+    for (qsizetype i = 0; i < block.records.size(); ++i)
+        block.records[i] << QVariant(qlonglong(first + i));
+    return std::move(block.records);
+}
+
 // Nothing more is fetched while a sort or block read is under way: its records come next.
 bool QueryModel::canFetchMore(const QModelIndex &parent) const
 {
@@ -220,7 +262,20 @@ void QueryModel::fetchMore(const QModelIndex &parent)
         readSortedBlock();
         return;
     }
-    QList<QList<QVariant>> more = readRecords(BlockSize, rows_.size());
+    QList<QList<QVariant>> more;
+    if (source_) {
+        // A failed read is told once: the list ends at what was read, "查询" reads it again.
+        runAction([&] {
+            try {
+                more = readFromSource(rows_.size());
+            } catch (...) {
+                source_.reset();
+                throw;
+            }
+        });
+    } else {
+        more = readRecords(BlockSize, rows_.size());
+    }
     if (more.isEmpty())
         return;
     beginInsertRows(QModelIndex(), int(rows_.size()), int(rows_.size() + more.size()) - 1);
@@ -233,6 +288,12 @@ void QueryModel::fetchAll()
     cancelSort();
     while (query_)
         fetchMore();
+    while (source_) {
+        QList<QList<QVariant>> more = readFromSource(rows_.size());
+        beginInsertRows(QModelIndex(), int(rows_.size()), int(rows_.size() + more.size()) - 1);
+        rows_ << std::move(more);
+        endInsertRows();
+    }
     if (!moreSorted_)
         return;
     QString error;
@@ -499,6 +560,10 @@ void QueryModel::sortByColumn(int column)
         return;
     }
     cancelSort(); // a further block of the old order is no longer wanted
+    if (source_) {
+        runAction([] { throw ActionError(QStringLiteral("全店报表只按时间排列，不能按此列排序。")); });
+        return;
+    }
     const QString field = column == 0 ? QString() : columns_[column - 1].field;
     const int f = field.isEmpty() ? -1 : fieldIndex(field);
     // A descending order on no field means nothing: the row-number column only
@@ -551,7 +616,7 @@ void QueryModel::computeFooters()
         takeAggregates(held);
         return;
     }
-    if (insideTransaction(Store::database())) {
+    if (!source_ && insideTransaction(Store::database())) {
         QString error;
         std::optional<ResultAggregates> now = footerReader_(Store::database(), sumFields(), &error);
         if (!now)
@@ -561,17 +626,22 @@ void QueryModel::computeFooters()
     }
     const quint64 load = ++loads_;
     using Outcome = std::optional<ResultAggregates>;
+    const auto take = [this, load](const Outcome &result) {
+        if (load != loads_)
+            return; // a later load took over
+        aggregates_.reset();
+        takeAggregates(result);
+        emit footersChanged();
+    };
+    if (source_) {
+        RecordSource::FooterRead footers = source_->footers(sumFields());
+        aggregates_ = BackgroundRead::startWork<Outcome>(std::move(footers.read), std::move(footers.stop), this, take);
+        return;
+    }
     aggregates_ = BackgroundRead::start<Outcome>(
         Store::database().databaseName(),
         [read = footerReader_, fields = sumFields()](const QSqlDatabase &db) { return read(db, fields, nullptr); },
-        [](const QSqlError &) { return Outcome(); }, this,
-        [this, load](const Outcome &result) {
-            if (load != loads_)
-                return; // a later load took over
-            aggregates_.reset();
-            takeAggregates(result);
-            emit footersChanged();
-        });
+        [](const QSqlError &) { return Outcome(); }, this, take);
 }
 
 void QueryModel::takeAggregates(const std::optional<ResultAggregates> &aggregates)
@@ -628,6 +698,10 @@ void QueryModel::forEachRecord(const std::function<bool(const QList<QVariant> &r
         for (const auto &row : rows_)
             if (!visitShown(row))
                 return;
+        return;
+    }
+    if (source_) {
+        source_->forEach(visitShown);
         return;
     }
     QVariantList bound;

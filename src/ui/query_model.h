@@ -18,6 +18,7 @@
 namespace lb {
 
 class BackgroundRead;
+class RecordSource;
 struct ResultAggregates;
 struct ResultBlock;
 
@@ -66,6 +67,10 @@ struct GridColumn {
 // blocks in the background too, as the grid scrolls. The current record is kept when it
 // is among the records read (compared by value), else the first row becomes current.
 // Footers stay those of the whole result as loaded.
+//
+// A result from elsewhere than the store (load(RecordSource)) is read in blocks the same
+// way, its footers in the background from the source; a title click sorts it only once
+// it is held whole.
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -80,6 +85,8 @@ public:
     // the footers of a result not held whole instead of the aggregates over the query.
     void load(const QString &sql, std::initializer_list<QVariant> values = {});
     void load(const QString &sql, const QVariantList &values, AggregatesReader footers = {});
+    // Reads the first block of `source` (its failure thrown as ActionError, nothing changed).
+    void load(std::shared_ptr<RecordSource> source);
     // Holds rows given directly (field names, then the rows' values in that order).
     void setRecords(const QStringList &fields, QList<QList<QVariant>> rows);
     void close();
@@ -90,7 +97,7 @@ public:
     // The records held (see above); value() of a record not held is invalid.
     int recordCount() const { return int(rows_.size()); }
     // True when every record of the result is held.
-    bool isComplete() const { return !query_ && !moreSorted_; }
+    bool isComplete() const { return !query_ && !moreSorted_ && !source_; }
     // Fetches the rest of the result (for small lists that are worked through whole).
     void fetchAll();
     // The whole result's count (less records removed), -1 while not yet known.
@@ -157,6 +164,9 @@ private:
     QString orderedSql(int field, bool descending, QVariantList &values, bool inBlocks = false) const;
     // Reads up to `limit` records from the open query (closing it at the end).
     QList<QList<QVariant>> readRecords(qsizetype limit, qsizetype firstPosition);
+    // The next block of the source, numbered from `firstPosition`; the source is let go
+    // at its end. Throws ActionError.
+    QList<QList<QVariant>> readFromSource(qsizetype firstPosition);
     void sortInMemory(int fieldIdx, bool descending);
     void sortByQuery(int column, int fieldIdx, bool descending);
     void takeSorted(int column, int fieldIdx, bool descending, const ResultBlock &block);
@@ -188,6 +198,7 @@ private:
     bool sortDescending_ = false;
     std::optional<QSqlQuery> query_; // open while records remain to fetch
     std::optional<QList<QVariant>> ahead_; // a record read ahead to learn whether more follow
+    std::shared_ptr<RecordSource> source_; // held while records remain to read from it
     // The statement of a sort by a new query, its values, the records read from it and
     // whether more remain (read in blocks as the grid scrolls).
     QString sortedSql_;

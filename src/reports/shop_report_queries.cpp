@@ -1,0 +1,81 @@
+#include "reports/shop_report_queries.h"
+
+#include "core/texts.h"
+
+namespace lb {
+namespace {
+
+ShopField text(const char *name)
+{
+    return {QLatin1String(name), {}, false};
+}
+
+ShopField number(const char *name, const char *expression = nullptr)
+{
+    return {QLatin1String(name), expression ? QLatin1String(expression) : QString(), true};
+}
+
+ShopReportQuery withinBounds(const char *table, const char *timeColumn, const char *rowKey, QList<ShopField> fields,
+                             const TimeBounds &bounds)
+{
+    const QString time = QLatin1String(timeColumn);
+    QStringList order{time, QStringLiteral("till"), QStringLiteral("origin")};
+    order += QString::fromLatin1(rowKey).split(u',');
+    return {QLatin1String(table), QList<ShopField>{{QStringLiteral("till"), {}, false}} + fields, order,
+            {QStringLiteral("%1 >= ?").arg(time), QStringLiteral("%1 <= ?").arg(time)},
+            {timeText(bounds.from), timeText(bounds.to)}};
+}
+
+void addCondition(ShopReportQuery &query, const QString &condition, const QVariantList &values)
+{
+    query.conditions << condition;
+    query.values += values;
+}
+
+} // namespace
+
+ShopReportQuery shopSalesJournalQuery(const TimeBounds &bounds, const QString &member, const QString &operatorName)
+{
+    ShopReportQuery query = withinBounds(
+        "posxsd", "xsrq", "id",
+        {text("xsrq"), text("id"), number("yfje"), number("sfje"), number("yhje"), number("xj"), number("xyk"),
+         text("czy"), number("cbje"), text("hy"), text("hymc"), number("czk"), number("lr", "yfje - cbje - yhje")},
+        bounds);
+    const QString memberText = member.trimmed();
+    const QString operatorText = operatorName.trimmed();
+    if (!memberText.isEmpty())
+        addCondition(query, QStringLiteral("(hy = ? OR hymc = ?)"), {memberText, memberText});
+    if (!operatorText.isEmpty())
+        addCondition(query, QStringLiteral("czy = ?"), {operatorText});
+    return query;
+}
+
+ShopReportQuery shopProductSalesQuery(const TimeBounds &bounds, const QString &operatorName,
+                                      const QString &productCode, std::optional<int> category)
+{
+    ShopReportQuery query = withinBounds(
+        "lsxssp", "xsrq", "xsid,line",
+        {text("xsid"), text("spid"), text("xsrq"), number("dj"), number("dzl"), number("zje"), number("sl"),
+         number("zhje"), text("spmc"), number("lbid"), text("czy")},
+        bounds);
+    const QString code = productCode.trimmed();
+    const QString operatorText = operatorName.trimmed();
+    if (!code.isEmpty())
+        addCondition(query, QStringLiteral("spid = ?"), {code});
+    if (!operatorText.isEmpty())
+        addCondition(query, QStringLiteral("czy = ?"), {operatorText});
+    if (category)
+        addCondition(query, QStringLiteral("lbid = ?"), {*category});
+    return query;
+}
+
+ShopReportQuery shopShiftReportQuery(const TimeBounds &bounds)
+{
+    return withinBounds("jbbb", "jbdate", "entry,line",
+                        {text("czy"), text("kbdate"), text("jbdate"), number("jybs"), number("jyje"), number("jyxj"),
+                         number("jyylk"), number("xsspsl"), number("xsspje"), number("thspsl"), number("thspje"),
+                         number("hycz"), number("hyss"), number("hyzs")},
+                        bounds);
+}
+
+} // namespace lb
