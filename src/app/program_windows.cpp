@@ -2,6 +2,7 @@
 
 #include "app/outbox_start.h"
 #include "app/program_restart.h"
+#include "app/shop_joining.h"
 #include "core/action_error.h"
 #include "core/install_settings.h"
 #include "catalogue/new_product_dialog.h"
@@ -51,6 +52,7 @@ ProgramWindows::ProgramWindows()
     // A [server] section starts the uploader; a wrong one is told and the till sells on alone.
     if (const std::optional<ServerSettings> server = enableOutboxFromSettings()) {
         setWindowServer(std::make_unique<WindowServer>(*server));
+        runAction([&] { joinShopAtStart(*server, storeFilePath()); });
         runAction([&] {
             shopServer = std::make_unique<ShopServerLink>(*server, storeFilePath());
             till->showServerStatus(shopServer->status()->text());

@@ -36,6 +36,11 @@ ServerConnection::~ServerConnection()
         QSqlDatabase::removeDatabase(name_);
 }
 
+QSqlDriver *ServerConnection::driver() const
+{
+    return QSqlDatabase::database(name_, false).driver();
+}
+
 int ServerConnection::socket() const
 {
     const QVariant handle = QSqlDatabase::database(name_, false).driver()->handle();
