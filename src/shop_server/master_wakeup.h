@@ -14,6 +14,7 @@ class MasterWakeUp : public QObject {
     Q_OBJECT
 
 public:
+    using QObject::QObject;
     // Subscribes when the connection is not yet; the LISTEN is watched like any other
     // call. Throws UploadFailure when it fails.
     void listen(ServerConnection &server, CallWatchdog &watchdog, std::chrono::milliseconds limit);

@@ -52,10 +52,11 @@ private:
     std::unique_ptr<OutboxConnection> outbox_;
     std::unique_ptr<ServerConnection> server_;
     std::unique_ptr<MasterLocalStore> master_;
-    MasterWakeUp wakeUp_;
+    // Children, so that they move to the uploader's thread with it.
+    QTimer next_{this};
+    MasterWakeUp wakeUp_{this};
     bool pullWanted_ = true;
     QDateTime lastPull_;
-    QTimer next_{this};
     int backoffMs_;
     QDateTime lastHeartbeat_;
     QDateTime lastPrune_;
