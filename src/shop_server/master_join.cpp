@@ -31,10 +31,16 @@ JoinOutcome joinShop(ServerConnection &server, MasterLocalStore &local, int till
     MasterPullOptions load;
     load.replaceAll = true;
     load.progress = stepProgress(progress, QStringLiteral("正在从商店服务器下载商品资料…"));
-    const bool seeded = !server.run(QStringLiteral("SELECT 1 FROM lb_shop")).isEmpty();
-    if (!seeded && seedShop(server, local, till, stepProgress(progress, QStringLiteral("正在把本机商品资料传到商店服务器…")))) {
-        pullMasterChanges(server, local, till, load);
-        return JoinOutcome::Seeded;
+    if (server.run(QStringLiteral("SELECT 1 FROM lb_shop")).isEmpty()) {
+        if (const std::optional<SeededChanges> seeded =
+                seedShop(server, local, till, stepProgress(progress, QStringLiteral("正在把本机商品资料传到商店服务器…")))) {
+            // The store holds what it brought: only the rest comes down.
+            MasterPullOptions rest;
+            rest.seeded = seeded;
+            rest.progress = load.progress;
+            pullMasterChanges(server, local, till, rest);
+            return JoinOutcome::Seeded;
+        }
     }
     if (!mayReplaceLocal && localHoldsMasterData(local))
         return JoinOutcome::NeedsConsent;

@@ -69,11 +69,13 @@ QVariant PendingCounts::onServerValue(const MasterTable &table, const QString &k
     return (Decimal::parseOrZero(base.toString()) + figures->add.value(column)).toVariant();
 }
 
-Decimal PendingCounts::lessAdds(const MasterTable &table, const QString &key, const QString &column,
-                                const Decimal &local) const
+std::optional<Decimal> PendingCounts::lessAdds(const MasterTable &table, const QString &key, const QString &column,
+                                               const QVariant &local) const
 {
     const PendingFigures *figures = find(table.name, key);
-    return figures ? local - figures->add.value(column) : local;
+    if (!figures || !figures->add.contains(column))
+        return std::nullopt;
+    return Decimal::fromVariant(local) - figures->add.value(column);
 }
 
 } // namespace lb

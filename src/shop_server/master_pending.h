@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace lb {
 
@@ -32,8 +33,9 @@ public:
     QVariant onServerValue(const MasterTable &table, const QString &key, const QString &column,
                            const QVariant &serverValue) const;
     // A counted column's value for the server: the local value less the adds, which the
-    // entries bring when they are sent.
-    Decimal lessAdds(const MasterTable &table, const QString &key, const QString &column, const Decimal &local) const;
+    // entries bring when they are sent; nullopt when no entry adds to it.
+    std::optional<Decimal> lessAdds(const MasterTable &table, const QString &key, const QString &column,
+                                    const QVariant &local) const;
 
 private:
     const PendingFigures *find(const QString &table, const QString &key) const;

@@ -6,6 +6,8 @@
 #include "shop_server/master_transactions.h"
 #include "shop_server/server_connection.h"
 
+#include <limits>
+
 namespace lb {
 namespace {
 
@@ -22,14 +24,28 @@ qint64 highestChange(ServerConnection &server)
         .toLongLong();
 }
 
-qint64 rowsAbove(ServerConnection &server, qint64 since, bool withRemovals)
+// Change numbers between two, both left out.
+struct NumberRange {
+    qint64 after;
+    qint64 before;
+};
+
+constexpr qint64 kNoEnd = std::numeric_limits<qint64>::max();
+
+qint64 rowsWithin(ServerConnection &server, const QList<NumberRange> &removals, const QList<NumberRange> &rows)
 {
     QStringList counts;
-    if (withRemovals)
-        counts << QStringLiteral("(SELECT count(*) FROM lb_removed WHERE lb_change > $1)");
+    QVariantList bounds;
+    const auto count = [&](const QString &table, const QList<NumberRange> &ranges) {
+        for (const NumberRange &range : ranges) {
+            counts << QStringLiteral("(SELECT count(*) FROM %1 WHERE lb_change > ? AND lb_change < ?)").arg(table);
+            bounds << range.after << range.before;
+        }
+    };
+    count(QStringLiteral("lb_removed"), removals);
     for (const MasterTable &table : masterTables())
-        counts << QStringLiteral("(SELECT count(*) FROM %1 WHERE lb_change > $1)").arg(table.name);
-    return server.run(QStringLiteral("SELECT ") + counts.join(u'+'), {since}).value(0).value(0).toLongLong();
+        count(table.name, rows);
+    return server.run(QStringLiteral("SELECT ") + counts.join(u'+'), bounds).value(0).value(0).toLongLong();
 }
 
 // One master table's rows written the way the till's own writers store them.
@@ -84,28 +100,30 @@ private:
     QSqlQuery insert_;
 };
 
-// Every row of `table` above the number, read a page at a time and handed over as each
+// Every row of `table` within the ranges, read a page at a time and handed over as each
 // page comes, so that memory holds one page. Each row's number is its own: a page ends
 // where the next begins.
-void forEachRowAbove(ServerConnection &server, const QString &table, const QString &columns, qint64 since,
-                     const MasterPullOptions &options, qint64 &done, qint64 total,
-                     const std::function<void(const QVariantList &)> &apply)
+void forEachRowWithin(ServerConnection &server, const QString &table, const QString &columns,
+                      const QList<NumberRange> &ranges, const MasterPullOptions &options, qint64 &done, qint64 total,
+                      const std::function<void(const QVariantList &)> &apply)
 {
-    qint64 after = since;
-    for (;;) {
-        const QList<QVariantList> page =
-            server.run(QStringLiteral("SELECT lb_change, %1 FROM %2 WHERE lb_change > ? ORDER BY lb_change LIMIT %3")
-                           .arg(columns, table)
-                           .arg(options.pageRows),
-                       {after});
-        for (const QVariantList &row : page)
-            apply(row);
-        done += page.size();
-        if (options.progress)
-            options.progress(done, total);
-        if (page.size() < options.pageRows)
-            return;
-        after = page.last().value(0).toLongLong();
+    const QString select = QStringLiteral("SELECT lb_change, %1 FROM %2 WHERE lb_change > ? AND lb_change < ?"
+                                          " ORDER BY lb_change LIMIT %3")
+                               .arg(columns, table)
+                               .arg(options.pageRows);
+    for (const NumberRange &range : ranges) {
+        qint64 after = range.after;
+        for (;;) {
+            const QList<QVariantList> page = server.run(select, {after, range.before});
+            for (const QVariantList &row : page)
+                apply(row);
+            done += page.size();
+            if (options.progress)
+                options.progress(done, total);
+            if (page.size() < options.pageRows)
+                break;
+            after = page.last().value(0).toLongLong();
+        }
     }
 }
 
@@ -114,36 +132,42 @@ void forEachRowAbove(ServerConnection &server, const QString &table, const QStri
 qint64 pullMasterChanges(ServerConnection &server, MasterLocalStore &local, int till, const MasterPullOptions &options)
 {
     // Rows from before the server numbered its changes carry 0: a whole load takes them too.
-    const qint64 since = options.replaceAll ? -1 : local.joinedChange().value_or(0);
+    const qint64 since = options.replaceAll || options.seeded ? -1 : local.joinedChange().value_or(0);
+    QList<NumberRange> removals{{since, kNoEnd}}, rows{{since, kNoEnd}};
+    if (options.replaceAll)
+        removals.clear();
+    if (options.seeded) {
+        // A removal before the seeding named a row the seeding may have brought back.
+        removals = {{options.seeded->last, kNoEnd}};
+        rows = {{since, options.seeded->first}, {options.seeded->last, kNoEnd}};
+    }
     ServerTransaction reading(server, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
     const qint64 highest = highestChange(server);
-    if (!options.replaceAll && highest <= since) {
+    if (!options.replaceAll && !options.seeded && highest <= since) {
         reading.commit();
         return 0;
     }
-    const qint64 total = options.progress ? rowsAbove(server, since, !options.replaceAll) : 0;
+    const qint64 total = options.progress ? rowsWithin(server, removals, rows) : 0;
     qint64 done = 0;
     LocalTransaction writing(local, LocalTransaction::Write);
     // Read inside the write: a posting cannot slip between the read and the rows.
     const PendingCounts pending = PendingCounts::read(local, server, till);
-    if (options.replaceAll) {
+    if (options.replaceAll)
         for (const MasterTable &table : masterTables())
             if (!table.oneRow)
                 local.run(QStringLiteral("DELETE FROM %1").arg(table.name));
-    } else {
-        forEachRowAbove(server, QStringLiteral("lb_removed"), QStringLiteral("tbl, key"), since, options, done, total,
-                        [&local](const QVariantList &row) {
-                            const MasterTable *table = findMasterTable(row.value(1).toString());
-                            // The settings row stays: a till always has one.
-                            if (table && !table->oneRow)
-                                local.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table->name, table->key),
-                                          {row.value(2)});
-                        });
-    }
+    forEachRowWithin(server, QStringLiteral("lb_removed"), QStringLiteral("tbl, key"), removals, options, done, total,
+                     [&local](const QVariantList &row) {
+                         const MasterTable *table = findMasterTable(row.value(1).toString());
+                         // The settings row stays: a till always has one.
+                         if (table && !table->oneRow)
+                             local.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table->name, table->key),
+                                       {row.value(2)});
+                     });
     for (const MasterTable &table : masterTables()) {
         TableWriter writer(local, table, pending);
-        forEachRowAbove(server, table.name, table.columns.join(u','), since, options, done, total,
-                        [&writer](const QVariantList &row) { writer.write(row); });
+        forEachRowWithin(server, table.name, table.columns.join(u','), rows, options, done, total,
+                         [&writer](const QVariantList &row) { writer.write(row); });
     }
     // The snapshot holds every change up to its highest number.
     local.run(QStringLiteral("DELETE FROM shop_join"));

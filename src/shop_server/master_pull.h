@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 
 namespace lb {
 
@@ -11,9 +12,18 @@ class ServerConnection;
 // Rows applied so far and in all; called now and then during a load.
 using MasterProgress = std::function<void(qint64 done, qint64 total)>;
 
+// The change numbers a seeding till wrote itself (all between first and last): its store
+// holds those rows already.
+struct SeededChanges {
+    qint64 first = 0;
+    qint64 last = 0;
+};
+
 struct MasterPullOptions {
     // The join's load: the local master tables emptied and every server row brought.
     bool replaceAll = false;
+    // After seeding: every row but the seeding's own, and the removals after it.
+    std::optional<SeededChanges> seeded;
     int pageRows = 10000;
     MasterProgress progress;
 };

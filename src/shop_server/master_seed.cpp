@@ -6,27 +6,56 @@
 #include "shop_server/master_transactions.h"
 #include "shop_server/server_connection.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <cmath>
+
 
 namespace lb {
 namespace {
 
+// A JSON string; the rows are written as text, as a tree of JSON objects cost more than
+// reading them.
+void appendJsonString(QString &json, QStringView text)
+{
+    json += u'"';
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\\') {
+            json += u'\\';
+            json += c;
+        } else if (c.unicode() < 0x20) {
+            json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+        } else {
+            json += c;
+        }
+    }
+    json += u'"';
+}
+
+// An exact number's text, as Decimal::fromVariant reads the stored value (a double at 15
+// significant digits), without making the Decimal: a million rows of prices add up.
+QString numberText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::LongLong)
+        return QString::number(value.toLongLong());
+    if (value.typeId() == QMetaType::Double && std::isfinite(value.toDouble()))
+        return QString::number(value.toDouble(), 'g', 15);
+    return Decimal::fromVariant(value).toPlainText();
+}
+
 // A stored value as the server's column takes it: numbers as exact text, a whole-number
 // column's stray text as null.
-QJsonValue serverValue(const MasterTable &table, const QString &column, const QVariant &value)
+void appendServerValue(QString &json, const MasterTable &table, const QString &column, const QVariant &value)
 {
-    if (value.isNull())
-        return QJsonValue();
-    if (table.numberColumns.contains(column))
-        return Decimal::fromVariant(value).toPlainText();
-    if (table.wholeColumns.contains(column)) {
+    if (value.isNull()) {
+        json += QLatin1String("null");
+    } else if (table.numberColumns.contains(column)) {
+        appendJsonString(json, numberText(value));
+    } else if (table.wholeColumns.contains(column)) {
         bool whole = false;
         const qint64 number = value.toLongLong(&whole);
-        return whole ? QJsonValue(number) : QJsonValue();
+        json += whole ? QString::number(number) : QStringLiteral("null");
+    } else {
+        appendJsonString(json, value.toString());
     }
-    return value.toString();
 }
 
 QString upsertStatement(const MasterTable &table)
@@ -36,11 +65,11 @@ QString upsertStatement(const MasterTable &table)
     for (const QString &column : table.columns)
         if (column != table.key)
             updates << QStringLiteral("%1 = excluded.%1").arg(column);
-    // One row per key in a statement; a name given twice here is one supplier there.
-    const QString rows = table.oneRow
-        ? QStringLiteral("SELECT %1 FROM json_populate_recordset(NULL::%2, ?::json)").arg(columns, table.name)
-        : QStringLiteral("SELECT DISTINCT ON (%3) %1 FROM json_populate_recordset(NULL::%2, ?::json) WHERE %3 IS NOT NULL")
-              .arg(columns, table.name, table.key);
+    // Keys are unique here but a supplier's name: a name given twice is one supplier there.
+    const QString rows = table.key == QLatin1String("ghsmc")
+        ? QStringLiteral("SELECT DISTINCT ON (%3) %1 FROM json_populate_recordset(NULL::%2, ?::json) WHERE %3 IS NOT NULL")
+              .arg(columns, table.name, table.key)
+        : QStringLiteral("SELECT %1 FROM json_populate_recordset(NULL::%2, ?::json)").arg(columns, table.name);
     return QStringLiteral("INSERT INTO %1 (%2) %3 ON CONFLICT (%4) DO UPDATE SET %5")
         .arg(table.name, columns, rows, table.key, updates.join(u','));
 }
@@ -64,39 +93,57 @@ void sendTable(ServerConnection &server, MasterLocalStore &local, const MasterTa
                                         .arg(table.columns.join(u','), table.name)
                                         .arg(table.oneRow ? 1 : pageRows),
                                     {after});
-        QJsonArray rows;
+        QString json(u'[');
+        int rows = 0;
         while (query.next()) {
             after = query.value(0).toLongLong();
             const QString key = table.oneRow ? QString() : query.value(1).toString();
-            QJsonObject row;
+            json += rows++ ? QLatin1String(",{") : QLatin1String("{");
             for (int i = 0; i < table.columns.size(); ++i) {
                 const QString &column = table.columns.at(i);
                 const QVariant value = query.value(i + 1);
-                row.insert(column, table.countedColumns.contains(column) && !value.isNull()
-                                       ? QJsonValue(pending.lessAdds(table, key, column, Decimal::fromVariant(value)).toPlainText())
-                                       : serverValue(table, column, value));
+                if (i)
+                    json += u',';
+                appendJsonString(json, column);
+                json += u':';
+                const std::optional<Decimal> lessAdds = table.countedColumns.contains(column) && !value.isNull()
+                    ? pending.lessAdds(table, key, column, value)
+                    : std::nullopt;
+                if (lessAdds)
+                    appendJsonString(json, lessAdds->toPlainText());
+                else
+                    appendServerValue(json, table, column, value);
             }
-            rows.append(row);
+            json += u'}';
         }
-        if (!rows.isEmpty())
-            server.run(upsert, {QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))});
-        done += rows.size();
+        json += u']';
+        if (rows)
+            server.run(upsert, {json});
+        done += rows;
         if (progress)
             progress(done, total);
-        if (table.oneRow || rows.size() < pageRows)
+        if (table.oneRow || rows < pageRows)
             return;
     }
 }
 
 } // namespace
 
-bool seedShop(ServerConnection &server, MasterLocalStore &local, int till, const MasterProgress &progress, int pageRows)
+std::optional<SeededChanges> seedShop(ServerConnection &server, MasterLocalStore &local, int till,
+                                      const MasterProgress &progress, int pageRows)
 {
     ServerTransaction transaction(server, QStringLiteral("BEGIN"));
     // Another till seeding now holds the row until it ends; then this one finds it taken.
     if (server.run(QStringLiteral("INSERT INTO lb_shop (seeded_by) VALUES (?) ON CONFLICT DO NOTHING RETURNING lb_one"), {till})
             .isEmpty())
-        return false;
+        return std::nullopt;
+    // Numbers around the seeding's own: taken with the lock every change takes, held to the
+    // commit, so that no other change is numbered between them.
+    const auto takeNumber = [&server] {
+        return server.run(QStringLiteral("SELECT lb_take_change()")).value(0).value(0).toLongLong();
+    };
+    SeededChanges seeded;
+    seeded.first = takeNumber();
     {
         LocalTransaction reading(local, LocalTransaction::Read);
         const PendingCounts pending = PendingCounts::read(local, server, till);
@@ -105,8 +152,9 @@ bool seedShop(ServerConnection &server, MasterLocalStore &local, int till, const
         for (const MasterTable &table : masterTables())
             sendTable(server, local, table, pending, pageRows, done, total, progress);
     }
+    seeded.last = takeNumber();
     transaction.commit();
-    return true;
+    return seeded;
 }
 
 } // namespace lb

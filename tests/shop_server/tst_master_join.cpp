@@ -131,6 +131,32 @@ private slots:
         QCOMPARE(tillRows(store_->storePath(), QStringLiteral("SELECT kc FROM spxx")), (QList<QStringList>{{"97"}}));
     }
 
+    // The server's rows from before the seeding come down; a removal from before it does
+    // not take away what the seeding brought back.
+    void seedingBringsDownWhatTheServerHeld()
+    {
+        server_.shopExec(QStringLiteral("INSERT INTO spxx (id, spmc) VALUES ('A', '旧')"));
+        server_.shopExec(QStringLiteral("DELETE FROM spxx WHERE id = 'A'"));
+        server_.shopExec(QStringLiteral("INSERT INTO spxx (id, spmc, kc) VALUES ('X', '别的收银台', -2)"));
+        TempStore::addProduct(QStringLiteral("A"), QStringLiteral("甲"), QStringLiteral("3"));
+        const QString odd = QStringLiteral("引号\"、反斜杠\\、\n换行");
+        TempStore::exec(QStringLiteral("INSERT INTO ghsxx (ghsmc, lxr, bz) VALUES ('供应商', '张', ?), ('供应商', '李', '')"),
+                        {odd});
+        QCOMPARE(joinTill(settings_, store_->storePath(), false), lb::JoinOutcome::Seeded);
+        QCOMPARE(tillRows(store_->storePath(), QStringLiteral("SELECT id, spmc, kc FROM spxx ORDER BY id")),
+                 (QList<QStringList>{{"A", "甲", "0"}, {"X", "别的收银台", "-2"}}));
+        QCOMPARE(server_.shopRows(QStringLiteral("SELECT id, spmc FROM spxx ORDER BY id")),
+                 (QList<QStringList>{{"A", "甲"}, {"X", "别的收银台"}}));
+        // A name given twice here is one supplier there.
+        QCOMPARE(server_.shopRows(QStringLiteral("SELECT count(*) FROM ghsxx")), (QList<QStringList>{{"1"}}));
+        QCOMPARE(server_.shopRows(QStringLiteral("SELECT count(*) FROM ghsxx WHERE bz = ? OR bz = ''"), {odd}),
+                 (QList<QStringList>{{"1"}}));
+        QCOMPARE(tillRows(store_->storePath(), QStringLiteral("SELECT last_change FROM shop_join")),
+                 server_.shopRows(QStringLiteral("SELECT max(lb_change) FROM (SELECT lb_change FROM spxx UNION ALL SELECT "
+                                                 "lb_change FROM ghsxx UNION ALL SELECT lb_change FROM czy UNION ALL SELECT "
+                                                 "lb_change FROM prt UNION ALL SELECT lb_change FROM lb_removed) c")));
+    }
+
     // Two tills seeding at the same moment: one brings its data, the other takes it.
     void twoTillsSeedingAtOnce()
     {
