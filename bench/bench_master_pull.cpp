@@ -99,7 +99,7 @@ int main(int argc, char *argv[])
         lbtest::tillExec(store.storePath(), QStringLiteral("DELETE FROM shop_join"));
         const double seed = secondsOf([&] { lbtest::joinTill(empty, store.storePath(), false); });
         std::printf("%-56s %10.2f %12.0f\n",
-                    qPrintable(QStringLiteral("seeding an empty server with %1 products, then the load").arg(products)), seed,
+                    qPrintable(QStringLiteral("seeding an empty server with %1 products").arg(products)), seed,
                     products / seed);
 
         QList<double> delays = changeDelays(empty, server, store.storePath());
