@@ -2,6 +2,7 @@
 
 #include "app/outbox_start.h"
 #include "app/program_restart.h"
+#include "app/shop_joining.h"
 #include "core/action_error.h"
 #include "core/install_settings.h"
 #include "catalogue/new_product_dialog.h"
@@ -54,6 +55,7 @@ ProgramWindows::ProgramWindows()
     if (const std::optional<ServerSettings> server = enableOutboxFromSettings()) {
         setWindowServer(std::make_unique<WindowServer>(*server));
         installServerFirstWrites(); // master data is written on the server first
+        runAction([&] { joinShopAtStart(*server, storeFilePath()); });
         runAction([] { returnUnclaimedStoredValue(*windowServer()); });
         runAction([&] {
             shopServer = std::make_unique<ShopServerLink>(*server, storeFilePath());

@@ -36,6 +36,11 @@ ServerConnection::~ServerConnection()
         QSqlDatabase::removeDatabase(name_);
 }
 
+QSqlDriver *ServerConnection::driver() const
+{
+    return QSqlDatabase::database(name_, false).driver();
+}
+
 int ServerConnection::socket() const
 {
     const QVariant handle = QSqlDatabase::database(name_, false).driver()->handle();
@@ -135,9 +140,12 @@ QList<QVariantList> ServerConnection::run(const QString &sql, const QVariantList
         }
         if (!done)
             failure = query.lastError().text();
+        // The record is made anew at each call: read once, not at every value.
+        const int width = done ? query.record().count() : 0;
         while (done && query.next()) {
             QVariantList row;
-            for (int i = 0; i < query.record().count(); ++i)
+            row.reserve(width);
+            for (int i = 0; i < width; ++i)
                 row << query.value(i);
             rows << row;
         }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+class QSqlDriver;
+
 namespace lb {
 
 // The uploader's own QPSQL connection to the shop server, on the uploader's thread. Every
@@ -31,8 +33,12 @@ public:
     // One statement with its values bound; the rows it returns. A failure closes the
     // connection and throws UploadFailure.
     QList<QVariantList> run(const QString &sql, const QVariantList &values = {});
-private:
+    // The connection's driver (LISTEN through its notifications) and its socket (-1 when
+    // closed), which a call made through the driver is watched by.
+    QSqlDriver *driver() const;
     int socket() const;
+
+private:
 
     ServerSettings settings_;
     UploadTimings timings_;

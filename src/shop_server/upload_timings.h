@@ -13,6 +13,7 @@ struct UploadTimings {
     int backoffFirstMs = 1000;       // after a failure; doubles up to backoffMaxMs
     int backoffMaxMs = 60000;
     int batchEntries = 100;          // entries per server transaction
+    int masterPollMs = 5000;         // between looks for master-data changes with no notice
 };
 
 } // namespace lb

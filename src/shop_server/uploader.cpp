@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/texts.h"
 #include "shop_server/entry_applier.h"
+#include "shop_server/master_pull.h"
 #include "shop_server/upload_failure.h"
 
 namespace lb {
@@ -32,6 +33,12 @@ void Uploader::start()
 {
     outbox_ = std::make_unique<OutboxConnection>(storePath_);
     server_ = std::make_unique<ServerConnection>(settings_, timings_, watchdog_);
+    master_ = std::make_unique<MasterLocalStore>(storePath_);
+    connect(&wakeUp_, &MasterWakeUp::changed, this, [this] {
+        pullWanted_ = true;
+        if (server_->isOpen())
+            next_.start(0);
+    });
     next_.start(0);
 }
 
@@ -46,6 +53,8 @@ void Uploader::round()
             lastHeartbeat_ = QDateTime::currentDateTimeUtc();
         }
         const int sent = sendBatch();
+        // A full batch is followed by more at once; the pull waits for the last.
+        pullWhenDue(sent > 0 && sent < timings_.batchEntries);
         report(true, QString());
         backoffMs_ = timings_.backoffFirstMs;
         // A full batch means more are waiting: catch up without pausing.
@@ -95,6 +104,24 @@ int Uploader::sendBatch()
     lastHeartbeat_ = QDateTime::currentDateTimeUtc();
     outbox_->markSent(ids, timeText(Clock::now()));
     return int(pending.size());
+}
+
+void Uploader::pullWhenDue(bool entriesSent)
+{
+    // An unjoined till uploads and pulls nothing.
+    if (!master_->joinedChange())
+        return;
+    wakeUp_.listen(*server_, watchdog_, std::chrono::milliseconds(timings_.callDeadlineMs));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // Entries sent change the stock and members they name.
+    if (entriesSent)
+        pullWanted_ = true;
+    if (!pullWanted_ && lastPull_.isValid() && lastPull_.msecsTo(now) < timings_.masterPollMs)
+        return;
+    pullMasterChanges(*server_, *master_, settings_.till);
+    pullWanted_ = false;
+    lastPull_ = now;
+    lastHeartbeat_ = now;
 }
 
 void Uploader::pruneNowAndThen()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shop_server/master_local.h"
+#include "shop_server/master_wakeup.h"
 #include "shop_server/outbox_connection.h"
 #include "shop_server/server_connection.h"
 #include "shop_server/upload_state.h"
@@ -13,7 +15,10 @@ namespace lb {
 // Sends the till's pending outbox entries to the shop server, in id order, on the thread
 // it lives on: a batch per server transaction, marked sent only after the COMMIT
 // returned, so that a round cut short anywhere is resent and applied once. After a
-// failure it waits 1 s, doubling up to a minute, and connects again.
+// failure it waits 1 s, doubling up to a minute, and connects again. A store that has
+// joined the shop also takes the server's master-data changes in its rounds: at once when
+// the server tells of one (LISTEN), after a round that sent entries, and every few
+// seconds in case a notice was lost.
 class Uploader : public QObject {
     Q_OBJECT
 
@@ -36,6 +41,7 @@ private:
     // One batch; the number of entries it sent.
     int sendBatch();
     void pruneNowAndThen();
+    void pullWhenDue(bool entriesSent);
     void report(bool connected, const QString &refusal);
 
     ServerSettings settings_;
@@ -45,7 +51,12 @@ private:
     // Made on the uploader's thread, which their database connections belong to.
     std::unique_ptr<OutboxConnection> outbox_;
     std::unique_ptr<ServerConnection> server_;
+    std::unique_ptr<MasterLocalStore> master_;
+    // Children, so that they move to the uploader's thread with it.
     QTimer next_{this};
+    MasterWakeUp wakeUp_{this};
+    bool pullWanted_ = true;
+    QDateTime lastPull_;
     int backoffMs_;
     QDateTime lastHeartbeat_;
     QDateTime lastPrune_;

@@ -65,7 +65,9 @@ private slots:
             // Closing the program stops the uploader and joins its thread.
             QVERIFY(windows.shopServer->stop());
         }
-        QVERIFY(boxes.shown.isEmpty());
+        // The one box: the store could not join the shop at start.
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY2(boxes.shown.first().startsWith(QStringLiteral("本机这次没有加入商店服务器")), qPrintable(boxes.shown.first()));
         QCOMPARE(pendingEntries(), 2);
     }
 

@@ -1,0 +1,51 @@
+#include "shop_server/master_join.h"
+
+#include "shop_server/master_local.h"
+#include "shop_server/master_pull.h"
+#include "shop_server/master_seed.h"
+#include "shop_server/server_connection.h"
+
+namespace lb {
+namespace {
+
+bool localHoldsMasterData(MasterLocalStore &local)
+{
+    QSqlQuery query = local.run(QStringLiteral("SELECT EXISTS (SELECT 1 FROM spxx) OR EXISTS (SELECT 1 FROM hyxx)"
+                                               " OR EXISTS (SELECT 1 FROM ghsxx)"));
+    return query.next() && query.value(0).toBool();
+}
+
+MasterProgress stepProgress(const JoinProgress &progress, const QString &step)
+{
+    return [progress, step](qint64 done, qint64 total) {
+        if (progress)
+            progress(step, done, total);
+    };
+}
+
+} // namespace
+
+JoinOutcome joinShop(ServerConnection &server, MasterLocalStore &local, int till, bool mayReplaceLocal,
+                     const JoinProgress &progress)
+{
+    MasterPullOptions load;
+    load.replaceAll = true;
+    load.progress = stepProgress(progress, QStringLiteral("正在从商店服务器下载商品资料…"));
+    if (server.run(QStringLiteral("SELECT 1 FROM lb_shop")).isEmpty()) {
+        if (const std::optional<SeededChanges> seeded =
+                seedShop(server, local, till, stepProgress(progress, QStringLiteral("正在把本机商品资料传到商店服务器…")))) {
+            // The store holds what it brought: only the rest comes down.
+            MasterPullOptions rest;
+            rest.seeded = seeded;
+            rest.progress = load.progress;
+            pullMasterChanges(server, local, till, rest);
+            return JoinOutcome::Seeded;
+        }
+    }
+    if (!mayReplaceLocal && localHoldsMasterData(local))
+        return JoinOutcome::NeedsConsent;
+    pullMasterChanges(server, local, till, load);
+    return JoinOutcome::Joined;
+}
+
+} // namespace lb

@@ -1,0 +1,81 @@
+#include "shop_server/master_pending.h"
+
+#include "shop_server/master_local.h"
+#include "shop_server/master_tables.h"
+#include "shop_server/received_entry.h"
+#include "shop_server/server_connection.h"
+
+#include <QSet>
+
+namespace lb {
+
+PendingCounts PendingCounts::read(MasterLocalStore &local, ServerConnection &server, int till)
+{
+    PendingCounts counts;
+    const QString origin = local.origin();
+    if (origin.isEmpty())
+        return counts;
+    QList<ReceivedEntry> entries;
+    QStringList ids;
+    {
+        QSqlQuery query = local.run(QStringLiteral("SELECT id, payload FROM outbox WHERE sent IS NULL ORDER BY id"));
+        while (query.next()) {
+            entries << parseReceivedEntry(query.value(0).toLongLong(), query.value(1).toString().toUtf8());
+            ids << QString::number(entries.last().id);
+        }
+    }
+    if (entries.isEmpty())
+        return counts;
+    QSet<qint64> applied;
+    for (const QVariantList &row :
+         server.run(QStringLiteral("SELECT entry FROM lb_applied WHERE till = ? AND origin = ? AND entry = ANY (?::bigint[])"),
+                    {till, origin, u'{' + ids.join(u',') + u'}'}))
+        applied.insert(row.value(0).toLongLong());
+    for (const ReceivedEntry &entry : entries) {
+        if (applied.contains(entry.id))
+            continue;
+        for (const EntryEffect &effect : entry.effects) {
+            const MasterTable *table = findMasterTable(effect.table);
+            if (!table)
+                continue;
+            PendingFigures &figures = counts.byTable_[effect.table][effect.key];
+            for (auto it = effect.add.begin(); it != effect.add.end(); ++it)
+                if (table->countedColumns.contains(it.key()))
+                    figures.add[it.key()] += it.value();
+            for (auto it = effect.set.begin(); it != effect.set.end(); ++it)
+                if (table->countedColumns.contains(it.key()))
+                    figures.set.insert(it.key(), it.value());
+        }
+    }
+    return counts;
+}
+
+const PendingFigures *PendingCounts::find(const QString &table, const QString &key) const
+{
+    const auto keys = byTable_.constFind(table);
+    if (keys == byTable_.constEnd())
+        return nullptr;
+    const auto figures = keys->constFind(key);
+    return figures == keys->constEnd() ? nullptr : &*figures;
+}
+
+QVariant PendingCounts::onServerValue(const MasterTable &table, const QString &key, const QString &column,
+                                      const QVariant &serverValue) const
+{
+    const PendingFigures *figures = find(table.name, key);
+    const QVariant base = figures && figures->set.contains(column) ? figures->set.value(column) : serverValue;
+    if (!figures || (!figures->add.contains(column) && !figures->set.contains(column)))
+        return base.isNull() ? base : Decimal::parseOrZero(base.toString()).toVariant();
+    return (Decimal::parseOrZero(base.toString()) + figures->add.value(column)).toVariant();
+}
+
+std::optional<Decimal> PendingCounts::lessAdds(const MasterTable &table, const QString &key, const QString &column,
+                                               const QVariant &local) const
+{
+    const PendingFigures *figures = find(table.name, key);
+    if (!figures || !figures->add.contains(column))
+        return std::nullopt;
+    return Decimal::fromVariant(local) - figures->add.value(column);
+}
+
+} // namespace lb

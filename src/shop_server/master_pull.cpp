@@ -1,0 +1,180 @@
+#include "shop_server/master_pull.h"
+
+#include "shop_server/master_local.h"
+#include "shop_server/master_pending.h"
+#include "shop_server/master_tables.h"
+#include "shop_server/master_transactions.h"
+#include "shop_server/server_connection.h"
+
+#include <limits>
+
+namespace lb {
+namespace {
+
+// The highest change number the server holds; the first statement, which takes the
+// transaction's snapshot.
+qint64 highestChange(ServerConnection &server)
+{
+    QStringList highest{QStringLiteral("(SELECT max(lb_change) FROM lb_removed)")};
+    for (const MasterTable &table : masterTables())
+        highest << QStringLiteral("(SELECT max(lb_change) FROM %1)").arg(table.name);
+    return server.run(QStringLiteral("SELECT COALESCE(GREATEST(%1), 0)").arg(highest.join(u',')))
+        .value(0)
+        .value(0)
+        .toLongLong();
+}
+
+// Change numbers between two, both left out.
+struct NumberRange {
+    qint64 after;
+    qint64 before;
+};
+
+constexpr qint64 kNoEnd = std::numeric_limits<qint64>::max();
+
+qint64 rowsWithin(ServerConnection &server, const QList<NumberRange> &removals, const QList<NumberRange> &rows)
+{
+    QStringList counts;
+    QVariantList bounds;
+    const auto count = [&](const QString &table, const QList<NumberRange> &ranges) {
+        for (const NumberRange &range : ranges) {
+            counts << QStringLiteral("(SELECT count(*) FROM %1 WHERE lb_change > ? AND lb_change < ?)").arg(table);
+            bounds << range.after << range.before;
+        }
+    };
+    count(QStringLiteral("lb_removed"), removals);
+    for (const MasterTable &table : masterTables())
+        count(table.name, rows);
+    return server.run(QStringLiteral("SELECT ") + counts.join(u'+'), bounds).value(0).value(0).toLongLong();
+}
+
+// One master table's rows written the way the till's own writers store them.
+class TableWriter {
+public:
+    TableWriter(MasterLocalStore &local, const MasterTable &table, const PendingCounts &pending)
+        : local_(local), table_(table), pending_(pending)
+    {
+        QStringList marks;
+        for (int i = 0; i < table.columns.size(); ++i)
+            marks << QStringLiteral("?");
+        // A supplier is known by its name, the settings are the one row: what was there goes.
+        if (table.oneRow)
+            clear_ = local.prepare(QStringLiteral("DELETE FROM %1").arg(table.name));
+        else if (clearsByKey_)
+            clear_ = local.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table.name, table.key));
+        const bool replaces = !table.oneRow && !clearsByKey_;
+        insert_ = local.prepare(QStringLiteral("INSERT %1 INTO %2 (%3) VALUES (%4)")
+                                    .arg(replaces ? QStringLiteral("OR REPLACE") : QString(), table.name,
+                                         table.columns.join(u','), marks.join(u',')));
+    }
+
+    // The server's row: its columns in the table's order, after the change number.
+    void write(const QVariantList &row)
+    {
+        const QString key = table_.oneRow ? QString() : row.value(1).toString();
+        QVariantList values;
+        for (int i = 0; i < table_.columns.size(); ++i) {
+            const QString &column = table_.columns.at(i);
+            const QVariant value = row.value(i + 1);
+            if (table_.countedColumns.contains(column))
+                values << pending_.onServerValue(table_, key, column, value);
+            else if (table_.numberColumns.contains(column) && !value.isNull())
+                values << Decimal::parseOrZero(value.toString()).toVariant();
+            else
+                values << value;
+        }
+        if (table_.oneRow)
+            local_.runPrepared(clear_, {});
+        else if (clearsByKey_)
+            local_.runPrepared(clear_, {key});
+        local_.runPrepared(insert_, values);
+    }
+
+private:
+    MasterLocalStore &local_;
+    const MasterTable &table_;
+    const PendingCounts &pending_;
+    // Suppliers have no key here but their rowid.
+    const bool clearsByKey_ = table_.name == QLatin1String("ghsxx");
+    QSqlQuery clear_;
+    QSqlQuery insert_;
+};
+
+// Every row of `table` within the ranges, read a page at a time and handed over as each
+// page comes, so that memory holds one page. Each row's number is its own: a page ends
+// where the next begins.
+void forEachRowWithin(ServerConnection &server, const QString &table, const QString &columns,
+                      const QList<NumberRange> &ranges, const MasterPullOptions &options, qint64 &done, qint64 total,
+                      const std::function<void(const QVariantList &)> &apply)
+{
+    const QString select = QStringLiteral("SELECT lb_change, %1 FROM %2 WHERE lb_change > ? AND lb_change < ?"
+                                          " ORDER BY lb_change LIMIT %3")
+                               .arg(columns, table)
+                               .arg(options.pageRows);
+    for (const NumberRange &range : ranges) {
+        qint64 after = range.after;
+        for (;;) {
+            const QList<QVariantList> page = server.run(select, {after, range.before});
+            for (const QVariantList &row : page)
+                apply(row);
+            done += page.size();
+            if (options.progress)
+                options.progress(done, total);
+            if (page.size() < options.pageRows)
+                break;
+            after = page.last().value(0).toLongLong();
+        }
+    }
+}
+
+} // namespace
+
+qint64 pullMasterChanges(ServerConnection &server, MasterLocalStore &local, int till, const MasterPullOptions &options)
+{
+    // Rows from before the server numbered its changes carry 0: a whole load takes them too.
+    const qint64 since = options.replaceAll || options.seeded ? -1 : local.joinedChange().value_or(0);
+    QList<NumberRange> removals{{since, kNoEnd}}, rows{{since, kNoEnd}};
+    if (options.replaceAll)
+        removals.clear();
+    if (options.seeded) {
+        // A removal before the seeding named a row the seeding may have brought back.
+        removals = {{options.seeded->last, kNoEnd}};
+        rows = {{since, options.seeded->first}, {options.seeded->last, kNoEnd}};
+    }
+    ServerTransaction reading(server, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    const qint64 highest = highestChange(server);
+    if (!options.replaceAll && !options.seeded && highest <= since) {
+        reading.commit();
+        return 0;
+    }
+    const qint64 total = options.progress ? rowsWithin(server, removals, rows) : 0;
+    qint64 done = 0;
+    LocalTransaction writing(local, LocalTransaction::Write);
+    // Read inside the write: a posting cannot slip between the read and the rows.
+    const PendingCounts pending = PendingCounts::read(local, server, till);
+    if (options.replaceAll)
+        for (const MasterTable &table : masterTables())
+            if (!table.oneRow)
+                local.run(QStringLiteral("DELETE FROM %1").arg(table.name));
+    forEachRowWithin(server, QStringLiteral("lb_removed"), QStringLiteral("tbl, key"), removals, options, done, total,
+                     [&local](const QVariantList &row) {
+                         const MasterTable *table = findMasterTable(row.value(1).toString());
+                         // The settings row stays: a till always has one.
+                         if (table && !table->oneRow)
+                             local.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table->name, table->key),
+                                       {row.value(2)});
+                     });
+    for (const MasterTable &table : masterTables()) {
+        TableWriter writer(local, table, pending);
+        forEachRowWithin(server, table.name, table.columns.join(u','), rows, options, done, total,
+                         [&writer](const QVariantList &row) { writer.write(row); });
+    }
+    // The snapshot holds every change up to its highest number.
+    local.run(QStringLiteral("DELETE FROM shop_join"));
+    local.run(QStringLiteral("INSERT INTO shop_join (last_change) VALUES (?)"), {highest});
+    writing.commit();
+    reading.commit();
+    return done;
+}
+
+} // namespace lb

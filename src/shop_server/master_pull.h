@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+
+namespace lb {
+
+class MasterLocalStore;
+class ServerConnection;
+
+// Rows applied so far and in all; called now and then during a load.
+using MasterProgress = std::function<void(qint64 done, qint64 total)>;
+
+// The change numbers a seeding till wrote itself (all between first and last): its store
+// holds those rows already.
+struct SeededChanges {
+    qint64 first = 0;
+    qint64 last = 0;
+};
+
+struct MasterPullOptions {
+    // The join's load: the local master tables emptied and every server row brought.
+    bool replaceAll = false;
+    // After seeding: every row but the seeding's own, and the removals after it.
+    std::optional<SeededChanges> seeded;
+    int pageRows = 10000;
+    MasterProgress progress;
+};
+
+// Brings the shop server's master-data changes above the store's last applied number
+// (0 with replaceAll) into the store: read in one REPEATABLE READ READ ONLY server
+// transaction, page by page by change number, and applied in one local write
+// transaction on `local`: removals first, then the rows, then shop_join set to the
+// highest number seen. The counted columns are the server's plus this till's entries
+// the server has not counted yet. The number of removals and rows applied; throws
+// UploadFailure, and then nothing has changed locally.
+qint64 pullMasterChanges(ServerConnection &server, MasterLocalStore &local, int till,
+                         const MasterPullOptions &options = MasterPullOptions());
+
+} // namespace lb

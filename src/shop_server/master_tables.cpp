@@ -1,0 +1,38 @@
+#include "shop_server/master_tables.h"
+
+namespace lb {
+namespace {
+
+QStringList words(const char *text)
+{
+    const QString all = QString::fromLatin1(text);
+    return all.isEmpty() ? QStringList() : all.split(u' ');
+}
+
+} // namespace
+
+const QList<MasterTable> &masterTables()
+{
+    static const QList<MasterTable> tables{
+        {QStringLiteral("spxx"), QStringLiteral("id"), words("id spmc lbid dw ggxh sccs sj cbj scjj kc jf zk"),
+         words("sj cbj scjj kc"), words("lbid jf zk"), words("kc")},
+        {QStringLiteral("hyxx"), QStringLiteral("id"), words("id mc xb jb dh sr jrrq dqrq zt ye jf zhje zje mm"),
+         words("ye jf zhje zje"), words("zt"), words("ye jf zhje zje")},
+        {QStringLiteral("hyjbxx"), QStringLiteral("jbid"), words("jbid jbmc zkl"), words("zkl"), {}, {}},
+        {QStringLiteral("ghsxx"), QStringLiteral("ghsmc"), words("ghsmc lxr lxdh lxdz bz"), {}, {}, {}},
+        {QStringLiteral("czy"), QStringLiteral("id"), words("id mc zw mm"), {}, words("id"), {}},
+        {QStringLiteral("prt"), QStringLiteral("lb_one"), words("bt1 bt2 foot1 foot2 zk jf dayinji"), words("zk jf"), {},
+         {}, true},
+    };
+    return tables;
+}
+
+const MasterTable *findMasterTable(const QString &name)
+{
+    for (const MasterTable &table : masterTables())
+        if (table.name == name)
+            return &table;
+    return nullptr;
+}
+
+} // namespace lb
