@@ -1,7 +1,7 @@
 #include "shop_server/master_pending.h"
 
 #include "shop_server/master_local.h"
-#include "shop_server/master_tables.h"
+#include "store/master_tables.h"
 #include "shop_server/received_entry.h"
 #include "shop_server/server_connection.h"
 
@@ -40,10 +40,10 @@ PendingCounts PendingCounts::read(MasterLocalStore &local, ServerConnection &ser
                 continue;
             PendingFigures &figures = counts.byTable_[effect.table][effect.key];
             for (auto it = effect.add.begin(); it != effect.add.end(); ++it)
-                if (table->countedColumns.contains(it.key()))
+                if (table->counted.contains(it.key()))
                     figures.add[it.key()] += it.value();
             for (auto it = effect.set.begin(); it != effect.set.end(); ++it)
-                if (table->countedColumns.contains(it.key()))
+                if (table->counted.contains(it.key()))
                     figures.set.insert(it.key(), it.value());
         }
     }

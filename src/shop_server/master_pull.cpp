@@ -2,7 +2,7 @@
 
 #include "shop_server/master_local.h"
 #include "shop_server/master_pending.h"
-#include "shop_server/master_tables.h"
+#include "store/master_tables.h"
 #include "shop_server/master_transactions.h"
 #include "shop_server/server_connection.h"
 
@@ -76,7 +76,7 @@ public:
         for (int i = 0; i < table_.columns.size(); ++i) {
             const QString &column = table_.columns.at(i);
             const QVariant value = row.value(i + 1);
-            if (table_.countedColumns.contains(column))
+            if (table_.counted.contains(column))
                 values << pending_.onServerValue(table_, key, column, value);
             else if (table_.numberColumns.contains(column) && !value.isNull())
                 values << Decimal::parseOrZero(value.toString()).toVariant();

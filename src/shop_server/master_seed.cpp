@@ -2,7 +2,7 @@
 
 #include "shop_server/master_local.h"
 #include "shop_server/master_pending.h"
-#include "shop_server/master_tables.h"
+#include "store/master_tables.h"
 #include "shop_server/master_transactions.h"
 #include "shop_server/server_connection.h"
 
@@ -106,7 +106,7 @@ void sendTable(ServerConnection &server, MasterLocalStore &local, const MasterTa
                     json += u',';
                 appendJsonString(json, column);
                 json += u':';
-                const std::optional<Decimal> lessAdds = table.countedColumns.contains(column) && !value.isNull()
+                const std::optional<Decimal> lessAdds = table.counted.contains(column) && !value.isNull()
                     ? pending.lessAdds(table, key, column, value)
                     : std::nullopt;
                 if (lessAdds)

@@ -15,11 +15,6 @@
 namespace lb {
 namespace {
 
-QStringList words(const char *text)
-{
-    return QString::fromLatin1(text).split(u' ', Qt::SkipEmptyParts);
-}
-
 const QString kNotJoined = QStringLiteral("本机还没有加入商店服务器，不能修改商品资料。");
 const QString kPostingTooWide = QStringLiteral("这次过账改动的商品和会员太多，商店服务器记不下，数据没有保存。请分几次过账。");
 
@@ -369,28 +364,6 @@ std::unique_ptr<MasterWriteGate> &theGate()
 }
 
 } // namespace
-
-const QList<MasterTable> &masterTables()
-{
-    static const QList<MasterTable> tables{
-        {QStringLiteral("spxx"), QStringLiteral("id"), words("id spmc lbid dw ggxh sccs sj cbj scjj kc jf zk"), words("kc")},
-        {QStringLiteral("hyxx"), QStringLiteral("id"), words("id mc xb jb dh sr jrrq dqrq zt ye jf zhje zje mm"),
-         words("ye jf zhje zje")},
-        {QStringLiteral("hyjbxx"), QStringLiteral("jbid"), words("jbid jbmc zkl"), {}},
-        {QStringLiteral("ghsxx"), QStringLiteral("ghsmc"), words("ghsmc lxr lxdh lxdz bz"), {}},
-        {QStringLiteral("czy"), QStringLiteral("id"), words("id mc zw mm"), {}},
-        {QStringLiteral("prt"), QStringLiteral("lb_one"), words("bt1 bt2 foot1 foot2 zk jf dayinji"), {}},
-    };
-    return tables;
-}
-
-const MasterTable *findMasterTable(const QString &name)
-{
-    for (const MasterTable &table : masterTables())
-        if (table.name == name)
-            return &table;
-    return nullptr;
-}
 
 void installMasterWriteGate(std::unique_ptr<MasterWriteSink> sink)
 {

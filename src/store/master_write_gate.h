@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/master_tables.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -7,17 +9,6 @@
 #include <memory>
 
 namespace lb {
-
-// A table of the shop's master data, as the store and the shop server both keep it: the
-// only table and column names a statement to the server is built from.
-struct MasterTable {
-    QString name;
-    QString key;         // the server's key column; prt's `lb_one` is the server's alone
-    QStringList columns; // the columns both keep
-    QStringList counted; // counted from the tills' entries: a posting never sends them
-};
-const QList<MasterTable> &masterTables();
-const MasterTable *findMasterTable(const QString &name);
 
 // One row change of a master table, replayed on the server in the order the store made it.
 struct MasterChange {

@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(server_.shopRows(QStringLiteral("SELECT kc::text FROM spxx WHERE id = 'A'")), (QList<QStringList>{{"98"}}));
     }
 
-    void countedColumnsKeepThisTillsUnsentEntries_data()
+    void countedKeepThisTillsUnsentEntries_data()
     {
         QTest::addColumn<bool>("serverHoldsTheEntry");
         // Either way the sale counts once: from the entry still to send, or from the
@@ -134,7 +134,7 @@ private slots:
         QTest::newRow("entry applied but not marked sent") << true;
     }
 
-    void countedColumnsKeepThisTillsUnsentEntries()
+    void countedKeepThisTillsUnsentEntries()
     {
         QFETCH(bool, serverHoldsTheEntry);
         // This till's sale of 3 A to member 0001: 2 points, 5 of stored value.

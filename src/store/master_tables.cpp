@@ -1,4 +1,4 @@
-#include "shop_server/master_tables.h"
+#include "store/master_tables.h"
 
 namespace lb {
 namespace {

@@ -6,17 +6,19 @@
 
 namespace lb {
 
-// The shop's master tables as they come down from the shop server: the columns a till
-// keeps (the server's names; prt's key column lb_one is the server's alone), the key the
-// server knows a row by, and which columns hold exact numbers. Every table and column
-// name in a pull's or a seeding's statement comes from here.
+// The shop's master tables as the store and the shop server both keep them: the columns
+// (the server's names; prt's key column lb_one is the server's alone), the key the server
+// knows a row by, which columns hold exact numbers, and which are counted from the tills'
+// entries. Every table and column name in a statement that writes master data up
+// (store/master_write_gate, shop_server/master_seed) or brings it down
+// (shop_server/master_pull) comes from here.
 struct MasterTable {
     QString name;
     QString key;
     QStringList columns;        // the key first (prt: no key here)
     QStringList numberColumns;  // NUMERIC: exact text on the server, Decimal::toVariant here
     QStringList wholeColumns;   // integer on the server
-    QStringList countedColumns; // counted from the tills' entries (see master_pending)
+    QStringList counted;        // counted from the tills' entries: a posting never sends them
     bool oneRow = false;        // prt: the one settings row, lb_one = 1 on the server
 };
 
