@@ -5,34 +5,35 @@
 #include "shop_server/received_entry.h"
 #include "shop_server/server_connection.h"
 
-#include <QSet>
 
 namespace lb {
 
-PendingCounts PendingCounts::read(MasterLocalStore &local, ServerConnection &server, int till)
+QSet<qint64> entriesAppliedUnsent(MasterLocalStore &local, ServerConnection &server, int till)
 {
-    PendingCounts counts;
+    QSet<qint64> applied;
     const QString origin = local.origin();
     if (origin.isEmpty())
-        return counts;
-    QList<ReceivedEntry> entries;
+        return applied;
     QStringList ids;
-    {
-        QSqlQuery query = local.run(QStringLiteral("SELECT id, payload FROM outbox WHERE sent IS NULL ORDER BY id"));
-        while (query.next()) {
-            entries << parseReceivedEntry(query.value(0).toLongLong(), query.value(1).toString().toUtf8());
-            ids << QString::number(entries.last().id);
-        }
-    }
-    if (entries.isEmpty())
-        return counts;
-    QSet<qint64> applied;
+    QSqlQuery query = local.run(QStringLiteral("SELECT id FROM outbox WHERE sent IS NULL"));
+    while (query.next())
+        ids << query.value(0).toString();
+    if (ids.isEmpty())
+        return applied;
     for (const QVariantList &row :
          server.run(QStringLiteral("SELECT entry FROM lb_applied WHERE till = ? AND origin = ? AND entry = ANY (?::bigint[])"),
                     {till, origin, u'{' + ids.join(u',') + u'}'}))
         applied.insert(row.value(0).toLongLong());
-    for (const ReceivedEntry &entry : entries) {
-        if (applied.contains(entry.id))
+    return applied;
+}
+
+PendingCounts PendingCounts::read(MasterLocalStore &local, const QSet<qint64> &appliedUnsent)
+{
+    PendingCounts counts;
+    QSqlQuery query = local.run(QStringLiteral("SELECT id, payload FROM outbox WHERE sent IS NULL ORDER BY id"));
+    while (query.next()) {
+        const ReceivedEntry entry = parseReceivedEntry(query.value(0).toLongLong(), query.value(1).toString().toUtf8());
+        if (appliedUnsent.contains(entry.id))
             continue;
         for (const EntryEffect &effect : entry.effects) {
             const MasterTable *table = findMasterTable(effect.table);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -21,13 +22,19 @@ struct PendingFigures {
     QVariantMap set;
 };
 
+// The store's unsent entries that the server's transaction already holds (lb_applied).
+// Asked before the caller takes the store's write lock, so that no server call happens
+// under it: only the link's own rounds mark entries sent, and an entry queued after this
+// cannot be in the server's snapshot.
+QSet<qint64> entriesAppliedUnsent(MasterLocalStore &local, ServerConnection &server, int till);
+
 // By table, then by key.
 class PendingCounts {
 public:
     // The store's unsent outbox entries, read on `local` inside the caller's transaction,
-    // less those the server already holds in its transaction's snapshot (lb_applied): an
-    // entry applied there but not yet marked sent here is counted once.
-    static PendingCounts read(MasterLocalStore &local, ServerConnection &server, int till);
+    // less `appliedUnsent` (entriesAppliedUnsent): an entry applied on the server but not
+    // yet marked sent here is counted once.
+    static PendingCounts read(MasterLocalStore &local, const QSet<qint64> &appliedUnsent);
 
     // A counted column's value here: the server's (or the last value set) plus the adds.
     QVariant onServerValue(const MasterTable &table, const QString &key, const QString &column,

@@ -5,8 +5,14 @@
 #include "store/master_tables.h"
 #include "shop_server/master_transactions.h"
 #include "shop_server/server_connection.h"
+#include "shop_server/upload_failure.h"
+
+#include <QSet>
+#include <QSqlRecord>
 
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace lb {
 namespace {
@@ -103,29 +109,78 @@ private:
 // Every row of `table` within the ranges, read a page at a time and handed over as each
 // page comes, so that memory holds one page. Each row's number is its own: a page ends
 // where the next begins.
-void forEachRowWithin(ServerConnection &server, const QString &table, const QString &columns,
-                      const QList<NumberRange> &ranges, const MasterPullOptions &options, qint64 &done, qint64 total,
-                      const std::function<void(const QVariantList &)> &apply)
+void forEachPageWithin(ServerConnection &server, const QString &table, const QString &columns,
+                       const QList<NumberRange> &ranges, int pageRows,
+                       const std::function<void(const QList<QVariantList> &)> &take)
 {
     const QString select = QStringLiteral("SELECT lb_change, %1 FROM %2 WHERE lb_change > ? AND lb_change < ?"
                                           " ORDER BY lb_change LIMIT %3")
                                .arg(columns, table)
-                               .arg(options.pageRows);
+                               .arg(pageRows);
     for (const NumberRange &range : ranges) {
         qint64 after = range.after;
         for (;;) {
             const QList<QVariantList> page = server.run(select, {after, range.before});
-            for (const QVariantList &row : page)
-                apply(row);
-            done += page.size();
-            if (options.progress)
-                options.progress(done, total);
-            if (page.size() < options.pageRows)
+            take(page);
+            if (page.size() < pageRows)
                 break;
             after = page.last().value(0).toLongLong();
         }
     }
 }
+
+// The server's pages kept in temporary tables of the pulling connection until all have
+// come: the store's write lock is taken only then, so that a slow or hung server never
+// holds up a sale at this till. Temporary tables lie outside the store file and its locks.
+class StagedRows {
+public:
+    StagedRows(MasterLocalStore &local, const QString &source, int width)
+        : local_(local), name_(QStringLiteral("temp.pulled_") + source)
+    {
+        QStringList columns, marks;
+        for (int i = 0; i < width; ++i) {
+            columns << QStringLiteral("c%1").arg(i);
+            marks << QStringLiteral("?");
+        }
+        // Columns without a declared kind keep every value as it came.
+        local.run(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name_));
+        local.run(QStringLiteral("CREATE TABLE %1 (n INTEGER PRIMARY KEY, %2)").arg(name_, columns.join(u',')));
+        insert_ = local.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(name_, columns.join(u','), marks.join(u',')));
+    }
+    ~StagedRows()
+    {
+        try {
+            local_.run(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name_));
+        } catch (const UploadFailure &) {
+            // The connection goes with the failure that ends the pull; so do its temporary tables.
+        }
+    }
+    StagedRows(const StagedRows &) = delete;
+    StagedRows &operator=(const StagedRows &) = delete;
+
+    void add(const QList<QVariantList> &page)
+    {
+        for (const QVariantList &row : page)
+            local_.runPrepared(insert_, row);
+    }
+    // Each row as it came, in the order it came.
+    void forEach(const std::function<void(const QVariantList &)> &apply)
+    {
+        QSqlQuery rows = local_.run(QStringLiteral("SELECT * FROM %1 ORDER BY n").arg(name_));
+        while (rows.next()) {
+            QVariantList row;
+            for (int i = 1; i < rows.record().count(); ++i)
+                row << rows.value(i);
+            apply(row);
+        }
+    }
+
+private:
+    MasterLocalStore &local_;
+    QString name_;
+    QSqlQuery insert_;
+};
 
 } // namespace
 
@@ -147,34 +202,72 @@ qint64 pullMasterChanges(ServerConnection &server, MasterLocalStore &local, int 
         reading.commit();
         return 0;
     }
-    const qint64 total = options.progress ? rowsWithin(server, removals, rows) : 0;
+    // Each row counts twice: when it has come and when it is written.
+    const qint64 total = options.progress ? 2 * rowsWithin(server, removals, rows) : 0;
     qint64 done = 0;
+    const auto rowsDone = [&](qsizetype count) {
+        done += count;
+        if (options.progress)
+            options.progress(done, total);
+    };
+    // Entries the snapshot holds but this store has not marked sent yet; asked before the
+    // write lock, since only the link's own rounds mark entries sent.
+    const QSet<qint64> appliedUnsent = entriesAppliedUnsent(local, server, till);
+
+    StagedRows removed(local, QStringLiteral("lb_removed"), 3);
+    std::vector<std::unique_ptr<StagedRows>> staged;
+    {
+        LocalTransaction staging(local, LocalTransaction::Read);
+        forEachPageWithin(server, QStringLiteral("lb_removed"), QStringLiteral("tbl, key"), removals, options.pageRows,
+                          [&](const QList<QVariantList> &page) {
+                              removed.add(page);
+                              rowsDone(page.size());
+                          });
+        for (const MasterTable &table : masterTables()) {
+            staged.push_back(std::make_unique<StagedRows>(local, table.name, int(table.columns.size()) + 1));
+            forEachPageWithin(server, table.name, table.columns.join(u','), rows, options.pageRows,
+                              [&](const QList<QVariantList> &page) {
+                                  staged.back()->add(page);
+                                  rowsDone(page.size());
+                              });
+        }
+        staging.commit();
+    }
+
     LocalTransaction writing(local, LocalTransaction::Write);
     // Read inside the write: a posting cannot slip between the read and the rows.
-    const PendingCounts pending = PendingCounts::read(local, server, till);
+    const PendingCounts pending = PendingCounts::read(local, appliedUnsent);
     if (options.replaceAll)
         for (const MasterTable &table : masterTables())
             if (!table.oneRow)
                 local.run(QStringLiteral("DELETE FROM %1").arg(table.name));
-    forEachRowWithin(server, QStringLiteral("lb_removed"), QStringLiteral("tbl, key"), removals, options, done, total,
-                     [&local](const QVariantList &row) {
-                         const MasterTable *table = findMasterTable(row.value(1).toString());
-                         // The settings row stays: a till always has one.
-                         if (table && !table->oneRow)
-                             local.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table->name, table->key),
-                                       {row.value(2)});
-                     });
-    for (const MasterTable &table : masterTables()) {
-        TableWriter writer(local, table, pending);
-        forEachRowWithin(server, table.name, table.columns.join(u','), rows, options, done, total,
-                         [&writer](const QVariantList &row) { writer.write(row); });
+    qint64 written = 0;
+    const auto wrote = [&] {
+        if (++written % 1000 == 0)
+            rowsDone(1000);
+    };
+    removed.forEach([&](const QVariantList &row) {
+        const MasterTable *table = findMasterTable(row.value(1).toString());
+        // The settings row stays: a till always has one.
+        if (table && !table->oneRow)
+            local.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table->name, table->key), {row.value(2)});
+        wrote();
+    });
+    for (int i = 0; i < masterTables().size(); ++i) {
+        TableWriter writer(local, masterTables().at(i), pending);
+        staged.at(i)->forEach([&](const QVariantList &row) {
+            writer.write(row);
+            wrote();
+        });
     }
     // The snapshot holds every change up to its highest number.
     local.run(QStringLiteral("DELETE FROM shop_join"));
     local.run(QStringLiteral("INSERT INTO shop_join (last_change) VALUES (?)"), {highest});
     writing.commit();
     reading.commit();
-    return done;
+    if (options.progress)
+        options.progress(total, total);
+    return written;
 }
 
 } // namespace lb

@@ -30,11 +30,12 @@ struct MasterPullOptions {
 
 // Brings the shop server's master-data changes above the store's last applied number
 // (0 with replaceAll) into the store: read in one REPEATABLE READ READ ONLY server
-// transaction, page by page by change number, and applied in one local write
-// transaction on `local`: removals first, then the rows, then shop_join set to the
-// highest number seen. The counted columns are the server's plus this till's entries
-// the server has not counted yet. The number of removals and rows applied; throws
-// UploadFailure, and then nothing has changed locally.
+// transaction, page by page by change number, into temporary tables of `local`; then,
+// with everything here, applied in one local write transaction: removals first, then the
+// rows, then shop_join set to the highest number seen. The counted columns are the
+// server's plus this till's entries the server has not counted yet. Progress counts each
+// row when it has come and again when it is written. The number of removals and rows
+// applied; throws UploadFailure, and then nothing has changed locally.
 qint64 pullMasterChanges(ServerConnection &server, MasterLocalStore &local, int till,
                          const MasterPullOptions &options = MasterPullOptions());
 

@@ -145,8 +145,9 @@ std::optional<SeededChanges> seedShop(ServerConnection &server, MasterLocalStore
     SeededChanges seeded;
     seeded.first = takeNumber();
     {
+        const QSet<qint64> appliedUnsent = entriesAppliedUnsent(local, server, till);
         LocalTransaction reading(local, LocalTransaction::Read);
-        const PendingCounts pending = PendingCounts::read(local, server, till);
+        const PendingCounts pending = PendingCounts::read(local, appliedUnsent);
         const qint64 total = localRows(local);
         qint64 done = 0;
         for (const MasterTable &table : masterTables())

@@ -106,7 +106,8 @@ private slots:
             done << rows;
             total = all;
         });
-        QCOMPARE(total, 25004);
+        // Each row counts when it has come and when it is written.
+        QCOMPARE(total, 2 * 25004);
         QVERIFY2(done.size() > 3, qPrintable(QString::number(done.size())));
         QCOMPARE(done.last(), total);
         QVERIFY(std::is_sorted(done.begin(), done.end()));

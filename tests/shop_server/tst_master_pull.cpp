@@ -157,6 +157,41 @@ private slots:
                  (QList<QStringList>{{"15", "2", "35"}}));
     }
 
+    // The store's write lock waits for no server: while the pages come, the till writes
+    // at once (a lock held across them would stall a sale for as long as the server is slow).
+    void theTillWritesWhileThePagesCome()
+    {
+        server_.shopExec(QStringLiteral("UPDATE spxx SET spmc = spmc || '二'"));
+        server_.shopExec(QStringLiteral("INSERT INTO spxx (id, spmc) SELECT 'P' || n, '丙' FROM generate_series(1, 40) n"));
+        QSqlDatabase till = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("busy_till"));
+        till.setDatabaseName(store_->storePath());
+        QVERIFY(till.open());
+        QSqlQuery write(till);
+        QVERIFY(write.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+        int writesWhileComing = 0;
+        lb::CallWatchdog watchdog;
+        lb::ServerConnection server(settings_, lb::UploadTimings(), watchdog);
+        lb::MasterLocalStore local(store_->storePath());
+        server.open();
+        lb::MasterPullOptions options;
+        options.pageRows = 10;
+        options.progress = [&](qint64 done, qint64 total) {
+            if (done >= total / 2)
+                return;
+            for (const char *sql : {"BEGIN IMMEDIATE", "UPDATE hyxx SET jf = jf + 1", "COMMIT"})
+                QVERIFY2(write.exec(QString::fromLatin1(sql)), qPrintable(write.lastError().text()));
+            ++writesWhileComing;
+        };
+        QCOMPARE(lb::pullMasterChanges(server, local, settings_.till, options), 42);
+        QVERIFY(writesWhileComing >= 4);
+        QCOMPARE(tillRows(store_->storePath(), QStringLiteral("SELECT count(*) FROM spxx WHERE spmc LIKE '%二' OR spmc = '丙'")),
+                 (QList<QStringList>{{"42"}}));
+        write = QSqlQuery();
+        till.close();
+        till = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("busy_till"));
+    }
+
     // A pull cut short after some tables applies none of them, and the next takes all.
     void aFailedPullChangesNothing()
     {
