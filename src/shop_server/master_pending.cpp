@@ -1,9 +1,9 @@
 #include "shop_server/master_pending.h"
 
 #include "shop_server/master_local.h"
-#include "store/master_tables.h"
 #include "shop_server/received_entry.h"
 #include "shop_server/server_connection.h"
+#include "store/master_tables.h"
 
 
 namespace lb {

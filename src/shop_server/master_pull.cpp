@@ -2,10 +2,10 @@
 
 #include "shop_server/master_local.h"
 #include "shop_server/master_pending.h"
-#include "store/master_tables.h"
 #include "shop_server/master_transactions.h"
 #include "shop_server/server_connection.h"
 #include "shop_server/upload_failure.h"
+#include "store/master_tables.h"
 
 #include <QSet>
 #include <QSqlRecord>
@@ -214,56 +214,80 @@ qint64 pullMasterChanges(ServerConnection &server, MasterLocalStore &local, int 
     // write lock, since only the link's own rounds mark entries sent.
     const QSet<qint64> appliedUnsent = entriesAppliedUnsent(local, server, till);
 
-    StagedRows removed(local, QStringLiteral("lb_removed"), 3);
-    std::vector<std::unique_ptr<StagedRows>> staged;
-    {
-        LocalTransaction staging(local, LocalTransaction::Read);
-        forEachPageWithin(server, QStringLiteral("lb_removed"), QStringLiteral("tbl, key"), removals, options.pageRows,
-                          [&](const QList<QVariantList> &page) {
-                              removed.add(page);
-                              rowsDone(page.size());
-                          });
-        for (const MasterTable &table : masterTables()) {
-            staged.push_back(std::make_unique<StagedRows>(local, table.name, int(table.columns.size()) + 1));
-            forEachPageWithin(server, table.name, table.columns.join(u','), rows, options.pageRows,
-                              [&](const QList<QVariantList> &page) {
-                                  staged.back()->add(page);
-                                  rowsDone(page.size());
-                              });
-        }
-        staging.commit();
-    }
-
-    LocalTransaction writing(local, LocalTransaction::Write);
-    // Read inside the write: a posting cannot slip between the read and the rows.
-    const PendingCounts pending = PendingCounts::read(local, appliedUnsent);
-    if (options.replaceAll)
+    // Changes pulled while the till sells wait in temporary tables until all have come; the
+    // join at start, before anything else writes the store, writes each page as it comes
+    // (a million products in less than half the time).
+    const bool whileSelling = !options.replaceAll && !options.seeded;
+    std::optional<LocalTransaction> writing;
+    std::optional<PendingCounts> pending;
+    std::vector<std::unique_ptr<TableWriter>> writers;
+    const auto startWriting = [&] {
+        writing.emplace(local, LocalTransaction::Write);
+        // Read inside the write: a posting cannot slip between the read and the rows.
+        pending = PendingCounts::read(local, appliedUnsent);
+        if (options.replaceAll)
+            for (const MasterTable &table : masterTables())
+                if (!table.oneRow)
+                    local.run(QStringLiteral("DELETE FROM %1").arg(table.name));
         for (const MasterTable &table : masterTables())
-            if (!table.oneRow)
-                local.run(QStringLiteral("DELETE FROM %1").arg(table.name));
+            writers.push_back(std::make_unique<TableWriter>(local, table, *pending));
+    };
     qint64 written = 0;
-    const auto wrote = [&] {
+    const auto write = [&](int source, const QVariantList &row) {
+        if (source == 0) {
+            const MasterTable *table = findMasterTable(row.value(1).toString());
+            // The settings row stays: a till always has one.
+            if (table && !table->oneRow)
+                local.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table->name, table->key), {row.value(2)});
+        } else {
+            writers.at(source - 1)->write(row);
+        }
         if (++written % 1000 == 0)
             rowsDone(1000);
     };
-    removed.forEach([&](const QVariantList &row) {
-        const MasterTable *table = findMasterTable(row.value(1).toString());
-        // The settings row stays: a till always has one.
-        if (table && !table->oneRow)
-            local.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table->name, table->key), {row.value(2)});
-        wrote();
-    });
-    for (int i = 0; i < masterTables().size(); ++i) {
-        TableWriter writer(local, masterTables().at(i), pending);
-        staged.at(i)->forEach([&](const QVariantList &row) {
-            writer.write(row);
-            wrote();
-        });
+
+    // The removals first, then each table.
+    struct Source {
+        QString name, columns;
+        QList<NumberRange> ranges;
+    };
+    QList<Source> sources{{QStringLiteral("lb_removed"), QStringLiteral("tbl, key"), removals}};
+    for (const MasterTable &table : masterTables())
+        sources << Source{table.name, table.columns.join(u','), rows};
+
+    if (!whileSelling)
+        startWriting();
+    std::vector<std::unique_ptr<StagedRows>> staged;
+    {
+        std::optional<LocalTransaction> staging;
+        if (whileSelling)
+            staging.emplace(local, LocalTransaction::Read);
+        for (int i = 0; i < sources.size(); ++i) {
+            if (whileSelling)
+                staged.push_back(std::make_unique<StagedRows>(local, sources.at(i).name,
+                                                              int(sources.at(i).columns.count(u',')) + 2));
+            forEachPageWithin(server, sources.at(i).name, sources.at(i).columns, sources.at(i).ranges, options.pageRows,
+                              [&](const QList<QVariantList> &page) {
+                                  if (whileSelling)
+                                      staged.back()->add(page);
+                                  else
+                                      for (const QVariantList &row : page)
+                                          write(i, row);
+                                  rowsDone(page.size());
+                              });
+        }
+        if (staging)
+            staging->commit();
+    }
+    if (whileSelling) {
+        startWriting();
+        for (int i = 0; i < sources.size(); ++i)
+            staged.at(i)->forEach([&](const QVariantList &row) { write(i, row); });
     }
     // The snapshot holds every change up to its highest number.
     local.run(QStringLiteral("DELETE FROM shop_join"));
     local.run(QStringLiteral("INSERT INTO shop_join (last_change) VALUES (?)"), {highest});
-    writing.commit();
+    writing->commit();
     reading.commit();
     if (options.progress)
         options.progress(total, total);

@@ -2,9 +2,9 @@
 
 #include "shop_server/master_local.h"
 #include "shop_server/master_pending.h"
-#include "store/master_tables.h"
 #include "shop_server/master_transactions.h"
 #include "shop_server/server_connection.h"
+#include "store/master_tables.h"
 
 #include <cmath>
 
