@@ -381,7 +381,7 @@ private slots:
         const QStringList server = serverMaster();
         server_.stop();
         for (const auto &[name, write] : writes()) {
-            const QString refusal = refusalOf([&] { write(store_->home()); });
+            const QString refusal = refusalOf([&write = write, this] { write(store_->home()); });
             QVERIFY2(refusal == kUnreachable || refusal == QStringLiteral("修改未保存：") + kUnreachable,
                      qPrintable(name + u' ' + refusal));
             QVERIFY2(localMaster() == local, qPrintable(name));
@@ -395,7 +395,7 @@ private slots:
         TempStore::exec("DELETE FROM shop_join");
         const QStringList local = localMaster();
         for (const auto &[name, write] : writes()) {
-            const QString refusal = refusalOf([&] { write(store_->home()); });
+            const QString refusal = refusalOf([&write = write, this] { write(store_->home()); });
             QVERIFY2(refusal == kNotJoined || refusal == QStringLiteral("修改未保存：") + kNotJoined,
                      qPrintable(name + u' ' + refusal));
         }
