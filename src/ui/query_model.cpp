@@ -139,32 +139,18 @@ void QueryModel::load(const QString &sql, const QVariantList &values, Aggregates
 void QueryModel::load(std::shared_ptr<RecordSource> source)
 {
     const QStringList fields = source->fields();
-    const ResultBlock first = source->next(BlockSize);
-    cancelAggregates();
-    cancelSort();
-    beginResetModel();
-    sql_.clear();
-    values_.clear();
+    ResultBlock first = source->next(BlockSize);
     footerReader_ = {};
-    sortField_ = -1;
     sortDescending_ = false;
-    fields_ = fields;
-    query_.reset();
-    ahead_.reset();
-    moreSorted_ = false;
-    source_ = first.more ? std::move(source) : nullptr;
-    rows_ = first.records;
-    for (qsizetype i = 0; i < rows_.size(); ++i)
-        rows_[i] << QVariant(qlonglong(i));
-    open_ = true;
-    current_ = rows_.isEmpty() ? -1 : 0;
-    endResetModel();
-    computeFooters();
-    emit currentRecordChanged(current_);
-    emit footersChanged();
+    showHeld(fields, std::move(first.records), first.more ? std::move(source) : nullptr);
 }
 
 void QueryModel::setRecords(const QStringList &fields, QList<QList<QVariant>> rows)
+{
+    showHeld(fields, std::move(rows), nullptr);
+}
+
+void QueryModel::showHeld(const QStringList &fields, QList<QList<QVariant>> rows, std::shared_ptr<RecordSource> source)
 {
     cancelAggregates();
     cancelSort();
@@ -174,7 +160,7 @@ void QueryModel::setRecords(const QStringList &fields, QList<QList<QVariant>> ro
     sortField_ = -1;
     query_.reset();
     ahead_.reset();
-    source_.reset();
+    source_ = std::move(source);
     moreSorted_ = false;
     fields_ = fields;
     rows_ = std::move(rows);

@@ -167,6 +167,8 @@ private:
     // The next block of the source, numbered from `firstPosition`; the source is let go
     // at its end. Throws ActionError.
     QList<QList<QVariant>> readFromSource(qsizetype firstPosition);
+    // Shows rows held in memory, with the source of the rest (null: they are all).
+    void showHeld(const QStringList &fields, QList<QList<QVariant>> rows, std::shared_ptr<RecordSource> source);
     void sortInMemory(int fieldIdx, bool descending);
     void sortByQuery(int column, int fieldIdx, bool descending);
     void takeSorted(int column, int fieldIdx, bool descending, const ResultBlock &block);
