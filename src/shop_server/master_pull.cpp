@@ -164,15 +164,28 @@ public:
         for (const QVariantList &row : page)
             local_.runPrepared(insert_, row);
     }
-    // Each row as it came, in the order it came.
-    void forEach(const std::function<void(const QVariantList &)> &apply)
+    // Each row as it came, in the order it came; read in parts of `partRows`, none of
+    // them still reading while `apply` runs, so that the caller may commit in between.
+    void forEach(int partRows, const std::function<void(const QVariantList &)> &apply)
     {
-        QSqlQuery rows = local_.run(QStringLiteral("SELECT * FROM %1 ORDER BY n").arg(name_));
-        while (rows.next()) {
-            QVariantList row;
-            for (int i = 1; i < rows.record().count(); ++i)
-                row << rows.value(i);
-            apply(row);
+        qint64 after = 0;
+        for (;;) {
+            QList<QVariantList> part;
+            {
+                QSqlQuery rows = local_.run(QStringLiteral("SELECT * FROM %1 WHERE n > ? ORDER BY n LIMIT ?").arg(name_),
+                                            {after, partRows});
+                while (rows.next()) {
+                    after = rows.value(0).toLongLong();
+                    QVariantList row;
+                    for (int i = 1; i < rows.record().count(); ++i)
+                        row << rows.value(i);
+                    part << row;
+                }
+            }
+            for (const QVariantList &row : part)
+                apply(row);
+            if (part.size() < partRows)
+                return;
         }
     }
 
@@ -232,7 +245,11 @@ qint64 pullMasterChanges(ServerConnection &server, MasterLocalStore &local, int 
         for (const MasterTable &table : masterTables())
             writers.push_back(std::make_unique<TableWriter>(local, table, *pending));
     };
-    qint64 written = 0;
+    qint64 written = 0, reported = 0;
+    const auto reportWritten = [&] {
+        rowsDone(written - reported);
+        reported = written;
+    };
     const auto write = [&](int source, const QVariantList &row) {
         if (source == 0) {
             const MasterTable *table = findMasterTable(row.value(1).toString());
@@ -242,8 +259,18 @@ qint64 pullMasterChanges(ServerConnection &server, MasterLocalStore &local, int 
         } else {
             writers.at(source - 1)->write(row);
         }
-        if (++written % 1000 == 0)
-            rowsDone(1000);
+        ++written;
+        // A pull while the till sells that is larger than any day's changes (another
+        // till's import) is written in parts, so that a sale here never waits long for the
+        // store; shop_join moves with the last part, so a pull cut short comes again whole.
+        if (whileSelling && written % options.rowsPerWrite == 0) {
+            writing->commit();
+            writers.clear();
+            reportWritten();
+            startWriting();
+        } else if (written % 1000 == 0) {
+            reportWritten();
+        }
     };
 
     // The removals first, then each table.
@@ -282,7 +309,7 @@ qint64 pullMasterChanges(ServerConnection &server, MasterLocalStore &local, int 
     if (whileSelling) {
         startWriting();
         for (int i = 0; i < sources.size(); ++i)
-            staged.at(i)->forEach([&](const QVariantList &row) { write(i, row); });
+            staged.at(i)->forEach(options.rowsPerWrite, [&](const QVariantList &row) { write(i, row); });
     }
     // The snapshot holds every change up to its highest number.
     local.run(QStringLiteral("DELETE FROM shop_join"));

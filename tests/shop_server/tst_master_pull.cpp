@@ -158,7 +158,8 @@ private slots:
     }
 
     // The store's write lock waits for no server: while the pages come, the till writes
-    // at once (a lock held across them would stall a sale for as long as the server is slow).
+    // at once (a lock held across them would stall a sale for as long as the server is
+    // slow), and a large pull lets it in between the parts it writes.
     void theTillWritesWhileThePagesCome()
     {
         server_.shopExec(QStringLiteral("UPDATE spxx SET spmc = spmc || '二'"));
@@ -175,15 +176,19 @@ private slots:
         server.open();
         lb::MasterPullOptions options;
         options.pageRows = 10;
+        options.rowsPerWrite = 10;
+        int writesWhileWriting = 0;
         options.progress = [&](qint64 done, qint64 total) {
-            if (done >= total / 2)
+            if (done == total)
                 return;
             for (const char *sql : {"BEGIN IMMEDIATE", "UPDATE hyxx SET jf = jf + 1", "COMMIT"})
                 QVERIFY2(write.exec(QString::fromLatin1(sql)), qPrintable(write.lastError().text()));
-            ++writesWhileComing;
+            ++(done < total / 2 ? writesWhileComing : writesWhileWriting);
         };
         QCOMPARE(lb::pullMasterChanges(server, local, settings_.till, options), 42);
         QVERIFY(writesWhileComing >= 4);
+        // A pull larger than rowsPerWrite lets the till in between its parts too.
+        QVERIFY(writesWhileWriting >= 3);
         QCOMPARE(tillRows(store_->storePath(), QStringLiteral("SELECT count(*) FROM spxx WHERE spmc LIKE '%二' OR spmc = '丙'")),
                  (QList<QStringList>{{"42"}}));
         write = QSqlQuery();
