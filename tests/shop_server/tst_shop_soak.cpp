@@ -64,9 +64,9 @@ private:
 
     void changeMasterData(SoakRun &run)
     {
-        ++masterChanges_;
         const QString product = QStringLiteral("P%1").arg(run.between(0, kProducts - 2));
-        switch (run.random()() % 3) {
+        // In turn, so that a short run removes the product and adds it again too.
+        switch (masterChanges_++ % 3) {
         case 0:
             qInfo("price of %s changed %s", qPrintable(product), soakClock().constData());
             changeOnServer(QStringLiteral("UPDATE spxx SET sj = ? WHERE id = ?"),
