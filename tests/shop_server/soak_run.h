@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <signal.h>
