@@ -138,8 +138,11 @@ QList<QVariantList> ServerConnection::run(const QString &sql, const QVariantList
                 query.addBindValue(value);
             done = query.exec();
         }
+        // QPSQL refuses every call on a connection libpq has found broken (between calls,
+        // dropping a prepared statement) as "database not open", with no error: still a
+        // failure, or the call would pass for a statement that returned no rows.
         if (!done)
-            failure = query.lastError().text();
+            failure = query.lastError().isValid() ? query.lastError().text() : QStringLiteral("连接已断开");
         // The record is made anew at each call: read once, not at every value.
         const int width = done ? query.record().count() : 0;
         while (done && query.next()) {

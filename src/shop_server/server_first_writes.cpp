@@ -96,6 +96,10 @@ void ServerFirstWrites::begin()
     for (int attempt = 0; !open_; ++attempt) {
         try {
             server_.connection().run(QStringLiteral("BEGIN"));
+            // The shop's change lock before any row, as uploads and stored-value moves take
+            // it: a row locked first, its number then waited for while an upload holding the
+            // lock waits for that row, is a deadlock that PostgreSQL ends by refusing one.
+            server_.connection().run(QStringLiteral("SELECT lb_take_change()"));
             open_ = true;
         } catch (const UploadFailure &) {
             if (attempt > 0)

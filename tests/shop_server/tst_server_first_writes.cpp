@@ -39,9 +39,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QThread>
 #include <QtTest>
 
 #include <functional>
+
+#include <libpq-fe.h>
 
 using namespace lbtest;
 
@@ -421,6 +424,30 @@ private slots:
         QCOMPARE(tillTransactionsOpen(), 0);
         writes().at("a supplier added")(store_->home());
         QCOMPARE(differences(localMaster(), serverMaster()), QStringList());
+    }
+
+    // An upload takes the shop's change lock before the rows its effects change. A write
+    // that locked product A's row first and then waited for that lock (its number) while
+    // the upload waited for the row would be a deadlock, and PostgreSQL would end one.
+    void aWriteAndAnUploadChangingTheSameProductBothGoThrough()
+    {
+        const QByteArray connection =
+            QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=postgres").arg(settings_.port).arg(settings_.database).toUtf8();
+        QString uploadFailure = QStringLiteral("not run");
+        std::unique_ptr<QThread> upload(QThread::create([&] {
+            PGconn *server = PQconnectdb(connection.constData());
+            PGresult *result = PQexec(server, "BEGIN; SELECT lb_take_change(); SELECT pg_sleep(0.5);"
+                                              " UPDATE spxx SET kc = kc - 1 WHERE id = 'A'; COMMIT");
+            uploadFailure = QString::fromUtf8(PQresultErrorMessage(result));
+            PQclear(result);
+            PQfinish(server);
+        }));
+        upload->start();
+        QTRY_COMPARE(figure("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted"), QStringLiteral("1"));
+        QCOMPARE(refusalOf([&] { writes().at("商品管理: names and prices")(store_->home()); }), QString());
+        QVERIFY(upload->wait(10000));
+        QCOMPARE(uploadFailure, QString());
+        QCOMPARE(figure("SELECT spmc || ' ' || kc FROM spxx WHERE id = 'A'"), QStringLiteral("百事可乐 -1"));
     }
 
     // Thousands of products in one import go up while it runs, in one server transaction.
