@@ -93,6 +93,15 @@ BEGIN
   RETURN NEW;
 END $$;
 
+-- Every statement that writes master data takes the change lock before it locks any row:
+-- a writer that locked a row and then waited for the lock held by another that waits for
+-- that row would deadlock (a hand-made UPDATE in psql included).
+CREATE OR REPLACE FUNCTION lb_lock_changes() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_advisory_xact_lock(4851);
+  RETURN NULL;
+END $$;
+
 -- Wakes the tills listening; a transaction's notices are told once, at its commit.
 CREATE OR REPLACE FUNCTION lb_notify_change() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
@@ -108,6 +117,8 @@ BEGIN
       ('ghsxx', 'ghsmc'), ('czy', 'id'), ('prt', 'lb_one')) AS t (tbl, key) LOOP
     EXECUTE format('ALTER TABLE %I ADD COLUMN IF NOT EXISTS lb_change bigint NOT NULL DEFAULT 0', master.tbl);
     EXECUTE format('CREATE INDEX IF NOT EXISTS %I ON %I (lb_change)', master.tbl || '_change', master.tbl);
+    EXECUTE format('CREATE OR REPLACE TRIGGER lb_lock BEFORE INSERT OR UPDATE OR DELETE ON %I '
+                   'FOR EACH STATEMENT EXECUTE FUNCTION lb_lock_changes()', master.tbl);
     EXECUTE format('CREATE OR REPLACE TRIGGER lb_number BEFORE INSERT OR UPDATE OR DELETE ON %I '
                    'FOR EACH ROW EXECUTE FUNCTION lb_number_change(%L)', master.tbl, master.key);
     EXECUTE format('CREATE OR REPLACE TRIGGER lb_notify AFTER INSERT OR UPDATE OR DELETE ON %I '

@@ -10,6 +10,8 @@
 
 #include <libpq-fe.h>
 
+#include <thread>
+
 using namespace lbtest;
 
 class ServerConnectionTest : public QObject {
@@ -53,6 +55,46 @@ private slots:
         QVERIFY(!connection.isOpen());
         connection.open();
         QCOMPARE(connection.run(sql, values).value(0).value(0).toInt(), 1);
+    }
+
+    // A write made by hand on the server (as in psql) while an upload holds the change lock
+    // and then changes the same product: the write's statement waits for the lock before
+    // it locks the row, so both go through instead of deadlocking.
+    void aHandMadeWriteAndAnUploadChangingOneProductBothGoThrough()
+    {
+        server_.shopExec(QStringLiteral("DELETE FROM spxx"));
+        server_.shopExec(QStringLiteral("INSERT INTO spxx (id, spmc, sj, kc) VALUES ('A', '甲', 1, 10)"));
+        lb::CallWatchdog watchdog;
+        lb::ServerConnection upload(settings_, lb::UploadTimings(), watchdog);
+        upload.open();
+        upload.run(QStringLiteral("BEGIN"));
+        upload.run(QStringLiteral("SELECT lb_take_change()"));
+        QString handMade;
+        std::thread byHand([&] {
+            lb::CallWatchdog handWatchdog;
+            lb::ServerConnection hand(settings_, lb::UploadTimings(), handWatchdog);
+            try {
+                hand.open();
+                hand.run(QStringLiteral("BEGIN"));
+                hand.run(QStringLiteral("UPDATE spxx SET sj = 2 WHERE id = 'A'"));
+                hand.run(QStringLiteral("COMMIT"));
+            } catch (const lb::UploadFailure &failure) {
+                handMade = failure.text;
+            }
+        });
+        // Time for the hand-made UPDATE to come and wait.
+        QThread::msleep(500);
+        QString uploaded;
+        try {
+            upload.run(QStringLiteral("UPDATE spxx SET kc = kc - 1 WHERE id = 'A'"));
+            upload.run(QStringLiteral("COMMIT"));
+        } catch (const lb::UploadFailure &failure) {
+            uploaded = failure.text;
+        }
+        byHand.join();
+        QCOMPARE(uploaded, QString());
+        QCOMPARE(handMade, QString());
+        QCOMPARE(server_.shopRows(QStringLiteral("SELECT sj::text, kc::text FROM spxx")), (QList<QStringList>{{"2", "9"}}));
     }
 };
 
