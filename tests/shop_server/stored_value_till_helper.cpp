@@ -4,24 +4,23 @@
 //   shop_server_stored_value_till_helper HOME TILL HOST PORT DATABASE ROUNDS
 // Prints "refused N" (spends the server found no balance for, then paid in cash). Any
 // other box ends it with exit code 1.
+#include "till_home.h"
+
 #include "support/outbox_entries.h"
 #include "support/pg_server.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_store.h"
 
 #include "checkout/sale_posting.h"
-#include "core/session.h"
 #include "members/member_top_up.h"
 #include "shop_server/shop_server_link.h"
 #include "shop_server/window_server.h"
-#include "store/config_file.h"
 #include "store/outbox.h"
 #include "store/store.h"
 #include "till/item_entry.h"
 #include "till/sale.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -47,19 +46,10 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     if (args.size() != 7)
         return 2;
-    const QString home = args.at(1);
-    qputenv("LBPOS_HOME", home.toUtf8());
-    qputenv("LBPOS_CONFIG", QDir(home).filePath(QStringLiteral("config.ini")).toUtf8());
-    QDir().mkpath(QDir(home).filePath(QStringLiteral("data")));
     lbtest::ScriptedDialogs dialogs;
-    lb::writeFirstRunConfigDefaults(); // receipts off
-    const QString storePath = QDir(home).filePath(QStringLiteral("data/mpdata.db"));
-    const QString error = lb::Store::open(storePath);
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    const QString storePath = lbtest::openTillHome(args.at(1));
+    if (storePath.isEmpty())
         return 1;
-    }
-    lb::session().currentOperator = QStringLiteral("收银员");
     lbtest::TempStore::addProduct(QStringLiteral("P"), QStringLiteral("商品"), QStringLiteral("10"));
     lbtest::TempStore::addMember(kCard, QStringLiteral("会员"), QStringLiteral("139"), QString(), QStringLiteral("0"));
     lbtest::TempStore::exec(QStringLiteral("INSERT INTO shop_join (last_change) VALUES (0)"));

@@ -7,6 +7,8 @@
 // from the server; some sales are paid partly with a member's stored value (a refusal is
 // then paid in cash) and now and then a member is topped up.
 #include "master_tills.h"
+#include "till_home.h"
+
 #include "support/outbox_entries.h"
 #include "support/pg_server.h"
 #include "support/scripted_dialogs.h"
@@ -20,7 +22,6 @@
 #include "shop_server/stored_value.h"
 #include "shop_server/upload_failure.h"
 #include "shop_server/window_server.h"
-#include "store/config_file.h"
 #include "store/outbox.h"
 #include "store/shop_join.h"
 #include "store/store.h"
@@ -28,7 +29,6 @@
 #include "till/sale.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QThread>
 #include <QTimer>
 
@@ -83,20 +83,11 @@ int main(int argc, char *argv[])
     if (args.size() != 7 && !(args.size() == 8 && args.at(7) == QLatin1String("shop")))
         return 2;
     const bool shop = args.size() == 8;
-    const QString home = args.at(1);
-    qputenv("LBPOS_HOME", home.toUtf8());
-    qputenv("LBPOS_CONFIG", QDir(home).filePath(QStringLiteral("config.ini")).toUtf8());
-    QDir().mkpath(QDir(home).filePath(QStringLiteral("data")));
     // Any other box (a failed posting) ends the run: the soak test then sees the exit code.
     lbtest::ScriptedDialogs dialogs;
-    lb::writeFirstRunConfigDefaults(); // receipts off
-    const QString storePath = QDir(home).filePath(QStringLiteral("data/mpdata.db"));
-    const QString error = lb::Store::open(storePath);
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    const QString storePath = lbtest::openTillHome(args.at(1));
+    if (storePath.isEmpty())
         return 1;
-    }
-    lb::session().currentOperator = QStringLiteral("收银员");
     prepareStore(shop);
     lb::setOutboxEnabled(true);
 
