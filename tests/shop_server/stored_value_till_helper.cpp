@@ -55,22 +55,13 @@ int main(int argc, char *argv[])
     lbtest::TempStore::exec(QStringLiteral("INSERT INTO shop_join (last_change) VALUES (0)"));
     lb::setOutboxEnabled(true);
 
-    lb::ServerSettings settings;
-    settings.till = args.at(2).toInt();
-    settings.host = args.at(3);
-    settings.port = args.at(4).toInt();
-    settings.database = args.at(5);
-    settings.user = QStringLiteral("postgres");
+    const lb::ServerSettings settings = lbtest::tillServerSettings(args);
     lb::setWindowServer(std::make_unique<lb::WindowServer>(settings));
     lb::ShopServerLink link(settings, storePath, lbtest::quickUploadTimings());
     link.start();
 
     lb::Sale sale;
-    lb::ItemEntryHost host;
-    host.showUnitPrice = [](const QString &) {};
-    host.scalePort = [] { return QStringLiteral("无"); };
-    host.weigh = [] { return lb::Weighing(); };
-    host.offerNewProduct = [](const QString &) { return false; };
+    lb::ItemEntryHost host = lbtest::quietItemEntryHost();
     lb::ItemEntry entry(sale, host);
     std::mt19937 random(settings.till * 7919);
 

@@ -3,12 +3,15 @@
 // What the shop-server tests' till processes share: a till's home made and opened as the
 // program makes it.
 
+#include "core/server_settings.h"
 #include "core/session.h"
 #include "store/config_file.h"
 #include "store/store.h"
+#include "till/item_entry.h"
 
 #include <QDir>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -30,6 +33,29 @@ inline QString openTillHome(const QString &home)
     }
     lb::session().currentOperator = QStringLiteral("收银员");
     return storePath;
+}
+
+// The shop server a till process is told on its command line: HOME TILL HOST PORT DATABASE.
+inline lb::ServerSettings tillServerSettings(const QStringList &args)
+{
+    lb::ServerSettings settings;
+    settings.till = args.at(2).toInt();
+    settings.host = args.at(3);
+    settings.port = args.at(4).toInt();
+    settings.database = args.at(5);
+    settings.user = QStringLiteral("postgres");
+    return settings;
+}
+
+// Item entry without a window, a scale or the new-product question.
+inline lb::ItemEntryHost quietItemEntryHost()
+{
+    lb::ItemEntryHost host;
+    host.showUnitPrice = [](const QString &) {};
+    host.scalePort = [] { return QStringLiteral("无"); };
+    host.weigh = [] { return lb::Weighing(); };
+    host.offerNewProduct = [](const QString &) { return false; };
+    return host;
 }
 
 } // namespace lbtest
