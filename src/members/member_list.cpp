@@ -51,8 +51,7 @@ void MemberList::reloadInPlace()
     const int row = model_.currentRecord();
     reload();
     // A row further down than the first block is fetched again before it is selected.
-    while (row >= model_.recordCount() && model_.canFetchMore())
-        model_.fetchMore();
+    model_.fetchThrough(row);
     model_.setCurrentRecord(row);
 }
 

@@ -23,7 +23,10 @@ std::optional<ResultBlock> readResultBlock(const QSqlDatabase &db, const QString
     query.addBindValue(qlonglong(offset));
     ok = ok && query.exec();
     ResultBlock block;
-    const int fields = query.record().count();
+    const QSqlRecord names = query.record();
+    const int fields = names.count();
+    for (int i = 0; i < fields; ++i)
+        block.fields << names.fieldName(i);
     while (ok && query.next()) {
         if (block.records.size() == count) {
             block.more = true;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -13,6 +14,7 @@ namespace lb {
 struct ResultBlock {
     QList<QList<QVariant>> records; // each as its values in the result's field order
     bool more = false;
+    QStringList fields; // the result's field names (a store statement's block)
 };
 
 // Reads up to `count` records (-1: all) from `offset` on of `sql` (run with `values`

@@ -100,7 +100,7 @@ void DataGrid::showSorting(bool sorting)
         return;
     if (sorting) {
         setCursor(Qt::BusyCursor);
-        footer_->setNotice(QStringLiteral("正在排序…"));
+        footer_->setNotice(model_->isReadingBlock() ? QStringLiteral("正在读取…") : QStringLiteral("正在排序…"));
         qApp->installEventFilter(this);
     } else {
         unsetCursor();

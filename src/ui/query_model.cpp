@@ -1,64 +1,34 @@
 #include "ui/query_model.h"
 
 #include "core/action_error.h"
+#include "store/bound_query.h"
 #include "store/store.h"
 #include "ui/background_read.h"
-#include "ui/background_sort.h"
+#include "ui/read_only_connection.h"
 #include "ui/record_source.h"
-#include "ui/result_aggregates.h"
 #include "ui/sort_statement.h"
 
 #include <QHash>
-#include <QSqlRecord>
+#include <QSqlQuery>
 #include <algorithm>
+#include <exception>
 
 namespace lb {
 
 namespace {
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Texts by code point, as SQLite compares their UTF-8 bytes: by UTF-16 units alone,
-// characters beyond U+FFFF (surrogates) would come before U+E000 to U+FFFF.
-bool textLessThan(const QString &a, const QString &b)
-{
-    const auto codePointOrder = [](char16_t c) {
-        return c < 0xD800 ? int(c) : c < 0xE000 ? c + 0x2000 : c - 0x800;
-    };
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](QChar x, QChar y) {
-        return codePointOrder(x.unicode()) < codePointOrder(y.unicode());
-    });
-}
-
-// Nulls first, then numbers by value, then texts: the order SQLite's ORDER BY gives.
-bool lessThan(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && !b.isNull();
-    if (isNumber(a) && isNumber(b))
-        return Decimal::fromVariant(a) < Decimal::fromVariant(b);
-    if (isNumber(a) != isNumber(b))
-        return isNumber(a);
-    return textLessThan(a.toString(), b.toString());
-}
-
 // Odd row numbers (row index 0, 2, ...) light blue, even ones light green.
 QColor bandColour(int row)
 {
     return row % 2 == 0 ? QColor(227, 236, 249) : QColor(192, 220, 192);
+}
+
+// Gives each record its fetch position as a hidden last value, counting on from `next`.
+QList<QList<QVariant>> positioned(QList<QList<QVariant>> records, qsizetype &next)
+{
+    for (QList<QVariant> &record : records)
+        record << QVariant(qlonglong(next++));
+    return records;
 }
 
 // The values of a held row without its hidden fetch position.
@@ -69,36 +39,14 @@ bool sameRecord(const QList<QVariant> &a, const QList<QVariant> &b)
 
 } // namespace
 
-QString displayText(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return QString::number(value.toLongLong());
-    case QMetaType::Double: {
-        // The shortest form at 15 digits is already plain text unless it needs an exponent.
-        const QString text = QString::number(value.toDouble(), 'g', 15);
-        if (!text.contains(QLatin1Char('e')) && text != QLatin1String("-0") && !text.contains(QLatin1Char('n')))
-            return text;
-        break;
-    }
-    default:
-        break;
-    }
-    return isNumber(value) ? Decimal::fromVariant(value).toPlainText() : value.toString();
-}
-
 QueryModel::QueryModel(QList<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)), markers_(columns_.size() + 1, SortMarker::None)
 {
-    resetFooters();
+    footers_.begin(QList<Footer>(columns_.size() + 1, Footer::None));
 }
 
 QueryModel::~QueryModel()
 {
-    cancelAggregates();
     cancelSort();
 }
 
@@ -109,63 +57,54 @@ void QueryModel::load(const QString &sql, std::initializer_list<QVariant> values
 
 void QueryModel::load(const QString &sql, const QVariantList &values, AggregatesReader footers)
 {
-    QSqlQuery query = Store::run(sql, values);
-    QStringList fields;
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        fields << record.fieldName(i);
-    cancelAggregates();
+    StatementBlocks blocks(sql, values);
+    ResultBlock first = blocks.readNow(BlockSize);
     cancelSort();
-    beginResetModel();
     sql_ = sql;
     values_ = values;
     footerReader_ = footers ? std::move(footers) : statementAggregates(sql, values);
     sortField_ = -1;
     sortDescending_ = false;
-    fields_ = fields;
-    query_ = std::move(query);
-    ahead_.reset();
+    blocks_.reset();
+    if (first.more)
+        blocks_ = std::move(blocks);
     source_.reset();
-    moreSorted_ = false;
-    rows_ = readRecords(BlockSize, 0);
-    open_ = true;
-    current_ = rows_.isEmpty() ? -1 : 0;
-    endResetModel();
-    computeFooters();
-    emit currentRecordChanged(current_);
-    emit footersChanged();
+    showFirst(first.fields, std::move(first.records));
 }
 
 void QueryModel::load(std::shared_ptr<RecordSource> source)
 {
     const QStringList fields = source->fields();
     ResultBlock first = source->next(BlockSize);
+    cancelSort();
+    sql_.clear();
+    values_.clear();
     footerReader_ = {};
+    sortField_ = -1;
     sortDescending_ = false;
-    showHeld(fields, std::move(first.records), first.more ? std::move(source) : nullptr);
+    blocks_.reset();
+    source_ = first.more ? std::move(source) : nullptr;
+    showFirst(fields, std::move(first.records));
 }
 
 void QueryModel::setRecords(const QStringList &fields, QList<QList<QVariant>> rows)
 {
-    showHeld(fields, std::move(rows), nullptr);
-}
-
-void QueryModel::showHeld(const QStringList &fields, QList<QList<QVariant>> rows, std::shared_ptr<RecordSource> source)
-{
-    cancelAggregates();
     cancelSort();
-    beginResetModel();
     sql_.clear();
     values_.clear();
     sortField_ = -1;
-    query_.reset();
-    ahead_.reset();
-    source_ = std::move(source);
-    moreSorted_ = false;
+    blocks_.reset();
+    source_.reset();
+    showFirst(fields, std::move(rows));
+}
+
+void QueryModel::showFirst(const QStringList &fields, QList<QList<QVariant>> rows)
+{
+    beginResetModel();
     fields_ = fields;
-    rows_ = std::move(rows);
-    for (qsizetype i = 0; i < rows_.size(); ++i)
-        rows_[i] << QVariant(qlonglong(i));
+    fetched_ = 0;
+    rows_.clear();
+    append(std::move(rows));
     open_ = true;
     current_ = rows_.isEmpty() ? -1 : 0;
     endResetModel();
@@ -176,118 +115,92 @@ void QueryModel::showHeld(const QStringList &fields, QList<QList<QVariant>> rows
 
 void QueryModel::close()
 {
-    cancelAggregates();
     cancelSort();
     beginResetModel();
     sql_.clear();
     values_.clear();
-    query_.reset();
-    ahead_.reset();
+    blocks_.reset();
     source_.reset();
-    moreSorted_ = false;
     fields_.clear();
     rows_.clear();
     open_ = false;
     current_ = -1;
-    resetFooters();
+    footers_.clear();
     endResetModel();
     emit currentRecordChanged(current_);
     emit footersChanged();
 }
 
-QList<QList<QVariant>> QueryModel::readRecords(qsizetype limit, qsizetype first)
+void QueryModel::append(QList<QList<QVariant>> records)
 {
-    QList<QList<QVariant>> out;
-    auto readOne = [this]() -> std::optional<QList<QVariant>> {
-        if (ahead_)
-            return std::exchange(ahead_, std::nullopt);
-        if (!query_ || !query_->next())
-            return std::nullopt;
-        QList<QVariant> row;
-        row.reserve(fields_.size() + 1);
-        for (int i = 0; i < fields_.size(); ++i)
-            row << query_->value(i);
-        return row;
-    };
-    while (out.size() < limit) {
-        std::optional<QList<QVariant>> row = readOne();
-        if (!row)
-            break;
-        *row << QVariant(qlonglong(first + out.size()));
-        out << std::move(*row);
-    }
-    // One record read ahead tells whether any remain; at the end the statement is let go.
-    if (query_ && out.size() == limit)
-        ahead_ = readOne();
-    if (!ahead_)
-        query_.reset();
-    return out;
-}
-
-QList<QList<QVariant>> QueryModel::readFromSource(qsizetype first)
-{
-    ResultBlock block = source_->next(BlockSize);
-    if (!block.more)
-        source_.reset();
-    for (qsizetype i = 0; i < block.records.size(); ++i)
-        block.records[i] << QVariant(qlonglong(first + i));
-    return std::move(block.records);
+    rows_ << positioned(std::move(records), fetched_);
 }
 
 // Nothing more is fetched while a sort or block read is under way: its records come next.
 bool QueryModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && !isComplete() && !sorting_;
+    return !parent.isValid() && !isComplete() && !reading_;
 }
 
 void QueryModel::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
         return;
-    if (moreSorted_) {
-        readSortedBlock();
-        return;
-    }
-    QList<QList<QVariant>> more;
     if (source_) {
         // A failed read is told once: the list ends at what was read, "查询" reads it again.
         runAction([&] {
             try {
-                more = readFromSource(rows_.size());
+                appendNow();
             } catch (...) {
                 source_.reset();
                 throw;
             }
         });
-    } else {
-        more = readRecords(BlockSize, rows_.size());
-    }
-    if (more.isEmpty())
         return;
-    beginInsertRows(QModelIndex(), int(rows_.size()), int(rows_.size() + more.size()) - 1);
-    rows_ << std::move(more);
+    }
+    readLater(*blocks_, BlockSize, true, [this](const ResultBlock &block) {
+        if (!blocks_)
+            return;
+        blocks_->advance(block);
+        if (!blocks_->more())
+            blocks_.reset();
+        if (block.records.isEmpty())
+            return;
+        beginInsertRows(QModelIndex(), int(rows_.size()), int(rows_.size() + block.records.size()) - 1);
+        append(block.records);
+        endInsertRows();
+    });
+}
+
+void QueryModel::appendNow()
+{
+    ResultBlock block;
+    if (source_) {
+        block = source_->next(BlockSize);
+        if (!block.more)
+            source_.reset();
+    } else {
+        block = blocks_->readNow(BlockSize);
+        if (!blocks_->more())
+            blocks_.reset();
+    }
+    if (block.records.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), int(rows_.size()), int(rows_.size() + block.records.size()) - 1);
+    append(std::move(block.records));
     endInsertRows();
 }
 
 void QueryModel::fetchAll()
 {
+    fetchThrough(-1);
+}
+
+void QueryModel::fetchThrough(int record)
+{
     cancelSort();
-    while (query_)
-        fetchMore();
-    while (source_) {
-        QList<QList<QVariant>> more = readFromSource(rows_.size());
-        beginInsertRows(QModelIndex(), int(rows_.size()), int(rows_.size() + more.size()) - 1);
-        rows_ << std::move(more);
-        endInsertRows();
-    }
-    if (!moreSorted_)
-        return;
-    QString error;
-    const std::optional<ResultBlock> rest =
-        readResultBlock(Store::database(), sortedSql_, sortedValues_, sortedRead_, -1, &error);
-    if (!rest)
-        throw ActionError(error);
-    takeSortedBlock(*rest);
+    while (!isComplete() && (record < 0 || record >= rows_.size()))
+        appendNow();
 }
 
 int QueryModel::fieldIndex(const QString &field) const
@@ -320,7 +233,7 @@ void QueryModel::setValue(int record, const QString &field, const QVariant &v)
     rows_[record][f] = v;
     for (int c = 0; c < columns_.size(); ++c)
         if (columns_[c].footer == Footer::Sum && fieldIndex(columns_[c].field) == f)
-            footerChange_[c + 1] += change;
+            footers_.add(c + 1, change);
     emit dataChanged(index(record, 0), index(record, columnCount() - 1));
     emit footersChanged();
 }
@@ -329,13 +242,16 @@ void QueryModel::removeRecord(int record)
 {
     if (record < 0 || record >= rows_.size())
         return;
-    footerChange_[0] -= 1; // the record count, whatever the columns show
+    footers_.add(0, Decimal(-1)); // the record count, whatever the columns show
     for (int c = 0; c < columns_.size(); ++c) {
         if (columns_[c].footer == Footer::Count)
-            footerChange_[c + 1] -= 1;
+            footers_.add(c + 1, Decimal(-1));
         else if (columns_[c].footer == Footer::Sum)
-            footerChange_[c + 1] -= number(record, columns_[c].field);
+            footers_.add(c + 1, -number(record, columns_[c].field));
     }
+    // The record has left the store's result too: the next block starts one earlier.
+    if (blocks_)
+        blocks_->forgetOne();
     // The current record stays current; when it is the one removed, the next one
     // (or the last, at the end) takes its place.
     const int next = record < current_ ? current_ - 1 : current_;
@@ -377,7 +293,7 @@ void QueryModel::sortInMemory(int fieldIdx, bool descending)
     std::stable_sort(rows_.begin(), rows_.end(), [&](const QList<QVariant> &a, const QList<QVariant> &b) {
         const QVariant &x = shown[a.last().toLongLong()];
         const QVariant &y = shown[b.last().toLongLong()];
-        return descending ? lessThan(y, x) : lessThan(x, y);
+        return descending ? storedLessThan(y, x) : storedLessThan(x, y);
     });
     QHash<qlonglong, int> rowOfOrder;
     for (int i = 0; i < rows_.size(); ++i)
@@ -411,40 +327,29 @@ QString QueryModel::orderedSql(int field, bool descending, QVariantList &values,
                     : stablySorted(sql_, term, descending);
 }
 
-void QueryModel::readInOrder(const QString &sql, const QVariantList &values, qsizetype offset, qsizetype count,
-                             const std::function<void(const ResultBlock &)> &take)
+void QueryModel::readLater(const StatementBlocks &from, qsizetype count, bool furtherBlock,
+                          std::function<void(const ResultBlock &)> take)
 {
-    const auto done = [take](const std::optional<ResultBlock> &block, const QString &error) {
+    const quint64 read = ++reads_;
+    auto done = [this, read, take = std::move(take)](const std::optional<ResultBlock> &block, const QString &error) {
+        if (read != reads_)
+            return; // cancelled, or a later read took over
+        if (reading_) {
+            reading_.reset();
+            readingBlock_ = false;
+            emit sortingChanged(false);
+        }
         runAction([&] {
             if (!block)
                 throw ActionError(error);
             take(*block);
         });
     };
-    if (insideTransaction(Store::database())) {
-        QString error;
-        done(readResultBlock(Store::database(), sql, values, offset, count, &error), error);
-        return;
+    reading_ = from.readLater(count, this, std::move(done));
+    if (reading_) {
+        readingBlock_ = furtherBlock;
+        emit sortingChanged(true);
     }
-    const quint64 read = ++sorts_;
-    using Outcome = std::pair<std::optional<ResultBlock>, QString>;
-    sorting_ = BackgroundRead::start<Outcome>(
-        Store::database().databaseName(),
-        [sql, values, offset, count](const QSqlDatabase &db) {
-            QString error;
-            std::optional<ResultBlock> block = readResultBlock(db, sql, values, offset, count, &error);
-            return Outcome{std::move(block), error};
-        },
-        [](const QSqlError &why) { return Outcome{std::nullopt, Store::failureText(why)}; }, this,
-        [this, read, done](const Outcome &outcome) {
-            if (read != sorts_)
-                return; // cancelled, or a later read took over
-            sorting_.reset();
-            readingBlock_ = false;
-            emit sortingChanged(false);
-            done(outcome.first, outcome.second);
-        });
-    emit sortingChanged(true);
 }
 
 // Runs the query again in the new order and reads as many records as were held, so
@@ -453,10 +358,14 @@ void QueryModel::sortByQuery(int column, int fieldIdx, bool descending)
 {
     QVariantList values;
     const QString sql = orderedSql(fieldIdx, descending, values, true);
+    StatementBlocks sorted(sql, values);
     const qsizetype count = std::max<qsizetype>(rows_.size(), BlockSize);
-    readInOrder(sql, values, 0, count, [this, sql, values, column, fieldIdx, descending](const ResultBlock &block) {
-        sortedSql_ = sql;
-        sortedValues_ = values;
+    readLater(sorted, count, false, [this, sorted, column, fieldIdx, descending](const ResultBlock &block) mutable {
+        sorted.advance(block);
+        blocks_.reset();
+        if (sorted.more())
+            blocks_ = std::move(sorted);
+        source_.reset();
         takeSorted(column, fieldIdx, descending, block);
     });
 }
@@ -465,18 +374,13 @@ void QueryModel::takeSorted(int column, int fieldIdx, bool descending, const Res
 {
     sortField_ = fieldIdx;
     sortDescending_ = descending;
-    query_.reset();
-    ahead_.reset();
-    sortedRead_ = block.records.size();
-    moreSorted_ = block.more;
     const std::optional<QList<QVariant>> currentRow =
         current_ >= 0 ? std::optional(rows_[current_]) : std::nullopt;
     // The rows come back as stored: changes held in memory are gone, and with them their share of the footers.
-    footerChange_.fill(Decimal());
+    footers_.dropChanges();
     const qsizetype oldCount = rows_.size();
-    QList<QList<QVariant>> fresh = block.records;
-    for (qsizetype i = 0; i < fresh.size(); ++i)
-        fresh[i] << QVariant(qlonglong(i));
+    fetched_ = 0;
+    QList<QList<QVariant>> fresh = positioned(block.records, fetched_);
     int newCurrent = fresh.isEmpty() ? -1 : 0;
     if (currentRow)
         for (int i = 0; i < fresh.size(); ++i)
@@ -506,33 +410,13 @@ void QueryModel::takeSorted(int column, int fieldIdx, bool descending, const Res
     emit footersChanged();
 }
 
-void QueryModel::readSortedBlock()
-{
-    readInOrder(sortedSql_, sortedValues_, sortedRead_, BlockSize, [this](const ResultBlock &block) {
-        takeSortedBlock(block);
-    });
-    readingBlock_ = sorting_ != nullptr;
-}
-
-void QueryModel::takeSortedBlock(const ResultBlock &block)
-{
-    moreSorted_ = block.more;
-    if (block.records.isEmpty())
-        return;
-    const qsizetype first = rows_.size();
-    beginInsertRows(QModelIndex(), int(first), int(first + block.records.size()) - 1);
-    for (const QList<QVariant> &record : block.records)
-        rows_ << (QList<QVariant>(record) << QVariant(qlonglong(sortedRead_++)));
-    endInsertRows();
-}
-
 void QueryModel::cancelSort()
 {
-    ++sorts_;
-    if (!sorting_)
+    ++reads_;
+    if (!reading_)
         return;
-    sorting_->cancel();
-    sorting_.reset();
+    reading_->cancel();
+    reading_.reset();
     readingBlock_ = false;
     emit sortingChanged(false);
 }
@@ -541,7 +425,7 @@ void QueryModel::sortByColumn(int column)
 {
     if (!open_ || column < 0 || column >= markers_.size())
         return;
-    if (sorting_ && !readingBlock_) {
+    if (reading_ && !readingBlock_) {
         cancelSort();
         return;
     }
@@ -579,16 +463,17 @@ QStringList QueryModel::sumFields() const
     return out;
 }
 
-void QueryModel::resetFooters()
+QList<Footer> QueryModel::footerKinds() const
 {
-    footerBase_ = QList<Decimal>(columns_.size() + 1);
-    footerChange_ = QList<Decimal>(columns_.size() + 1);
-    footersReady_ = false;
+    QList<Footer> kinds{Footer::Count};
+    for (const GridColumn &c : columns_)
+        kinds << (c.footer == Footer::Sum && fieldIndex(c.field) < 0 ? Footer::None : c.footer);
+    return kinds;
 }
 
 void QueryModel::computeFooters()
 {
-    resetFooters();
+    const quint64 load = footers_.begin(footerKinds());
     if (isComplete()) {
         ResultAggregates held;
         held.count = rows_.size();
@@ -599,7 +484,7 @@ void QueryModel::computeFooters()
                 sum += Decimal::fromVariant(row[f]);
             held.sums << sum;
         }
-        takeAggregates(held);
+        footers_.take(load, held);
         return;
     }
     if (!source_ && insideTransaction(Store::database())) {
@@ -607,69 +492,39 @@ void QueryModel::computeFooters()
         std::optional<ResultAggregates> now = footerReader_(Store::database(), sumFields(), &error);
         if (!now)
             throw ActionError(error);
-        takeAggregates(now);
+        footers_.take(load, now);
         return;
     }
-    const quint64 load = ++loads_;
     using Outcome = std::optional<ResultAggregates>;
     const auto take = [this, load](const Outcome &result) {
-        if (load != loads_)
-            return; // a later load took over
-        aggregates_.reset();
-        takeAggregates(result);
-        emit footersChanged();
+        if (footers_.take(load, result))
+            emit footersChanged();
     };
     if (source_) {
         RecordSource::FooterRead footers = source_->footers(sumFields());
-        aggregates_ = BackgroundRead::startWork<Outcome>(std::move(footers.read), std::move(footers.stop), this, take);
+        footers_.await(load, BackgroundRead::startWork<Outcome>(std::move(footers.read), std::move(footers.stop), this, take));
         return;
     }
-    aggregates_ = BackgroundRead::start<Outcome>(
-        Store::database().databaseName(),
-        [read = footerReader_, fields = sumFields()](const QSqlDatabase &db) { return read(db, fields, nullptr); },
-        [](const QSqlError &) { return Outcome(); }, this, take);
-}
-
-void QueryModel::takeAggregates(const std::optional<ResultAggregates> &aggregates)
-{
-    if (!aggregates)
-        return; // the footers stay empty; the rows themselves are shown
-    int s = 0;
-    const QStringList sums = sumFields();
-    for (int c = 0; c < columns_.size(); ++c) {
-        if (columns_[c].footer == Footer::Count)
-            footerBase_[c + 1] = Decimal(static_cast<long long>(aggregates->count));
-        else if (columns_[c].footer == Footer::Sum && fieldIndex(columns_[c].field) >= 0)
-            footerBase_[c + 1] = aggregates->sums.value(s++);
-    }
-    footerBase_[0] = Decimal(static_cast<long long>(aggregates->count));
-    footersReady_ = true;
-}
-
-void QueryModel::cancelAggregates()
-{
-    ++loads_;
-    if (aggregates_)
-        aggregates_->cancel();
-    aggregates_.reset();
+    footers_.await(load, BackgroundRead::start<Outcome>(
+                             Store::database().databaseName(),
+                             [read = footerReader_, fields = sumFields()](const QSqlDatabase &db) {
+                                 return read(db, fields, nullptr);
+                             },
+                             [](const QSqlError &) { return Outcome(); }, this, take));
 }
 
 qint64 QueryModel::totalRecordCount() const
 {
     if (isComplete())
         return rows_.size();
-    if (!footersReady_)
-        return -1;
-    return (footerBase_[0] + footerChange_[0]).toVariant().toLongLong();
+    return footers_.count();
 }
 
 QString QueryModel::footerText(int column) const
 {
-    if (column < 1 || column > columns_.size() || !footersReady_)
+    if (column < 1 || column > columns_.size())
         return {};
-    if (columns_[column - 1].footer == Footer::None)
-        return {};
-    return (footerBase_[column] + footerChange_[column]).toPlainText();
+    return footers_.text(column);
 }
 
 void QueryModel::forEachRecord(const std::function<bool(const QList<QVariant> &record)> &visit) const
@@ -692,14 +547,41 @@ void QueryModel::forEachRecord(const std::function<bool(const QList<QVariant> &r
     }
     QVariantList bound;
     const QString sql = orderedSql(sortField_, sortDescending_, bound);
-    QSqlQuery query = Store::run(sql, bound);
-    QList<QVariant> values(fields_.size());
-    while (query.next()) {
-        for (int i = 0; i < fields_.size(); ++i)
-            values[i] = query.value(i);
-        if (!visitShown(values))
+    // The visit may throw: the failure is carried out of the connection's scope first.
+    std::exception_ptr failure;
+    QSqlError error;
+    const auto stream = [&](const QSqlDatabase &db) {
+        QSqlQuery query(db);
+        bool ok = runBound(query, sql, bound);
+        QList<QVariant> values(fields_.size());
+        try {
+            while (ok && query.next()) {
+                for (int i = 0; i < fields_.size(); ++i)
+                    values[i] = query.value(i);
+                if (!visitShown(values))
+                    return;
+            }
+        } catch (...) {
+            failure = std::current_exception();
             return;
+        }
+        error = query.lastError();
+    };
+    // On a read-only connection of its own, so that the store's stays free of open reads
+    // however long the visit takes (an export spins the event loop for its progress).
+    if (insideTransaction(Store::database())) {
+        stream(Store::database());
+    } else {
+        Store::throwIfClosed();
+        const std::atomic_bool never = false;
+        const QSqlError unopened = withReadOnlyConnection(Store::database().databaseName(), never, stream);
+        if (unopened.isValid())
+            error = unopened;
     }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (error.isValid())
+        throw ActionError(Store::failureText(error));
 }
 
 int QueryModel::rowCount(const QModelIndex &parent) const
@@ -771,7 +653,7 @@ bool QueryModel::setData(const QModelIndex &index, const QVariant &v, int role)
     const QString field = columns_[index.column() - 1].field;
     // Typed text in a number column stays a number, so that sorting and sums still see one.
     QVariant stored = v;
-    if (v.typeId() == QMetaType::QString && isNumber(value(index.row(), field)))
+    if (v.typeId() == QMetaType::QString && isNumberValue(value(index.row(), field)))
         if (const auto n = Decimal::parse(v.toString().trimmed()))
             stored = n->toVariant();
     setValue(index.row(), field, stored);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/decimal.h"
+#include "ui/list_footers.h"
 #include "ui/result_aggregates.h"
+#include "ui/statement_blocks.h"
+#include "ui/stored_values.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QList>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -23,7 +25,6 @@ struct ResultAggregates;
 struct ResultBlock;
 
 enum class SortMarker { None, Ascending, Descending };
-enum class Footer { None, Sum, Count };
 
 // One column of a list: the result field it shows (empty for none), its caption,
 // width in pixels at design size, alignment, footer and text colour.
@@ -40,19 +41,21 @@ struct GridColumn {
 // A query result shown through the grid's columns, sized for a shop's whole history.
 // Model column 0 is the row number "序号"; column k (k >= 1) is columns()[k - 1].
 //
-// Records: a load keeps the query open and holds the records fetched so far: the first
-// block at once, further blocks as the grid scrolls (canFetchMore/fetchMore) or on
-// fetchAll(). recordCount(), value(), setValue(), removeRecord() and the current record
-// all work on the records held; a result smaller than one block is held whole at load,
-// as are rows given by setRecords(). totalRecordCount() is the whole result's count.
+// Records: a load reads the first block at once; further blocks are read as the grid
+// scrolls (canFetchMore/fetchMore), in the background on a read-only connection of their
+// own, or at once by fetchAll() and fetchThrough(). Every block is a short read of its
+// own (StatementBlocks): no statement stays open on the store's connection between
+// events. recordCount(), value(), setValue(), removeRecord() and the current record all
+// work on the records held; a result smaller than one block is held whole at load, as are
+// rows given by setRecords(). totalRecordCount() is the whole result's count.
 //
-// Footers: computed once per load, not per paint: from the held records when the load
-// holds the whole result, otherwise as SQL aggregates over the same query (COUNT(*) and
-// exact sums) in a background thread on a read-only connection of their own, so that
-// the first rows show at once; footerText() is empty and footersReady() false until
-// they arrive (footersChanged()). Inside an open transaction they are computed at once
-// on the store's connection (a second connection would not see its rows).
-// setValue() and removeRecord() adjust the footers by the change.
+// Footers (ListFooters): computed once per load, not per paint: from the held records
+// when the load holds the whole result, otherwise as SQL aggregates over the same query
+// (COUNT(*) and exact sums) in a background thread on a read-only connection of their
+// own, so that the first rows show at once; footerText() is empty and footersReady()
+// false until they arrive (footersChanged()). Inside an open transaction they are
+// computed at once on the store's connection (a second connection would not see its
+// rows). setValue() and removeRecord() adjust the footers by the change.
 //
 // Sorting by a title click goes by the values shown (valueShown, orderTerm). Markers
 // belong to the columns and survive a new load; a load brings the rows back in the
@@ -60,13 +63,11 @@ struct GridColumn {
 // values and removed records stay as they are); otherwise the query runs again with
 // ORDER BY on that column, ties in the query's own order, and as many records as were
 // held are read anew, so values changed in memory are not kept by such a sort. That
-// query runs in the background on a read-only connection of its own (background_sort;
-// inside an open transaction at once, on the store's connection): isSorting() is true
-// until the rows arrive, and cancelSort() or another title click in the meantime leaves
-// the rows, order and markers as they were. Further records of that order are read in
-// blocks in the background too, as the grid scrolls. The current record is kept when it
-// is among the records read (compared by value), else the first row becomes current.
-// Footers stay those of the whole result as loaded.
+// query runs in the background like a further block: isSorting() is true until the rows
+// arrive, and cancelSort() or another title click in the meantime leaves the rows, order
+// and markers as they were. The current record is kept when it is among the records read
+// (compared by value), else the first row becomes current. Footers stay those of the
+// whole result as loaded.
 //
 // A result from elsewhere than the store (load(RecordSource)) is read in blocks the same
 // way, its footers in the background from the source; a title click sorts it only once
@@ -97,9 +98,12 @@ public:
     // The records held (see above); value() of a record not held is invalid.
     int recordCount() const { return int(rows_.size()); }
     // True when every record of the result is held.
-    bool isComplete() const { return !query_ && !moreSorted_ && !source_; }
-    // Fetches the rest of the result (for small lists that are worked through whole).
+    bool isComplete() const { return !blocks_ && !source_; }
+    // Fetches the rest of the result now (for small lists that are worked through whole).
+    // Throws ActionError.
     void fetchAll();
+    // Fetches now until record `record` is held, or the result ends. Throws ActionError.
+    void fetchThrough(int record);
     // The whole result's count (less records removed), -1 while not yet known.
     qint64 totalRecordCount() const;
     QVariant value(int record, const QString &field) const;
@@ -116,15 +120,17 @@ public:
     // runs, it only stops that sort. A failed re-query is shown to the user and
     // changes nothing.
     void sortByColumn(int column);
-    // True while a sort by a new query, or a further block of its order, is being read.
-    bool isSorting() const { return sorting_ != nullptr; }
+    // True while a sort by a new query, or a further block, is being read.
+    bool isSorting() const { return reading_ != nullptr; }
+    // True while the read under way is a further block, not a new order.
+    bool isReadingBlock() const { return reading_ && readingBlock_; }
     // Stops the sort or block read under way; what is shown stays as it is.
     void cancelSort();
     SortMarker sortMarker(int column) const;
     // Sum or count over the whole result; empty for a column without footer and
     // while the aggregates are being computed.
     QString footerText(int column) const;
-    bool footersReady() const { return footersReady_; }
+    bool footersReady() const { return footers_.ready(); }
 
     // Every record of the result in its current order (a title-click sort included),
     // each as its values in fields() order as shown (valueShown): from memory when the
@@ -162,26 +168,21 @@ private:
     // The query in the order of result field `field` (-1: its own order), with the
     // values it binds; `inBlocks`: for reading by LIMIT/OFFSET (sort_statement).
     QString orderedSql(int field, bool descending, QVariantList &values, bool inBlocks = false) const;
-    // Reads up to `limit` records from the open query (closing it at the end).
-    QList<QList<QVariant>> readRecords(qsizetype limit, qsizetype firstPosition);
-    // The next block of the source, numbered from `firstPosition`; the source is let go
-    // at its end. Throws ActionError.
-    QList<QList<QVariant>> readFromSource(qsizetype firstPosition);
-    // Shows rows held in memory, with the source of the rest (null: they are all).
-    void showHeld(const QStringList &fields, QList<QList<QVariant>> rows, std::shared_ptr<RecordSource> source);
+    // Shows the first rows of a new order (its source of the rest, if any, set before).
+    void showFirst(const QStringList &fields, QList<QList<QVariant>> rows);
+    // Appends records read from the current order, each given its fetch position.
+    void append(QList<QList<QVariant>> records);
+    // The next block now, from the store statement or the source; throws ActionError.
+    void appendNow();
+    // Reads `count` records of `from` in the background (at once inside a transaction);
+    // `take` gets them, a failure is shown. `furtherBlock`: not a new order.
+    void readLater(const StatementBlocks &from, qsizetype count, bool furtherBlock,
+                   std::function<void(const ResultBlock &)> take);
     void sortInMemory(int fieldIdx, bool descending);
     void sortByQuery(int column, int fieldIdx, bool descending);
     void takeSorted(int column, int fieldIdx, bool descending, const ResultBlock &block);
-    void readSortedBlock();
-    void takeSortedBlock(const ResultBlock &block);
-    // Runs `read` at once inside an open transaction (only the store's connection sees
-    // its rows), else `sql` in the background; `take` gets the block, a failure is shown.
-    void readInOrder(const QString &sql, const QVariantList &values, qsizetype offset, qsizetype count,
-                     const std::function<void(const ResultBlock &)> &take);
     void computeFooters();
-    void takeAggregates(const std::optional<ResultAggregates> &aggregates);
-    void cancelAggregates();
-    void resetFooters();
+    QList<Footer> footerKinds() const;
     QStringList sumFields() const;
 
     QList<GridColumn> columns_;
@@ -190,6 +191,7 @@ private:
     // Each held row carries its fetch position as a hidden last value, so that the
     // query's own order can be restored and a record followed across a sort.
     QList<QList<QVariant>> rows_;
+    qsizetype fetched_ = 0; // records taken from the current order: the next one's position
     int current_ = -1;
     bool open_ = false;
 
@@ -198,29 +200,14 @@ private:
     AggregatesReader footerReader_;
     int sortField_ = -1; // result field of the ORDER BY in use, -1 for the query's own order
     bool sortDescending_ = false;
-    std::optional<QSqlQuery> query_; // open while records remain to fetch
-    std::optional<QList<QVariant>> ahead_; // a record read ahead to learn whether more follow
+    // The store statement of the current order, held while records remain to read from it.
+    std::optional<StatementBlocks> blocks_;
     std::shared_ptr<RecordSource> source_; // held while records remain to read from it
-    // The statement of a sort by a new query, its values, the records read from it and
-    // whether more remain (read in blocks as the grid scrolls).
-    QString sortedSql_;
-    QVariantList sortedValues_;
-    qsizetype sortedRead_ = 0;
-    bool moreSorted_ = false;
-    std::shared_ptr<BackgroundRead> sorting_;
-    bool readingBlock_ = false; // the read under way is a further block, not a new order
-    quint64 sorts_ = 0; // tells a background block which read it belongs to
+    std::shared_ptr<BackgroundRead> reading_; // a new order or a further block
+    bool readingBlock_ = false;
+    quint64 reads_ = 0; // tells a background block which read it belongs to
 
-    // Per model column: the aggregate over the result as loaded, and the change since
-    // (column 0: the record count).
-    QList<Decimal> footerBase_;
-    QList<Decimal> footerChange_;
-    bool footersReady_ = false;
-    std::shared_ptr<BackgroundRead> aggregates_;
-    quint64 loads_ = 0; // tells a background result which load it belongs to
+    ListFooters footers_;
 };
-
-// Text of a stored value as a grid shows it: numbers in plain number text.
-QString displayText(const QVariant &value);
 
 } // namespace lb

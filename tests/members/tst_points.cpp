@@ -139,8 +139,7 @@ private slots:
             transaction.commit();
         }
         m.open();
-        while (m.list()->recordCount() <= 600 && m.list()->canFetchMore()) // scrolled down
-            m.list()->fetchMore();
+        m.list()->fetchThrough(600); // scrolled down
         m.select(QStringLiteral("memberGrid"), 600);
         m.click(QStringLiteral("showExchangeButton"));
         QCOMPARE(m.text(QStringLiteral("exchangeCard")), QStringLiteral("9601"));

@@ -21,13 +21,17 @@ bool clickTitle(lb::QueryModel &model, int column)
     return sortEnds(model);
 }
 
+bool fetchNextBlock(lb::QueryModel &model)
+{
+    model.fetchMore();
+    return sortEnds(model);
+}
+
 bool fetchEveryBlock(lb::QueryModel &model)
 {
-    while (model.canFetchMore()) {
-        model.fetchMore();
-        if (!sortEnds(model))
+    while (model.canFetchMore())
+        if (!fetchNextBlock(model))
             return false;
-    }
     return true;
 }
 

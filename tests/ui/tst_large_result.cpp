@@ -77,15 +77,28 @@ private slots:
         QVERIFY(model.canFetchMore());
         QVERIFY(!model.isComplete());
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-        model.fetchMore();
+        QVERIFY(lbtest::fetchNextBlock(model));
         QCOMPARE(model.recordCount(), 2 * QueryModel::BlockSize);
         QCOMPARE(inserted.count(), 1);
-        model.fetchMore();
+        QVERIFY(lbtest::fetchNextBlock(model));
         QCOMPARE(model.recordCount(), Products);
         QVERIFY(!model.canFetchMore());
         QVERIFY(model.isComplete());
         QCOMPARE(model.value(Products - 1, QStringLiteral("id")).toString(), productId(Products));
         QCOMPARE(model.data(model.index(Products - 1, 0)).toInt(), Products);
+    }
+
+    void fetchesThroughARecordAtOnce()
+    {
+        QueryModel model(productColumns());
+        model.load(Query);
+        model.fetchThrough(QueryModel::BlockSize + 1);
+        QCOMPARE(model.recordCount(), 2 * QueryModel::BlockSize);
+        QCOMPARE(model.value(QueryModel::BlockSize + 1, QStringLiteral("id")).toString(),
+                 productId(QueryModel::BlockSize + 2));
+        model.fetchAll();
+        QVERIFY(model.isComplete());
+        QCOMPARE(model.value(Products - 1, QStringLiteral("id")).toString(), productId(Products));
     }
 
     void resultOfExactlyOneBlockIsHeldWhole()
@@ -161,7 +174,7 @@ private slots:
     {
         QueryModel model(productColumns());
         model.load(Query);
-        model.fetchMore(); // 1000 held
+        QVERIFY(lbtest::fetchNextBlock(model)); // 1000 held
         model.setCurrentRecord(700);
         const QString current = currentId(model);
         QVERIFY(lbtest::clickTitle(model, 3)); // ascending: the query's order again
