@@ -366,8 +366,11 @@ bool TillWindow::handleKey(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // A code not added stays, selected: the next scan replaces it rather than joining it.
         if (itemEntry_->enter(entry_->text()) == ItemEntry::Result::Added)
             entry_->clear();
+        else
+            entry_->selectAll();
         return true;
     case Qt::Key_Insert:
         lookUpMember(sale_);

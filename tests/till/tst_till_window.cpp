@@ -372,6 +372,21 @@ private slots:
         QVERIFY(till.window->isVisible());
     }
 
+    // A code not added stays in the field, and the next scan replaces it.
+    void aScanAfterAnUnknownCodeReplacesIt()
+    {
+        Till till;
+        TempStore::addProduct(QStringLiteral("6901"), QStringLiteral("可乐"), QStringLiteral("3"));
+        till.dialogs.answers << false;
+        till.scan(QStringLiteral("999"));
+        QCOMPARE(till.dialogs.shown, QStringList{QStringLiteral("这是新商品,确定要添加吗？")});
+        QCOMPARE(till.entry()->text(), QStringLiteral("999"));
+        till.dialogs.clear();
+        till.scan(QStringLiteral("6901"));
+        QCOMPARE(till.dialogs.shown, QStringList());
+        QCOMPARE(till.lines(), QStringList{"6901|3|1|3|1|3"});
+    }
+
     void aScanAfterAStoreErrorWorksOnceTheCauseIsGone()
     {
         Till till;
@@ -380,10 +395,10 @@ private slots:
         till.scan(QStringLiteral("6901"));
         QCOMPARE(till.dialogs.shown.size(), 1);
         QVERIFY(till.lines().isEmpty());
+        QCOMPARE(till.entry()->text(), QStringLiteral("6901")); // the code stays
         TempStore::exec(QStringLiteral("DROP TRIGGER refuse"));
         till.dialogs.clear();
-        till.entry()->clear();
-        till.scan(QStringLiteral("6901"));
+        till.scan(QStringLiteral("6901")); // the next scan replaces it
         QCOMPARE(till.dialogs.shown, QStringList());
         QCOMPARE(till.lines(), QStringList{"6901|3|1|3|1|3"});
     }
