@@ -2,7 +2,9 @@
 
 #include "core/action_error.h"
 #include "core/typed_figure.h"
+#include "store/prepared_query.h"
 #include "store/store.h"
+#include "ui/stored_values.h"
 
 namespace lb {
 namespace {
@@ -120,16 +122,41 @@ std::map<QString, QVariant> ProductChanges::valuesOf(const QString &field) const
     return values;
 }
 
-void ProductChanges::set(const QString &storedId, const QString &field, const QVariant &value)
+void ProductChanges::set(const QString &storedId, const QString &field, const QVariant &value, const QVariant &read)
 {
-    if (kEditable.contains(field))
-        cells_[storedId][field] = value;
+    if (!kEditable.contains(field))
+        return;
+    cells_[storedId][field] = value;
+    read_[storedId].try_emplace(field, read);
+}
+
+void ProductChanges::refuseChangedMeanwhile(const QStringList &deletedIds) const
+{
+    for (const auto &[storedId, read] : read_) {
+        if (deletedIds.contains(storedId))
+            continue;
+        QStringList fields;
+        for (const auto &[field, value] : read)
+            fields << field;
+        PreparedQuery now = PreparedQuery::run(
+            QStringLiteral("SELECT %1 FROM spxx WHERE id = ?").arg(fields.join(u',')), {storedId});
+        if (!now.next())
+            continue; // gone: the update tells it
+        int column = 0;
+        for (const auto &[field, value] : read) {
+            const QVariant stored = now.value(column++);
+            if (storedLessThan(stored, value) || storedLessThan(value, stored))
+                throw ActionError(
+                    QStringLiteral("商品 %1 在您修改期间已被改动，数据没有保存。请重新查询，再修改一次。").arg(storedId));
+        }
+    }
 }
 
 void ProductChanges::write(const QStringList &deletedIds) const
 {
     try {
         Transaction transaction;
+        refuseChangedMeanwhile(deletedIds);
         // Deletions first: a code freed by a deleted product may be given to another one.
         for (const QString &id : deletedIds)
             Store::run(QStringLiteral("DELETE FROM spxx WHERE id = ?"), {id});

@@ -15,7 +15,9 @@ namespace lb {
 QVariant productCellValue(const QString &field, const QVariant &typed);
 
 // Edits of the product list held until they are saved: the changed cells, keyed by
-// the product's stored code, so that the loaded rows are never copied.
+// the product's stored code, so that the loaded rows are never copied. Each cell keeps
+// the value the list read before it was edited: a product changed meanwhile (by another
+// till, come down with a pull, or by an import) is refused rather than overwritten.
 class ProductChanges {
 public:
     std::optional<QVariant> value(const QString &storedId, const QString &field) const;
@@ -23,9 +25,14 @@ public:
     std::map<QString, QVariant> cellsOf(const QString &storedId) const;
     // Every held value of one field, by the product's stored code.
     std::map<QString, QVariant> valuesOf(const QString &field) const;
-    void set(const QString &storedId, const QString &field, const QVariant &value);
+    // `read`: the stored value the list showed before the first edit of the cell.
+    void set(const QString &storedId, const QString &field, const QVariant &value, const QVariant &read);
     bool isEmpty() const { return cells_.empty(); }
-    void clear() { cells_.clear(); }
+    void clear()
+    {
+        cells_.clear();
+        read_.clear();
+    }
 
     // Deletes the given products and writes every held change in one transaction.
     // Product codes must be unique once the whole batch is written (codes may pass
@@ -34,7 +41,11 @@ public:
     void write(const QStringList &deletedIds = {}) const;
 
 private:
+    // Throws when a product with held edits no longer holds the values they were made on.
+    void refuseChangedMeanwhile(const QStringList &deletedIds) const;
+
     std::map<QString, std::map<QString, QVariant>> cells_;
+    std::map<QString, std::map<QString, QVariant>> read_;
 };
 
 } // namespace lb

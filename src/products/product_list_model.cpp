@@ -105,7 +105,7 @@ bool ProductListModel::setData(const QModelIndex &index, const QVariant &value, 
         return false;
     const QString field = columns()[index.column() - 1].field;
     // A refused value leaves the cell as it was.
-    const bool accepted = runAction([&] { changes_.set(storedId(index.row()), field, productCellValue(field, value)); });
+    const bool accepted = runAction([&] { changes_.set(storedId(index.row()), field, productCellValue(field, value), QueryModel::value(index.row(), field)); });
     if (accepted)
         emit dataChanged(index, index);
     return accepted;

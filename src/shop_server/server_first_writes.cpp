@@ -46,13 +46,31 @@ QJsonValue jsonValue(const QVariant &value)
     }
 }
 
-QJsonObject rowObject(const MasterChange &change, const QString &key)
+QJsonObject rowObject(const QVariantMap &values, const MasterTable &table, const QString &key)
 {
     QJsonObject row;
-    for (auto it = change.values.begin(); it != change.values.end(); ++it)
+    for (auto it = values.begin(); it != values.end(); ++it)
         row.insert(it.key(), jsonValue(it.value()));
-    row.insert(change.table->key, key);
+    row.insert(table.key, key);
     return row;
+}
+
+// The update's assignments from `v` and, for a row as this till read it (`b`), the
+// condition that the server's row still holds those values.
+QString assignmentsOf(const MasterChange &change)
+{
+    QStringList assignments;
+    for (const QString &column : change.values.keys())
+        assignments << QStringLiteral("%1 = v.%1").arg(column);
+    return assignments.join(u',');
+}
+
+QString unchangedSince(const MasterChange &change)
+{
+    QStringList conditions;
+    for (const QString &column : change.before.keys())
+        conditions << QStringLiteral("t.%1 IS NOT DISTINCT FROM b.%1").arg(column);
+    return conditions.isEmpty() ? QStringLiteral("TRUE") : conditions.join(QStringLiteral(" AND "));
 }
 
 QString json(const QJsonDocument &document)
@@ -63,6 +81,11 @@ QString json(const QJsonDocument &document)
 ActionError keyTaken(const MasterTable &table, const QString &key)
 {
     return ActionError(QStringLiteral("商店服务器上已有%1（可能是别的收银台刚加上的），数据没有保存。").arg(rowName(table, key)));
+}
+
+ActionError changedElsewhere(const MasterTable &table, const QString &key)
+{
+    return ActionError(QStringLiteral("%1已被其他收银台修改，数据没有保存。请重新查询，再修改一次。").arg(rowName(table, key)));
 }
 
 ActionError rowGone(const MasterTable &table, const QString &key)
@@ -154,10 +177,11 @@ void ServerFirstWrites::sendRun(const QList<MasterChange> &changes, qsizetype fi
 {
     const MasterChange &head = changes.at(first);
     const MasterTable &table = *head.table;
-    QJsonArray rows;
+    QJsonArray rows, before;
     QStringList keys;
     for (qsizetype i = first; i < first + count; ++i) {
-        rows << rowObject(changes.at(i), changes.at(i).key);
+        rows << rowObject(changes.at(i).values, table, changes.at(i).key);
+        before << rowObject(changes.at(i).before, table, changes.at(i).key);
         keys << changes.at(i).key;
     }
     const QString records = QStringLiteral("json_populate_recordset(NULL::%1, ?::json)").arg(table.name);
@@ -167,42 +191,46 @@ void ServerFirstWrites::sendRun(const QList<MasterChange> &changes, qsizetype fi
             {json(QJsonDocument(rows))});
         return;
     }
-    QString sql;
+    QSet<QString> written;
     if (head.kind == MasterChange::Kind::Insert) {
         const QString columns = columnsOf(head).join(u',');
-        sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ON CONFLICT DO NOTHING RETURNING %4::text")
-                  .arg(table.name, columns, records, table.key);
-    } else {
-        QStringList assignments;
-        for (const QString &column : head.values.keys())
-            assignments << QStringLiteral("%1 = v.%1").arg(column);
-        sql = QStringLiteral("UPDATE %1 AS t SET %2 FROM %3 AS v WHERE t.%4 = v.%4 RETURNING t.%4::text")
-                  .arg(table.name, assignments.join(u','), records, table.key);
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ON CONFLICT DO NOTHING RETURNING %4::text")
+                                .arg(table.name, columns, records, table.key);
+        for (const QVariantList &row : run(sql, {json(QJsonDocument(rows))}))
+            written.insert(row.value(0).toString());
+        for (const QString &key : keys)
+            if (!written.contains(key))
+                throw keyTaken(table, key);
+        return;
     }
-    QSet<QString> written;
-    for (const QVariantList &row : run(sql, {json(QJsonDocument(rows))}))
+    const QString sql = QStringLiteral("UPDATE %1 AS t SET %2 FROM %3 AS v, %3 AS b"
+                                       " WHERE t.%4 = v.%4 AND b.%4 = v.%4 AND %5 RETURNING t.%4::text")
+                            .arg(table.name, assignmentsOf(head), records, table.key, unchangedSince(head));
+    for (const QVariantList &row : run(sql, {json(QJsonDocument(rows)), json(QJsonDocument(before))}))
         written.insert(row.value(0).toString());
-    for (const QString &key : keys) {
-        if (written.contains(key))
-            continue;
-        throw head.kind == MasterChange::Kind::Insert ? keyTaken(table, key) : rowGone(table, key);
-    }
+    for (const QString &key : keys)
+        if (!written.contains(key))
+            throw existsOnServer(table, key) ? changedElsewhere(table, key) : rowGone(table, key);
+}
+
+bool ServerFirstWrites::existsOnServer(const MasterTable &table, const QString &key)
+{
+    return !run(QStringLiteral("SELECT 1 FROM %1 WHERE %2::text = ?").arg(table.name, table.key), {key}).isEmpty();
 }
 
 void ServerFirstWrites::sendKeyChange(const MasterChange &change)
 {
     const MasterTable &table = *change.table;
-    if (!run(QStringLiteral("SELECT 1 FROM %1 WHERE %2::text = ?").arg(table.name, table.key), {change.newKey}).isEmpty())
+    if (existsOnServer(table, change.newKey))
         throw keyTaken(table, change.newKey);
-    QStringList assignments;
-    for (const QString &column : change.values.keys())
-        assignments << QStringLiteral("%1 = v.%1").arg(column);
-    const QList<QVariantList> changed = run(
-        QStringLiteral("UPDATE %1 AS t SET %2 FROM json_populate_record(NULL::%1, ?::json) AS v WHERE t.%3::text = ? RETURNING 1")
-            .arg(table.name, assignments.join(u','), table.key),
-        {json(QJsonDocument(rowObject(change, change.newKey))), change.key});
+    const QList<QVariantList> changed =
+        run(QStringLiteral("UPDATE %1 AS t SET %2 FROM json_populate_record(NULL::%1, ?::json) AS v,"
+                           " json_populate_record(NULL::%1, ?::json) AS b WHERE t.%3::text = ? AND %4 RETURNING 1")
+                .arg(table.name, assignmentsOf(change), table.key, unchangedSince(change)),
+            {json(QJsonDocument(rowObject(change.values, table, change.newKey))),
+             json(QJsonDocument(rowObject(change.before, table, change.key))), change.key});
     if (changed.isEmpty())
-        throw rowGone(table, change.key);
+        throw existsOnServer(table, change.key) ? changedElsewhere(table, change.key) : rowGone(table, change.key);
 }
 
 void ServerFirstWrites::commit()

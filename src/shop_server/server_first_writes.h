@@ -28,6 +28,7 @@ private:
     [[noreturn]] void fail(const UploadFailure &failure);
     void sendRun(const QList<MasterChange> &changes, qsizetype first, qsizetype count);
     void sendKeyChange(const MasterChange &change);
+    bool existsOnServer(const MasterTable &table, const QString &key);
 
     WindowServer &server_;
     bool open_ = false;

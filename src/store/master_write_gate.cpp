@@ -222,9 +222,16 @@ void MasterWriteGate::captureRow(int op, const StoredTable &stored)
         if (place < 0)
             continue;
         const QVariant after = read(true, place);
-        if (sameValue(read(false, place), after))
+        const QVariant before = read(false, place);
+        if (sameValue(before, after))
             continue;
-        (table.counted.contains(table.columns.at(i)) ? counted : change.values).insert(table.columns.at(i), after);
+        const QString &column = table.columns.at(i);
+        if (table.counted.contains(column)) {
+            counted.insert(column, after);
+            continue;
+        }
+        change.values.insert(column, after);
+        change.before.insert(column, before);
     }
     if (!change.values.isEmpty()) {
         if (change.key != change.newKey) {

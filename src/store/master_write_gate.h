@@ -18,6 +18,10 @@ struct MasterChange {
     QString key;        // the key before the change (prt: "1")
     QString newKey;     // the key after an update; equal to key unless the key changed
     QVariantMap values; // an insert: every column; an update: the changed ones
+    // An update: the changed columns' values as this store held them before it. The
+    // server takes the update only from a row that still holds them, so that two tills
+    // changing one row at once never lose one change silently.
+    QVariantMap before;
 };
 
 // Where the gate sends a transaction's changes: the shop server. Each call throws

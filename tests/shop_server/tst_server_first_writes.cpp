@@ -1,3 +1,4 @@
+#include "master_tills.h"
 #include "support/outbox_entries.h"
 #include "support/pg_server.h"
 #include "support/scripted_dialogs.h"
@@ -142,21 +143,21 @@ const std::map<QString, std::function<void(const QString &home)>> &writes()
         {"商品管理: names and prices",
          [](const QString &) {
              lb::ProductChanges changes;
-             changes.set("A", "spmc", lb::productCellValue("spmc", "百事可乐"));
-             changes.set("B", "sj", lb::productCellValue("sj", "4.75"));
+             changes.set("A", "spmc", lb::productCellValue("spmc", "百事可乐"), "可乐");
+             changes.set("B", "sj", lb::productCellValue("sj", "4.75"), 2.5);
              changes.write();
          }},
         {"商品管理: a code changed",
          [](const QString &) {
              lb::ProductChanges changes;
-             changes.set("A", "id", lb::productCellValue("id", "A2"));
+             changes.set("A", "id", lb::productCellValue("id", "A2"), "A");
              changes.write();
          }},
         {"商品管理: two codes swapped and one deleted",
          [](const QString &) {
              lb::ProductChanges changes;
-             changes.set("A", "id", lb::productCellValue("id", "B"));
-             changes.set("B", "id", lb::productCellValue("id", "A"));
+             changes.set("A", "id", lb::productCellValue("id", "B"), "A");
+             changes.set("B", "id", lb::productCellValue("id", "A"), "B");
              changes.write({"C"});
          }},
         {"a new product at the till",
@@ -323,6 +324,51 @@ private slots:
         QTest::addColumn<QString>("write");
         for (const auto &[name, write] : writes())
             QTest::newRow(qPrintable(name)) << name;
+    }
+
+    // Another till changed the row since this one read it: the edit is refused, nothing is
+    // lost on either side. A change of other columns only does not stand in the way.
+    void aRowChangedElsewhereSinceReadIsRefused_data()
+    {
+        QTest::addColumn<QString>("otherTill");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::addColumn<QString>("serverPrice");
+        QTest::newRow("the same price, on the server") << "UPDATE spxx SET sj = 28 WHERE id = 'B'"
+                                                       << "编码为“B”的商品已被其他收银台修改，数据没有保存。请重新查询，再修改一次。"
+                                                       << "28";
+        QTest::newRow("the name only, on the server") << "UPDATE spxx SET spmc = '雪碧2' WHERE id = 'B'" << "" << "26";
+    }
+    void aRowChangedElsewhereSinceReadIsRefused()
+    {
+        QFETCH(QString, otherTill);
+        QFETCH(QString, refusal);
+        QFETCH(QString, serverPrice);
+        server_.shopExec(otherTill);
+        const QString refused = refusalOf([] {
+            lb::ProductChanges changes;
+            changes.set("B", "sj", lb::productCellValue("sj", "26"), 2.5);
+            changes.write();
+        });
+        QCOMPARE(refused, refusal.isEmpty() ? QString() : QStringLiteral("修改未保存：") + refusal);
+        QCOMPARE(lb::Decimal::parseOrZero(figure("SELECT sj FROM spxx WHERE id = 'B'")).toPlainText(), serverPrice);
+        QCOMPARE(TempStore::number("SELECT sj FROM spxx WHERE id = 'B'").toPlainText(), refusal.isEmpty() ? "26" : "2.5");
+        QCOMPARE(tillTransactionsOpen(), 0);
+    }
+
+    // The edit is held on the value the list read: a pull that brought another till's
+    // price meanwhile makes it refused, never silently overwritten.
+    void aHeldEditOfARowPulledMeanwhileIsRefused()
+    {
+        lb::ProductListModel products;
+        products.search("B");
+        QVERIFY(products.setData(products.index(0, 3), QStringLiteral("26")));
+        server_.shopExec("UPDATE spxx SET sj = 28 WHERE id = 'B'");
+        tillExec(store_->storePath(), "UPDATE spxx SET sj = 28 WHERE id = 'B'"); // as the pull writes it
+        const QString refused = refusalOf([&] { products.changes().write(); });
+        QCOMPARE(refused, QStringLiteral("修改未保存：商品 B 在您修改期间已被改动，数据没有保存。请重新查询，再修改一次。"));
+        QCOMPARE(figure("SELECT sj FROM spxx WHERE id = 'B'"), QStringLiteral("28"));
+        QCOMPARE(TempStore::number("SELECT sj FROM spxx WHERE id = 'B'").toPlainText(), QStringLiteral("28"));
+        QVERIFY(!products.changes().isEmpty()); // held as they were
     }
 
     void writesReachTheServer()
