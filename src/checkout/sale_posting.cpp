@@ -82,7 +82,7 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
     const Decimal stored = num(amounts.stored);
     const SelectedMember &member = sale.member();
 
-    Transaction transaction;
+    Transaction transaction(Transaction::Kind::Posting);
     ServerEntry entry(QStringLiteral("sale"));
     const NewRowsToSummaries summaries({"lsxssp", "posxsd"});
     if (member.attached) {

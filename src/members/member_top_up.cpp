@@ -71,7 +71,7 @@ TopUpOutcome topUpMember(const QString &card, const QString &receivedText, const
         return {*refusal, std::nullopt};
     const std::optional<StoredValueMove> &onServer = std::get<std::optional<StoredValueMove>>(put);
     try {
-        Transaction transaction;
+        Transaction transaction(Transaction::Kind::Posting);
         ServerEntry entry(QStringLiteral("top_up"));
         const NewRowsToSummaries summaries({"czxf"});
         // The balance as it stands now: a sale at the till may have changed it since the list was loaded.

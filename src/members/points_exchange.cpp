@@ -26,7 +26,7 @@ QString exchangePoints(const QString &card, const QString &changeText)
     static const RecordedInsert exchangeRow(QStringLiteral("jfdf"),
                                             {QStringLiteral("hyid"), QStringLiteral("hymc"), QStringLiteral("jf"),
                                              QStringLiteral("ye"), QStringLiteral("rq"), QStringLiteral("czy")});
-    Transaction transaction;
+    Transaction transaction(Transaction::Kind::Posting);
     ServerEntry entry(QStringLiteral("points"));
     // The points as they stand now: a sale at the till may have added some since the list was loaded.
     QSqlQuery member = Store::run(QStringLiteral("SELECT mc, ye FROM hyxx WHERE id = ?"), {card});

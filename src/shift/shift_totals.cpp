@@ -30,7 +30,7 @@ void storeHandover(const ShiftTotals &t)
          QStringLiteral("jyje"), QStringLiteral("jyxj"), QStringLiteral("jyylk"), QStringLiteral("xsspsl"),
          QStringLiteral("xsspje"), QStringLiteral("thspsl"), QStringLiteral("thspje"), QStringLiteral("hycz"),
          QStringLiteral("hyss"), QStringLiteral("hyzs")});
-    Transaction transaction;
+    Transaction transaction(Transaction::Kind::Posting);
     ServerEntry entry(QStringLiteral("handover"));
     handoverRow.write(entry, {t.operatorName, t.shiftStart, t.handoverTime, t.saleCount,
                               wholeFigure(t.received).toVariant(), wholeFigure(t.cash).toVariant(),

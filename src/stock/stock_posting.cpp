@@ -115,7 +115,7 @@ QString postStockDocument(const StockDocument &document)
                                              {QStringLiteral("id"), QStringLiteral("jhrq"), QStringLiteral("ghsname"),
                                               QStringLiteral("yfje"), QStringLiteral("sfje"), QStringLiteral("yhje"),
                                               QStringLiteral("czy"), QStringLiteral("bz")});
-    Transaction transaction;
+    Transaction transaction(Transaction::Kind::Posting);
     ServerEntry entry(QStringLiteral("stock"));
     const NewRowsToSummaries summaries({"jhd"});
     const QString number = freeDocumentNumber(now);

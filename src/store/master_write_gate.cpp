@@ -16,14 +16,13 @@ namespace lb {
 namespace {
 
 const QString kNotJoined = QStringLiteral("本机还没有加入商店服务器，不能修改商品资料。");
-const QString kPostingTooWide = QStringLiteral("这次过账改动的商品和会员太多，商店服务器记不下，数据没有保存。请分几次过账。");
+const QString kUndeclaredEntry = QStringLiteral("程序内部错误：一次未声明为过账的修改写了上传记录，数据没有保存。");
 
 // A transaction gathers this many changes before they go to the server: a large import
 // goes up in steps and is never held whole.
 constexpr qsizetype kBatch = 1000;
-// Counted changes wait for the commit, which tells a posting from a maintenance write. A
-// transaction with more changed rows than any posting makes sends them as it goes; were
-// it a posting after all, it is refused.
+// A master edit's counted changes wait for the commit, each row's last values alone; one
+// that changes more rows than this sends them as it goes, so that memory stays bounded.
 constexpr size_t kCountedHeld = 20000;
 
 QVariant valueOf(sqlite3_value *value)
@@ -87,6 +86,7 @@ private:
     void refuse(const QString &text);
     void reset();
     bool joined();
+    static bool posting() { return Transaction::current() == Transaction::Kind::Posting; }
     const StoredTable *storedTable(const char *name) const;
 
     sqlite3 *db_;
@@ -98,7 +98,6 @@ private:
     // The transaction under way.
     QList<MasterChange> pending_;
     std::map<std::pair<const MasterTable *, QString>, QVariantMap> counted_;
-    bool posting_ = false;
     bool countedSent_ = false; // more counted rows than kCountedHeld: sent as they came
     bool sent_ = false;
     bool refused_ = false;
@@ -171,11 +170,9 @@ void MasterWriteGate::capture(int op, const char *table)
     if (refused_)
         return;
     if (op == SQLITE_INSERT && std::strcmp(table, "outbox") == 0) {
-        // A posting: its counted figures travel as the entry's effects.
-        posting_ = true;
-        counted_.clear();
-        if (countedSent_)
-            throw ActionError(kPostingTooWide);
+        // Only a posting's entry carries its counted figures: any other would count them twice.
+        if (!posting())
+            throw ActionError(kUndeclaredEntry);
         return;
     }
     if (const StoredTable *stored = storedTable(table))
@@ -251,8 +248,8 @@ void MasterWriteGate::captureRow(int op, const StoredTable &stored)
 
 void MasterWriteGate::addCounted(const StoredTable &stored, const QString &key, const QVariantMap &values)
 {
-    if (posting_)
-        return;
+    if (posting())
+        return; // its entry's effects carry them
     if (countedSent_) {
         push({MasterChange::Kind::Update, stored.table, key, key, values});
         return;
@@ -311,7 +308,7 @@ bool MasterWriteGate::commit()
     try {
         if (refused_)
             return false;
-        if (!posting_) {
+        if (!posting()) {
             for (const auto &[row, figures] : std::exchange(counted_, {}))
                 push({MasterChange::Kind::Update, row.first, row.second, row.second, figures});
         }
@@ -353,7 +350,7 @@ void MasterWriteGate::reset()
 {
     pending_.clear();
     counted_.clear();
-    posting_ = countedSent_ = sent_ = refused_ = joinChecked_ = false;
+    countedSent_ = sent_ = refused_ = joinChecked_ = false;
 }
 
 // The sink stays while the gate follows the store's connection through a close and an

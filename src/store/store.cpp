@@ -189,10 +189,21 @@ QVariant Store::scalar(const QString &sql, std::initializer_list<QVariant> value
     return query.next() ? query.value(0) : QVariant();
 }
 
-Transaction::Transaction()
+namespace {
+
+Transaction::Kind &openKind()
+{
+    static Transaction::Kind kind = Transaction::Kind::MasterEdit;
+    return kind;
+}
+
+} // namespace
+
+Transaction::Transaction(Kind kind)
 {
     PreparedQuery::run(QStringLiteral("BEGIN IMMEDIATE"));
     open_ = true;
+    openKind() = kind;
 }
 
 Transaction::~Transaction()
@@ -200,13 +211,20 @@ Transaction::~Transaction()
     if (open_) {
         QSqlQuery rollback(Store::database());
         rollback.exec(QStringLiteral("ROLLBACK"));
+        openKind() = Kind::MasterEdit;
     }
+}
+
+Transaction::Kind Transaction::current()
+{
+    return openKind();
 }
 
 void Transaction::commit()
 {
     PreparedQuery::run(QStringLiteral("COMMIT"));
     open_ = false;
+    openKind() = Kind::MasterEdit;
 }
 
 } // namespace lb

@@ -47,9 +47,19 @@ private:
 
 // All statements between construction and commit() land together or not at all:
 // leaving the scope without commit() rolls them back.
+//
+// A transaction says what it is. A posting (a sale, a handover, a top-up, a points
+// exchange, a stock document) queues one entry for the shop server whose effects carry
+// the counted figures it changes (stock, balances); every other transaction is a master
+// edit, whose changes go to the server first. The default fails closed: an entry queued
+// in a transaction not declared a posting is refused.
 class Transaction {
 public:
-    Transaction();
+    enum class Kind { MasterEdit, Posting };
+
+    explicit Transaction(Kind kind = Kind::MasterEdit);
+    // The kind of the transaction open on the store's connection (a master edit when none).
+    static Kind current();
     ~Transaction();
     void commit();
     Transaction(const Transaction &) = delete;

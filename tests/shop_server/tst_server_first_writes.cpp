@@ -28,6 +28,7 @@
 #include "shop_server/window_server.h"
 #include "stock/stock_posting.h"
 #include "store/outbox.h"
+#include "store/server_entry.h"
 #include "store/store.h"
 #include "suppliers/supplier_register.h"
 #include "till/sale.h"
@@ -324,6 +325,22 @@ private slots:
         QTest::addColumn<QString>("write");
         for (const auto &[name, write] : writes())
             QTest::newRow(qPrintable(name)) << name;
+    }
+
+    // A transaction queues an entry only when it says it is a posting: a forgotten
+    // declaration is refused rather than counting its figures twice.
+    void anEntryOutsideADeclaredPostingIsRefused()
+    {
+        const QString refused = refusalOf([] {
+            lb::Transaction transaction;
+            TempStore::exec("UPDATE spxx SET kc = kc - 1 WHERE id = 'A'");
+            lb::ServerEntry entry(QStringLiteral("sale"));
+            entry.queue();
+            transaction.commit();
+        });
+        QVERIFY2(refused.contains(QStringLiteral("未声明为过账")), qPrintable(refused));
+        QCOMPARE(pendingEntries(), 0);
+        QCOMPARE(figure("SELECT kc FROM spxx WHERE id = 'A'"), TempStore::scalar("SELECT kc FROM spxx WHERE id = 'A'").toString());
     }
 
     // Another till changed the row since this one read it: the edit is refused, nothing is
