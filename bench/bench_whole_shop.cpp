@@ -130,7 +130,7 @@ int main(int argc, char *argv[])
     std::printf("%lld lines of %lld sales over 3 tills made and indexed in %.0f s\n", static_cast<long long>(lines),
                 static_cast<long long>(lines / 5), fill / 1000);
     setWindowServer(std::make_unique<WindowServer>(settings));
-    windowServer()->connection();
+    windowServer()->reachable(); // the connection opened before the timings
 
     for (const Report &report : reports())
         timeReport(report);

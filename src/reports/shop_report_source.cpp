@@ -30,7 +30,7 @@ QList<QVariantList> runOnWindowServer(const QString &sql, const QVariantList &va
     if (!server)
         throw ActionError(shopReportFailure(QString(), false));
     try {
-        return server->connection().run(sql, values);
+        return server->run(sql, values);
     } catch (const UploadFailure &failure) {
         throw ActionError(shopReportFailure(failure.text, failure.refused));
     }

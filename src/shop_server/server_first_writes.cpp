@@ -118,11 +118,11 @@ void ServerFirstWrites::begin()
     // A connection idle since the last write may have gone stale: one fresh try.
     for (int attempt = 0; !open_; ++attempt) {
         try {
-            server_.connection().run(QStringLiteral("BEGIN"));
+            server_.run(QStringLiteral("BEGIN"));
             // The shop's change lock before any row, as uploads and stored-value moves take
             // it: a row locked first, its number then waited for while an upload holding the
             // lock waits for that row, is a deadlock that PostgreSQL ends by refusing one.
-            server_.connection().run(QStringLiteral("SELECT lb_take_change()"));
+            server_.run(QStringLiteral("SELECT lb_take_change()"));
             open_ = true;
         } catch (const UploadFailure &) {
             if (attempt > 0)
@@ -134,7 +134,7 @@ void ServerFirstWrites::begin()
 QList<QVariantList> ServerFirstWrites::run(const QString &sql, const QVariantList &values)
 {
     try {
-        return server_.connection().run(sql, values);
+        return server_.run(sql, values);
     } catch (const UploadFailure &failure) {
         fail(failure);
     }
@@ -145,11 +145,8 @@ void ServerFirstWrites::fail(const UploadFailure &failure)
     // The failed call closed the connection and the server dropped the transaction with
     // it. A server that answers again refused the statement; one that does not is away.
     open_ = false;
-    try {
-        server_.connection();
-    } catch (const UploadFailure &) {
+    if (!server_.reachable())
         throw ActionError(kUnreachable);
-    }
     throw ActionError(QStringLiteral("商店服务器没有接受这次修改，数据没有保存。\n") + failure.text);
 }
 
@@ -246,11 +243,9 @@ void ServerFirstWrites::rollback()
     if (!open_)
         return;
     open_ = false;
-    try {
-        server_.connection().run(QStringLiteral("ROLLBACK"));
-    } catch (const UploadFailure &) {
-        // Gone with the connection: the server dropped the transaction itself.
-    }
+    // Not waited for: a hung server never holds the window, and the next write's BEGIN
+    // runs after it (a connection that failed meanwhile took the transaction with it).
+    server_.runUnwaited(QStringLiteral("ROLLBACK"));
 }
 
 void installServerFirstWrites()

@@ -33,11 +33,10 @@ QSet<QString> pendingStoredValueKeys()
 // deadlock, and PostgreSQL would end one of them.
 QList<QVariantList> runUnderChangeLock(WindowServer &server, const QString &sql, const QVariantList &values)
 {
-    ServerConnection &connection = server.connection();
-    connection.run(QStringLiteral("BEGIN"));
-    connection.run(QStringLiteral("SELECT lb_take_change()"));
-    const QList<QVariantList> rows = connection.run(sql, values);
-    connection.run(QStringLiteral("COMMIT"));
+    server.run(QStringLiteral("BEGIN"));
+    server.run(QStringLiteral("SELECT lb_take_change()"));
+    const QList<QVariantList> rows = server.run(sql, values);
+    server.run(QStringLiteral("COMMIT"));
     return rows;
 }
 
@@ -103,7 +102,7 @@ int returnUnclaimedStoredValue(WindowServer &server)
     try {
         // The server's rows first: an entry sent after this read has linked its row, and
         // the guarded return then changes nothing.
-        const QList<QVariantList> taken = server.connection().run(
+        const QList<QVariantList> taken = server.run(
             QStringLiteral("SELECT key FROM lb_stored_value WHERE till = ? AND origin = ? AND state = 'taken'"),
             {server.settings().till, outboxOrigin()});
         if (taken.isEmpty())

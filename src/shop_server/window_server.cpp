@@ -1,5 +1,13 @@
 #include "shop_server/window_server.h"
 
+#include "core/blocking_waits.h"
+#include "shop_server/upload_failure.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <exception>
+
 namespace lb {
 namespace {
 
@@ -12,8 +20,21 @@ std::unique_ptr<WindowServer> &theWindowServer()
 } // namespace
 
 WindowServer::WindowServer(const ServerSettings &settings, const UploadTimings &timings)
-    : settings_(settings), connection_(settings, timings, watchdog_)
+    : settings_(settings), timings_(timings)
 {
+    thread_.setObjectName(QStringLiteral("window server"));
+    context_ = new QObject;
+    context_->moveToThread(&thread_);
+    QObject::connect(&thread_, &QThread::finished, context_, &QObject::deleteLater);
+    thread_.start();
+}
+
+WindowServer::~WindowServer()
+{
+    watchdog_.abandon(); // a call under way ends at once
+    QMetaObject::invokeMethod(context_, [this] { connection_.reset(); }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
 }
 
 UploadTimings WindowServer::windowTimings()
@@ -26,11 +47,67 @@ UploadTimings WindowServer::windowTimings()
     return timings;
 }
 
-ServerConnection &WindowServer::connection()
+ServerConnection &WindowServer::openConnection()
 {
-    if (!connection_.isOpen())
-        connection_.open();
-    return connection_;
+    if (!connection_)
+        connection_ = std::make_unique<ServerConnection>(settings_, timings_, watchdog_);
+    if (!connection_->isOpen())
+        connection_->open();
+    return *connection_;
+}
+
+void WindowServer::call(const std::function<void(ServerConnection &connection)> &work)
+{
+    std::exception_ptr failure;
+    const auto job = [&] {
+        try {
+            work(openConnection());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    const bool letEventsRun = !BlockingWaits::active() && QCoreApplication::instance();
+    if (letEventsRun) {
+        QEventLoop waiting;
+        QMetaObject::invokeMethod(context_, [&] {
+            job();
+            QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+        }, Qt::QueuedConnection);
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        QMetaObject::invokeMethod(context_, job, Qt::BlockingQueuedConnection);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QList<QVariantList> WindowServer::run(const QString &sql, const QVariantList &values)
+{
+    QList<QVariantList> rows;
+    call([&](ServerConnection &connection) { rows = connection.run(sql, values); });
+    return rows;
+}
+
+bool WindowServer::reachable()
+{
+    try {
+        call([](ServerConnection &) {});
+        return true;
+    } catch (const UploadFailure &) {
+        return false;
+    }
+}
+
+void WindowServer::runUnwaited(const QString &sql)
+{
+    QMetaObject::invokeMethod(context_, [this, sql] {
+        try {
+            if (connection_ && connection_->isOpen())
+                connection_->run(sql);
+        } catch (const UploadFailure &) {
+            // The failure closed the connection; the next call opens it again.
+        }
+    }, Qt::QueuedConnection);
 }
 
 WindowServer *windowServer()

@@ -1,6 +1,7 @@
 #include "store/master_write_gate.h"
 
 #include "core/action_error.h"
+#include "core/blocking_waits.h"
 #include "store/store.h"
 
 #include <QSqlDriver>
@@ -16,6 +17,7 @@ namespace lb {
 namespace {
 
 const QString kNotJoined = QStringLiteral("本机还没有加入商店服务器，不能修改商品资料。");
+const QString kUnreachable = QStringLiteral("商店服务器未连接，不能修改商品资料。");
 const QString kUndeclaredEntry = QStringLiteral("程序内部错误：一次未声明为过账的修改写了上传记录，数据没有保存。");
 
 // A transaction gathers this many changes before they go to the server: a large import
@@ -70,6 +72,9 @@ public:
     MasterWriteGate(sqlite3 *db, MasterWriteSink &sink);
     ~MasterWriteGate();
     QString refusal() const { return refusal_; }
+    // Hands the transaction's changes to the sink and has it commit them, before the
+    // store's COMMIT and outside SQLite's hooks; throws ActionError with the refusal.
+    void finish();
 
 private:
     static void preupdate(void *gate, sqlite3 *db, int op, const char *database, const char *table, sqlite3_int64,
@@ -156,12 +161,13 @@ void MasterWriteGate::preupdate(void *gate, sqlite3 *, int op, const char *datab
     if (std::strcmp(database, "main") != 0)
         return;
     auto *self = static_cast<MasterWriteGate *>(gate);
+    const BlockingWaits inHook;
     try {
         self->capture(op, table);
     } catch (const ActionError &e) {
         self->refuse(e.text());
     } catch (...) {
-        self->refuse(QStringLiteral("商店服务器未连接，不能修改商品资料。"));
+        self->refuse(kUnreachable);
     }
 }
 
@@ -300,7 +306,32 @@ void MasterWriteGate::flush()
 
 int MasterWriteGate::commitHook(void *gate)
 {
+    const BlockingWaits inHook;
     return static_cast<MasterWriteGate *>(gate)->commit() ? 0 : 1;
+}
+
+void MasterWriteGate::finish()
+{
+    if (refused_)
+        throw ActionError(refusal_);
+    try {
+        if (!posting()) {
+            for (const auto &[row, figures] : std::exchange(counted_, {}))
+                push({MasterChange::Kind::Update, row.first, row.second, row.second, figures});
+        }
+        if (pending_.isEmpty() && !sent_)
+            return;
+        flush();
+        sink_->commit();
+        // On the server now: the commit hook finds nothing left to send.
+        sent_ = false;
+    } catch (const ActionError &e) {
+        refuse(e.text());
+        throw;
+    } catch (...) {
+        refuse(kUnreachable);
+        throw ActionError(kUnreachable);
+    }
 }
 
 bool MasterWriteGate::commit()
@@ -325,13 +356,14 @@ bool MasterWriteGate::commit()
     } catch (const ActionError &e) {
         refuse(e.text());
     } catch (...) {
-        refuse(QStringLiteral("商店服务器未连接，不能修改商品资料。"));
+        refuse(kUnreachable);
     }
     return false;
 }
 
 void MasterWriteGate::rollbackHook(void *gate)
 {
+    const BlockingWaits inHook;
     auto *self = static_cast<MasterWriteGate *>(gate);
     self->sink_->rollback();
     self->reset();
@@ -395,6 +427,12 @@ void attachMasterWriteGate()
 void detachMasterWriteGate()
 {
     theGate().reset();
+}
+
+void finishMasterWrites()
+{
+    if (theGate())
+        theGate()->finish();
 }
 
 QString masterWriteRefusal()

@@ -45,6 +45,12 @@ void installMasterWriteGate(std::unique_ptr<MasterWriteSink> sink);
 void removeMasterWriteGate();
 void attachMasterWriteGate();
 void detachMasterWriteGate();
+// Sends the open transaction's master-data changes to the sink and has it commit them,
+// outside SQLite's hooks, so that the wait for the server lets the windows' events run
+// (Transaction::commit() calls it before the store's COMMIT); throws ActionError with
+// the sink's refusal, the transaction then to be rolled back. A transaction committed
+// otherwise goes to the sink from the commit hook, the wait then blocking.
+void finishMasterWrites();
 // The text of the last commit the gate refused.
 QString masterWriteRefusal();
 

@@ -222,6 +222,7 @@ Transaction::Kind Transaction::current()
 
 void Transaction::commit()
 {
+    finishMasterWrites();
     PreparedQuery::run(QStringLiteral("COMMIT"));
     open_ = false;
     openKind() = Kind::MasterEdit;

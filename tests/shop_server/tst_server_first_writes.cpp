@@ -21,6 +21,9 @@
 #include "products/product_list_model.h"
 #include "products/product_maintenance_tab.h"
 #include "reports/reports_window.h"
+#include "reports/shop_report_queries.h"
+#include "reports/shop_report_source.h"
+#include "reports/report_columns.h"
 #include "settings/operator_accounts.h"
 #include "settings/print_settings.h"
 #include "settings/store_discount.h"
@@ -325,6 +328,52 @@ private slots:
         QTest::addColumn<QString>("write");
         for (const auto &[name, write] : writes())
             QTest::newRow(qPrintable(name)) << name;
+    }
+
+    // While the server is hung, the call a person waits on lets the window's events run:
+    // the longest pause of a 10 ms timer stays far below the call's deadline.
+    void theWindowAnswersWhileTheServerHangs_data()
+    {
+        QTest::addColumn<bool>("wholeShopPage"); // else a master write
+        QTest::newRow("a master write") << false;
+        QTest::newRow("a whole-shop page") << true;
+    }
+    void theWindowAnswersWhileTheServerHangs()
+    {
+        QFETCH(bool, wholeShopPage);
+        QVERIFY(lb::windowServer()->reachable());
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, longest = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        server_.pause();
+        tick.start();
+        const QString refused = refusalOf([&] {
+            if (wholeShopPage) {
+                const QDateTime now = QDateTime::currentDateTime();
+                lb::QueryModel model(lb::wholeShopColumns(lb::salesJournalColumns()));
+                model.load(std::make_shared<lb::ShopReportSource>(
+                    lb::shopSalesJournalQuery({now.addDays(-1), now}, QString(), QString())));
+            } else {
+                lb::ProductChanges changes;
+                changes.set("B", "sj", lb::productCellValue("sj", "26"), 2.5);
+                changes.write();
+            }
+        });
+        const qint64 waited = clock.elapsed();
+        longest = std::max(longest, waited - last);
+        tick.stop();
+        server_.resume();
+        qInfo("waited %lld ms, the longest pause of the window's events %lld ms", waited, longest);
+        QVERIFY2(refused.contains(QStringLiteral("商店服务器未连接")), qPrintable(refused));
+        QVERIFY(waited >= 1500); // the call's deadline passed
+        QVERIFY(longest < waited / 2);
+        QCOMPARE(TempStore::number("SELECT sj FROM spxx WHERE id = 'B'").toPlainText(), QStringLiteral("2.5"));
     }
 
     // A transaction queues an entry only when it says it is a posting: a forgotten
