@@ -48,6 +48,7 @@ QString rateRefusal(const std::optional<Decimal> &rate)
 
 CategoryList::CategoryList(QObject *parent) : QObject(parent), model_(categoryColumns())
 {
+    model_.followMasterData(); // a category being added is part of the statement
 }
 
 void CategoryList::open()

@@ -29,6 +29,7 @@ QList<GridColumn> memberListColumns()
 
 MemberList::MemberList(QObject *parent) : QObject(parent), model_(memberListColumns())
 {
+    model_.followMasterData();
     connect(&model_, &QueryModel::currentRecordChanged, this, &MemberList::selectionChanged);
 }
 

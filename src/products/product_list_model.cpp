@@ -32,7 +32,10 @@ QList<GridColumn> productListColumns()
             column("sccs", "产地", 100, left),     column("jf", "积分", 50, centre)};
 }
 
-ProductListModel::ProductListModel(QObject *parent) : QueryModel(productListColumns(), parent) {}
+ProductListModel::ProductListModel(QObject *parent) : QueryModel(productListColumns(), parent)
+{
+    followMasterData(); // the held edits lie over the rows and stay
+}
 
 void ProductListModel::search(const QString &code)
 {

@@ -43,6 +43,7 @@ QLineEdit *box(const char *objectName, QWidget *parent)
 
 OperatorsTab::OperatorsTab(QWidget *parent) : QWidget(parent), model_(operatorColumns())
 {
+    model_.followMasterData([this] { return !pending_; });
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("operatorList"));
     grid_->setModel(&model_);

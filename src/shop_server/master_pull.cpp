@@ -68,10 +68,18 @@ public:
             clear_ = local.prepare(QStringLiteral("DELETE FROM %1").arg(table.name));
         else if (clearsByKey_)
             clear_ = local.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table.name, table.key));
-        const bool replaces = !table.oneRow && !clearsByKey_;
-        insert_ = local.prepare(QStringLiteral("INSERT %1 INTO %2 (%3) VALUES (%4)")
-                                    .arg(replaces ? QStringLiteral("OR REPLACE") : QString(), table.name,
-                                         table.columns.join(u','), marks.join(u',')));
+        // A keyed row is updated where it stands, so that the lists' own order (the order
+        // rows were added in) stays as the shop knows it.
+        QString onConflict;
+        if (!table.oneRow && !clearsByKey_) {
+            QStringList updates;
+            for (const QString &column : table.columns)
+                if (column != table.key)
+                    updates << QStringLiteral("%1 = excluded.%1").arg(column);
+            onConflict = QStringLiteral(" ON CONFLICT(%1) DO UPDATE SET %2").arg(table.key, updates.join(u','));
+        }
+        insert_ = local.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+                                    .arg(table.name, table.columns.join(u','), marks.join(u','), onConflict));
     }
 
     // The server's row: its columns in the table's order, after the change number.

@@ -1,6 +1,7 @@
 #include "shop_server/shop_server_link.h"
 
 #include "shop_server/uploader.h"
+#include "store/master_data_notice.h"
 
 #include <QThread>
 
@@ -17,6 +18,7 @@ ShopServerLink::ShopServerLink(const ServerSettings &settings, const QString &st
     // Its connections belong to its thread: it goes there, as the thread ends.
     connect(thread_, &QThread::finished, uploader_, &QObject::deleteLater);
     connect(uploader_, &Uploader::stateChanged, &status_, &ServerStatus::setState);
+    connect(uploader_, &Uploader::masterDataCameDown, &MasterDataNotice::instance(), &MasterDataNotice::cameDown);
 }
 
 ShopServerLink::~ShopServerLink()

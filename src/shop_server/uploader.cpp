@@ -118,7 +118,8 @@ void Uploader::pullWhenDue(bool entriesSent)
         pullWanted_ = true;
     if (!pullWanted_ && lastPull_.isValid() && lastPull_.msecsTo(now) < timings_.masterPollMs)
         return;
-    pullMasterChanges(*server_, *master_, settings_.till);
+    if (pullMasterChanges(*server_, *master_, settings_.till) > 0)
+        emit masterDataCameDown();
     pullWanted_ = false;
     lastPull_ = now;
     lastHeartbeat_ = now;

@@ -35,6 +35,8 @@ public slots:
 
 signals:
     void stateChanged(const lb::UploadState &state);
+    // A pull wrote master data into the store.
+    void masterDataCameDown();
 
 private:
     void round();

@@ -23,6 +23,7 @@ StockListTab::StockListTab(QWidget *parent)
       category_(namedCategoryBox(QStringLiteral("ComboBox1"), this)),
       list_(new QueryModel(stockListColumns(), this)), grid_(new DataGrid(this))
 {
+    list_->followMasterData();
     grid_->setObjectName(QStringLiteral("DBGridEh1"));
     grid_->setModel(list_);
     grid_->setKeyColumn(1);

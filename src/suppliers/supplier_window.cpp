@@ -37,6 +37,7 @@ QList<GridColumn> supplierListColumns()
 SupplierWindow::SupplierWindow(QWidget *parent)
     : QDialog(parent), list_(new QueryModel(supplierListColumns(), this)), grid_(new DataGrid(this))
 {
+    list_->followMasterData([this] { return !edited_; });
     setObjectName(QStringLiteral("TForm9"));
     setWindowTitle(QStringLiteral("供货商管理"));
     resize(720, 520);

@@ -2,6 +2,7 @@
 
 #include "core/action_error.h"
 #include "store/bound_query.h"
+#include "store/master_data_notice.h"
 #include "store/store.h"
 #include "ui/background_read.h"
 #include "ui/read_only_connection.h"
@@ -100,6 +101,7 @@ void QueryModel::setRecords(const QStringList &fields, QList<QList<QVariant>> ro
 
 void QueryModel::showFirst(const QStringList &fields, QList<QList<QVariant>> rows)
 {
+    heldSortColumn_ = -1;
     beginResetModel();
     fields_ = fields;
     fetched_ = 0;
@@ -111,6 +113,54 @@ void QueryModel::showFirst(const QStringList &fields, QList<QList<QVariant>> row
     computeFooters();
     emit currentRecordChanged(current_);
     emit footersChanged();
+}
+
+void QueryModel::followMasterData(std::function<bool()> mayRefresh)
+{
+    connect(&MasterDataNotice::instance(), &MasterDataNotice::cameDown, this, [this, mayRefresh] {
+        if (!mayRefresh || mayRefresh())
+            refresh();
+    });
+}
+
+void QueryModel::refresh()
+{
+    if (!open_ || sql_.isEmpty() || source_)
+        return;
+    if (reading_) {
+        refreshWanted_ = true; // once the read under way has ended
+        return;
+    }
+    refreshWanted_ = false;
+    QVariantList values = values_;
+    const QString sql = sortField_ < 0 ? sql_ : orderedSql(sortField_, sortDescending_, values, true);
+    StatementBlocks again(sql, values);
+    const qsizetype count = std::max<qsizetype>(rows_.size(), BlockSize);
+    readLater(again, count, true, [this, again](const ResultBlock &block) mutable {
+        again.advance(block);
+        blocks_.reset();
+        if (again.more())
+            blocks_ = std::move(again);
+        fetched_ = 0;
+        QList<QList<QVariant>> fresh = positioned(block.records, fetched_);
+        if (fresh.size() == rows_.size()) {
+            rows_ = std::move(fresh);
+            if (!rows_.isEmpty())
+                emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, columnCount() - 1));
+        } else {
+            beginResetModel();
+            rows_ = std::move(fresh);
+            current_ = rows_.isEmpty() ? -1 : std::clamp(current_, 0, int(rows_.size()) - 1);
+            endResetModel();
+            emit currentRecordChanged(current_);
+        }
+        if (heldSortColumn_ > 0 && isComplete()) {
+            const int f = fieldIndex(columns_[heldSortColumn_ - 1].field);
+            sortInMemory(f, markers_[heldSortColumn_] == SortMarker::Descending);
+        }
+        computeFooters();
+        emit footersChanged();
+    });
 }
 
 void QueryModel::close()
@@ -344,6 +394,8 @@ void QueryModel::readLater(const StatementBlocks &from, qsizetype count, bool fu
                 throw ActionError(error);
             take(*block);
         });
+        if (refreshWanted_)
+            refresh();
     };
     reading_ = from.readLater(count, this, std::move(done));
     if (reading_) {
@@ -372,6 +424,7 @@ void QueryModel::sortByQuery(int column, int fieldIdx, bool descending)
 
 void QueryModel::takeSorted(int column, int fieldIdx, bool descending, const ResultBlock &block)
 {
+    heldSortColumn_ = -1;
     sortField_ = fieldIdx;
     sortDescending_ = descending;
     const std::optional<QList<QVariant>> currentRow =
@@ -442,6 +495,7 @@ void QueryModel::sortByColumn(int column)
     // Held rows fetched in the query's own order can be sorted where they are.
     if (isComplete() && sortField_ < 0) {
         sortInMemory(f, descending);
+        heldSortColumn_ = f < 0 ? -1 : column;
         markers_[column] = descending ? SortMarker::Descending : SortMarker::Ascending;
         emit headerDataChanged(Qt::Horizontal, column, column);
     } else {

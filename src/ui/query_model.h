@@ -92,6 +92,15 @@ public:
     void setRecords(const QStringList &fields, QList<QList<QVariant>> rows);
     void close();
     bool isOpen() const { return open_; }
+    // Reads the records held again from the store, in the order shown, in the background
+    // like a further block: the values change in place, the current row stays, and a
+    // subclass's edits laid over the rows stay. Values changed in memory are gone. Asked
+    // while another read is under way, it follows that read; rows not from a store
+    // statement stay as they are.
+    void refresh();
+    // The list refreshes itself whenever master data comes down from the shop server,
+    // unless `mayRefresh` says no (its owner holds an edit in the rows' values).
+    void followMasterData(std::function<bool()> mayRefresh = {});
 
     const QList<GridColumn> &columns() const { return columns_; }
     const QStringList &fields() const { return fields_; }
@@ -200,11 +209,14 @@ private:
     AggregatesReader footerReader_;
     int sortField_ = -1; // result field of the ORDER BY in use, -1 for the query's own order
     bool sortDescending_ = false;
+    // The sort in memory of a whole result held (its model column), -1 for none.
+    int heldSortColumn_ = -1;
     // The store statement of the current order, held while records remain to read from it.
     std::optional<StatementBlocks> blocks_;
     std::shared_ptr<RecordSource> source_; // held while records remain to read from it
     std::shared_ptr<BackgroundRead> reading_; // a new order or a further block
     bool readingBlock_ = false;
+    bool refreshWanted_ = false; // asked for while a read was under way
     quint64 reads_ = 0; // tells a background block which read it belongs to
 
     ListFooters footers_;

@@ -173,18 +173,26 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(salesOnServer(), sold_, kWaitMs); // uploaded and marked sent
         sellSeveral(5);
 
-        // A change made at another till comes down while the lists stay open.
+        // Changes made at another till come down while the lists stay open; the lists show
+        // them, and an edit held in 商品管理 stays.
+        lb::ProductListModel *products = reports.products()->products();
+        QVERIFY(products->setData(products->index(2, 2), QStringLiteral("改名")));
         server_.shopExec(QStringLiteral("UPDATE spxx SET sj = 7 WHERE id = ?"), {productId(2)});
-        QTRY_COMPARE_WITH_TIMEOUT(TempStore::scalar(QStringLiteral("SELECT sj FROM spxx WHERE id = ?"), {productId(2)}).toInt(),
-                                  7, kWaitMs);
+        server_.shopExec(QStringLiteral("UPDATE hyxx SET mc = '新名' WHERE id = 'M00002'"));
+        QTRY_COMPARE_WITH_TIMEOUT(products->index(1, 3).data().toString(), QStringLiteral("7"), kWaitMs);
+        QCOMPARE(products->index(2, 2).data().toString(), QStringLiteral("改名"));
+        QCOMPARE(products->recordCount(), 2 * lb::QueryModel::BlockSize);
+        QTRY_COMPARE_WITH_TIMEOUT(members.members().model()->value(1, QStringLiteral("mc")).toString(),
+                                  QStringLiteral("新名"), kWaitMs);
         sellSeveral(5);
 
         // A master edit of this till through 商品管理, written to the server first.
-        lb::ProductListModel *products = reports.products()->products();
         QVERIFY(products->setData(products->index(0, 3), QStringLiteral("2.5")));
         dialogs_->answers << true;
         reports.products()->Button4Click();
         QCOMPARE(TempStore::number(QStringLiteral("SELECT sj FROM spxx WHERE id = ?"), {productId(1)}), lb::Decimal::parseOrZero(u"2.5"));
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT spmc FROM spxx WHERE id = ?"), {productId(3)}).toString(), QStringLiteral("改名"));
+        QCOMPARE(dialogs_->shown, QStringList{QStringLiteral("确认修改数据库?")});
         sellSeveral(5);
 
         const QString backup = store_->home() + QStringLiteral("/backup.db");
