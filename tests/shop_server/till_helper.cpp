@@ -5,7 +5,8 @@
 // shop: a till of a shop as the program starts one (its window server, the master write
 // gate, the join, its unclaimed stored value returned): its products and members come
 // from the server; some sales are paid partly with a member's stored value (a refusal is
-// then paid in cash) and now and then a member is topped up.
+// then paid in cash) and now and then a member is topped up; the back office's lists stay
+// open beside it.
 #include "master_tills.h"
 #include "till_home.h"
 
@@ -16,7 +17,9 @@
 #include "checkout/sale_posting.h"
 #include "core/action_error.h"
 #include "core/session.h"
+#include "members/member_list.h"
 #include "members/member_top_up.h"
+#include "products/product_list_model.h"
 #include "shop_server/server_first_writes.h"
 #include "shop_server/shop_server_link.h"
 #include "shop_server/stored_value.h"
@@ -139,6 +142,24 @@ int main(int argc, char *argv[])
         lb::postSale(sale, {sale.totalText(), (due - stored).toPlainText(), QStringLiteral("0"), stored.toPlainText(),
                             QStringLiteral("0"), QStringLiteral("0")});
     };
+
+    // The back office open beside the till, as a shop leaves it: 商品管理 and the member
+    // list follow the pulls, and the sold lines are listed again now and then and scrolled.
+    lb::ProductListModel products;
+    lb::MemberList members;
+    lb::QueryModel soldLines({{QStringLiteral("xsid"), QStringLiteral("销售单号")}, {QStringLiteral("sl"), QStringLiteral("数量")}});
+    QTimer backOffice;
+    if (shop) {
+        lb::runAction([&] {
+            products.search(QString());
+            members.search(QString());
+        });
+        QObject::connect(&backOffice, &QTimer::timeout, [&] {
+            lb::runAction([&] { soldLines.load(QStringLiteral("SELECT xsid, sl FROM lsxssp")); });
+            soldLines.fetchMore();
+        });
+        backOffice.start(700);
+    }
 
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
