@@ -1,8 +1,10 @@
 // Prints how fast a list over a shop's year of sold lines shows: the first rows of a
 // month's and of the year's lines, the footers (count and exact sums, computed in the
-// background), and a title-click sort (the query again with ORDER BY).
+// background), a title-click sort (the query again with ORDER BY), and a further block
+// read deep into the result (each block a LIMIT/OFFSET read of its own).
 // Usage: bench_large_result [lines]   (default 10,000,000: a year at shop scale)
 #include "store/store.h"
+#include "ui/background_sort.h"
 #include "support/title_click_timing.h"
 #include "ui/query_model.h"
 
@@ -44,6 +46,17 @@ void measure(const char *what, const QString &from, const QString &to)
                 what, static_cast<long long>(model.totalRecordCount()), model.recordCount(),
                 static_cast<long long>(firstRows), qPrintable(model.footerText(1)), qPrintable(model.footerText(6)),
                 static_cast<long long>(footers), static_cast<long long>(sorted));
+    // A block as the grid reads it after scrolling that far down the query's own order.
+    for (const int percent : {10, 50, 90}) {
+        const qsizetype offset = model.totalRecordCount() * percent / 100;
+        timer.restart();
+        QString error;
+        const std::optional<ResultBlock> block =
+            readResultBlock(Store::database(), Lines, QVariantList{from, to}, offset, QueryModel::BlockSize, &error);
+        std::printf("  block of %d at %d%% (row %lld): %lld ms%s\n", QueryModel::BlockSize, percent,
+                    static_cast<long long>(offset), static_cast<long long>(timer.elapsed()),
+                    block ? "" : qPrintable(QStringLiteral(" failed: ") + error));
+    }
 }
 
 } // namespace

@@ -197,7 +197,7 @@ void scrollAndSort(ReportTab *tab, int blocks, int column)
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < blocks && result->canFetchMore(); ++i)
-        result->fetchMore();
+        timeNextBlock(*result);
     std::printf("  %-30s %d rows held after %.1f ms | %s\n", "scrolling down", result->recordCount(), msSince(timer),
                 qPrintable(memory()));
     titleClick(result, column);
@@ -335,7 +335,7 @@ int main(int argc, char *argv[])
     tab->Button3Click();
     std::printf("  %-30s %.1f ms | %s\n", "查询, every product", msSince(timer), qPrintable(memory()));
     for (int i = 0; i < 20 && list->canFetchMore(); ++i)
-        list->fetchMore();
+        timeNextBlock(*list);
     list->setData(list->index(list->recordCount() - 1, 3), QStringLiteral("9.99"));
     timer.restart();
     tab->Button4Click();

@@ -115,7 +115,7 @@ void measure(const char *what, QueryModel *list, const std::function<void()> &qu
     });
     const qint64 scroll = timed([&] {
         for (int block = 0; block < 10 && list->canFetchMore(); ++block)
-            list->fetchMore();
+            timeNextBlock(*list);
     });
     std::printf("%-32s %8lld rows | first %3d rows %4lld ms, memory %s | footers +%lld ms | 10 more blocks %lld ms",
                 what, static_cast<long long>(list->totalRecordCount()), firstHeld,
