@@ -1,18 +1,13 @@
 #include "ui/query_model.h"
 
 #include "core/action_error.h"
-#include "store/bound_query.h"
 #include "store/master_data_notice.h"
 #include "store/store.h"
 #include "ui/background_read.h"
-#include "ui/read_only_connection.h"
 #include "ui/record_source.h"
 #include "ui/sort_statement.h"
 
-#include <QHash>
-#include <QSqlQuery>
 #include <algorithm>
-#include <exception>
 
 namespace lb {
 
@@ -22,20 +17,6 @@ namespace {
 QColor bandColour(int row)
 {
     return row % 2 == 0 ? QColor(227, 236, 249) : QColor(192, 220, 192);
-}
-
-// Gives each record its fetch position as a hidden last value, counting on from `next`.
-QList<QList<QVariant>> positioned(QList<QList<QVariant>> records, qsizetype &next)
-{
-    for (QList<QVariant> &record : records)
-        record << QVariant(qlonglong(next++));
-    return records;
-}
-
-// The values of a held row without its hidden fetch position.
-bool sameRecord(const QList<QVariant> &a, const QList<QVariant> &b)
-{
-    return std::equal(a.begin(), a.end() - 1, b.begin(), b.end() - 1);
 }
 
 } // namespace
@@ -104,9 +85,7 @@ void QueryModel::showFirst(const QStringList &fields, QList<QList<QVariant>> row
     heldSortColumn_ = -1;
     beginResetModel();
     fields_ = fields;
-    fetched_ = 0;
-    rows_.clear();
-    append(std::move(rows));
+    rows_.restart(std::move(rows));
     open_ = true;
     current_ = rows_.isEmpty() ? -1 : 0;
     endResetModel();
@@ -141,15 +120,13 @@ void QueryModel::refresh()
         blocks_.reset();
         if (again.more())
             blocks_ = std::move(again);
-        fetched_ = 0;
-        QList<QList<QVariant>> fresh = positioned(block.records, fetched_);
-        if (fresh.size() == rows_.size()) {
-            rows_ = std::move(fresh);
+        if (block.records.size() == rows_.size()) {
+            rows_.restart(block.records);
             if (!rows_.isEmpty())
                 emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, columnCount() - 1));
         } else {
             beginResetModel();
-            rows_ = std::move(fresh);
+            rows_.restart(block.records);
             current_ = rows_.isEmpty() ? -1 : std::clamp(current_, 0, int(rows_.size()) - 1);
             endResetModel();
             emit currentRecordChanged(current_);
@@ -179,11 +156,6 @@ void QueryModel::close()
     endResetModel();
     emit currentRecordChanged(current_);
     emit footersChanged();
-}
-
-void QueryModel::append(QList<QList<QVariant>> records)
-{
-    rows_ << positioned(std::move(records), fetched_);
 }
 
 // Nothing more is fetched while a sort or block read is under way: its records come next.
@@ -217,7 +189,7 @@ void QueryModel::fetchMore(const QModelIndex &parent)
         if (block.records.isEmpty())
             return;
         beginInsertRows(QModelIndex(), int(rows_.size()), int(rows_.size() + block.records.size()) - 1);
-        append(block.records);
+        rows_.append(block.records);
         endInsertRows();
     });
 }
@@ -237,7 +209,7 @@ void QueryModel::appendNow()
     if (block.records.isEmpty())
         return;
     beginInsertRows(QModelIndex(), int(rows_.size()), int(rows_.size() + block.records.size()) - 1);
-    append(std::move(block.records));
+    rows_.append(std::move(block.records));
     endInsertRows();
 }
 
@@ -266,7 +238,7 @@ QVariant QueryModel::value(int record, const QString &field) const
     const int f = fieldIndex(field);
     if (record < 0 || record >= rows_.size() || f < 0)
         return {};
-    return rows_[record][f];
+    return rows_.at(record)[f];
 }
 
 Decimal QueryModel::number(int record, const QString &field) const
@@ -279,8 +251,8 @@ void QueryModel::setValue(int record, const QString &field, const QVariant &v)
     const int f = fieldIndex(field);
     if (record < 0 || record >= rows_.size() || f < 0)
         return;
-    const Decimal change = Decimal::fromVariant(v) - Decimal::fromVariant(rows_[record][f]);
-    rows_[record][f] = v;
+    const Decimal change = Decimal::fromVariant(v) - Decimal::fromVariant(rows_.at(record)[f]);
+    rows_.set(record, f, v);
     for (int c = 0; c < columns_.size(); ++c)
         if (columns_[c].footer == Footer::Sum && fieldIndex(columns_[c].field) == f)
             footers_.add(c + 1, change);
@@ -306,7 +278,7 @@ void QueryModel::removeRecord(int record)
     // (or the last, at the end) takes its place.
     const int next = record < current_ ? current_ - 1 : current_;
     beginRemoveRows(QModelIndex(), record, record);
-    rows_.removeAt(record);
+    rows_.remove(record);
     endRemoveRows();
     current_ = rows_.isEmpty() ? -1 : std::min(next, int(rows_.size()) - 1);
     if (record < rows_.size()) // the row numbers below moved up
@@ -331,29 +303,15 @@ void QueryModel::sortInMemory(int fieldIdx, bool descending)
 {
     const int key = fieldIdx < 0 ? int(fields_.size()) : fieldIdx; // no field: fetch order
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QList<int> newRowOf = rows_.sortStably(
+        [&](const QList<QVariant> &row) { return fieldIdx < 0 ? row[key] : valueShown(row, fieldIdx); }, descending);
     const QModelIndexList before = persistentIndexList();
-    QList<qlonglong> beforeOrder;
-    for (const QModelIndex &i : before)
-        beforeOrder << rows_[i.row()].last().toLongLong();
-    const qlonglong currentOrder = current_ >= 0 ? rows_[current_].last().toLongLong() : -1;
-    // Each row's sort value by its fetch position, taken once rather than per comparison.
-    QHash<qlonglong, QVariant> shown;
-    for (const auto &row : rows_)
-        shown.insert(row.last().toLongLong(), fieldIdx < 0 ? row[key] : valueShown(row, fieldIdx));
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const QList<QVariant> &a, const QList<QVariant> &b) {
-        const QVariant &x = shown[a.last().toLongLong()];
-        const QVariant &y = shown[b.last().toLongLong()];
-        return descending ? storedLessThan(y, x) : storedLessThan(x, y);
-    });
-    QHash<qlonglong, int> rowOfOrder;
-    for (int i = 0; i < rows_.size(); ++i)
-        rowOfOrder.insert(rows_[i].last().toLongLong(), i);
     QModelIndexList after;
-    for (int k = 0; k < before.size(); ++k)
-        after << index(rowOfOrder.value(beforeOrder[k]), before[k].column());
+    for (const QModelIndex &i : before)
+        after << index(newRowOf.value(i.row()), i.column());
     changePersistentIndexList(before, after);
     if (current_ >= 0)
-        current_ = rowOfOrder.value(currentOrder);
+        current_ = newRowOf.value(current_);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     if (current_ >= 0)
         emit currentRecordChanged(current_);
@@ -428,20 +386,15 @@ void QueryModel::takeSorted(int column, int fieldIdx, bool descending, const Res
     sortField_ = fieldIdx;
     sortDescending_ = descending;
     const std::optional<QList<QVariant>> currentRow =
-        current_ >= 0 ? std::optional(rows_[current_]) : std::nullopt;
+        current_ >= 0 ? std::optional(rows_.at(current_)) : std::nullopt;
     // The rows come back as stored: changes held in memory are gone, and with them their share of the footers.
     footers_.dropChanges();
-    const qsizetype oldCount = rows_.size();
-    fetched_ = 0;
-    QList<QList<QVariant>> fresh = positioned(block.records, fetched_);
+    HeldRows fresh;
+    fresh.restart(block.records);
     int newCurrent = fresh.isEmpty() ? -1 : 0;
-    if (currentRow)
-        for (int i = 0; i < fresh.size(); ++i)
-            if (sameRecord(fresh[i], *currentRow)) {
-                newCurrent = i;
-                break;
-            }
-    if (fresh.size() == oldCount) {
+    if (currentRow && fresh.indexOfSame(*currentRow) >= 0)
+        newCurrent = fresh.indexOfSame(*currentRow);
+    if (fresh.size() == rows_.size()) {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         rows_ = std::move(fresh);
         const QModelIndexList before = persistentIndexList();
@@ -534,8 +487,8 @@ void QueryModel::computeFooters()
         for (const QString &field : sumFields()) {
             const int f = fieldIndex(field);
             Decimal sum;
-            for (const auto &row : rows_)
-                sum += Decimal::fromVariant(row[f]);
+            for (qsizetype r = 0; r < rows_.size(); ++r)
+                sum += Decimal::fromVariant(rows_.at(r)[f]);
             held.sums << sum;
         }
         footers_.take(load, held);
@@ -590,8 +543,8 @@ void QueryModel::forEachRecord(const std::function<bool(const QList<QVariant> &r
         return visit(record);
     };
     if (isComplete()) {
-        for (const auto &row : rows_)
-            if (!visitShown(row))
+        for (qsizetype r = 0; r < rows_.size(); ++r)
+            if (!visitShown(rows_.at(r)))
                 return;
         return;
     }
@@ -601,41 +554,7 @@ void QueryModel::forEachRecord(const std::function<bool(const QList<QVariant> &r
     }
     QVariantList bound;
     const QString sql = orderedSql(sortField_, sortDescending_, bound);
-    // The visit may throw: the failure is carried out of the connection's scope first.
-    std::exception_ptr failure;
-    QSqlError error;
-    const auto stream = [&](const QSqlDatabase &db) {
-        QSqlQuery query(db);
-        bool ok = runBound(query, sql, bound);
-        QList<QVariant> values(fields_.size());
-        try {
-            while (ok && query.next()) {
-                for (int i = 0; i < fields_.size(); ++i)
-                    values[i] = query.value(i);
-                if (!visitShown(values))
-                    return;
-            }
-        } catch (...) {
-            failure = std::current_exception();
-            return;
-        }
-        error = query.lastError();
-    };
-    // On a read-only connection of its own, so that the store's stays free of open reads
-    // however long the visit takes (an export spins the event loop for its progress).
-    if (insideTransaction(Store::database())) {
-        stream(Store::database());
-    } else {
-        Store::throwIfClosed();
-        const std::atomic_bool never = false;
-        const QSqlError unopened = withReadOnlyConnection(Store::database().databaseName(), never, stream);
-        if (unopened.isValid())
-            error = unopened;
-    }
-    if (failure)
-        std::rethrow_exception(failure);
-    if (error.isValid())
-        throw ActionError(Store::failureText(error));
+    forEachRecordOf(sql, bound, visitShown);
 }
 
 int QueryModel::rowCount(const QModelIndex &parent) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/decimal.h"
+#include "ui/held_rows.h"
 #include "ui/list_footers.h"
 #include "ui/result_aggregates.h"
 #include "ui/statement_blocks.h"
@@ -179,8 +180,6 @@ private:
     QString orderedSql(int field, bool descending, QVariantList &values, bool inBlocks = false) const;
     // Shows the first rows of a new order (its source of the rest, if any, set before).
     void showFirst(const QStringList &fields, QList<QList<QVariant>> rows);
-    // Appends records read from the current order, each given its fetch position.
-    void append(QList<QList<QVariant>> records);
     // The next block now, from the store statement or the source; throws ActionError.
     void appendNow();
     // Reads `count` records of `from` in the background (at once inside a transaction);
@@ -197,10 +196,7 @@ private:
     QList<GridColumn> columns_;
     QList<SortMarker> markers_;
     QStringList fields_;
-    // Each held row carries its fetch position as a hidden last value, so that the
-    // query's own order can be restored and a record followed across a sort.
-    QList<QList<QVariant>> rows_;
-    qsizetype fetched_ = 0; // records taken from the current order: the next one's position
+    HeldRows rows_;
     int current_ = -1;
     bool open_ = false;
 

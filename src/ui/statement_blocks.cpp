@@ -3,7 +3,13 @@
 #include "core/action_error.h"
 #include "store/store.h"
 #include "ui/background_read.h"
+#include "store/bound_query.h"
+#include "ui/read_only_connection.h"
 #include "ui/result_aggregates.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <exception>
 
 namespace lb {
 
@@ -47,6 +53,44 @@ void StatementBlocks::forgetOne()
 {
     if (offset_ > 0)
         --offset_;
+}
+
+void forEachRecordOf(const QString &sql, const QVariantList &values,
+                     const std::function<bool(const QList<QVariant> &record)> &visit)
+{
+    // The visit may throw: the failure is carried out of the connection's scope first.
+    std::exception_ptr failure;
+    QSqlError error;
+    const auto stream = [&](const QSqlDatabase &db) {
+        QSqlQuery query(db);
+        const bool ok = runBound(query, sql, values);
+        QList<QVariant> record(query.record().count());
+        try {
+            while (ok && query.next()) {
+                for (int i = 0; i < record.size(); ++i)
+                    record[i] = query.value(i);
+                if (!visit(record))
+                    return;
+            }
+        } catch (...) {
+            failure = std::current_exception();
+            return;
+        }
+        error = query.lastError();
+    };
+    if (insideTransaction(Store::database())) {
+        stream(Store::database());
+    } else {
+        Store::throwIfClosed();
+        const std::atomic_bool never = false;
+        const QSqlError unopened = withReadOnlyConnection(Store::database().databaseName(), never, stream);
+        if (unopened.isValid())
+            error = unopened;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (error.isValid())
+        throw ActionError(Store::failureText(error));
 }
 
 } // namespace lb

@@ -48,4 +48,12 @@ private:
     bool more_ = true;
 };
 
+// Every record of `sql` (run with `values` bound) in its order, each as its values, on a
+// read-only connection of its own in the calling thread (inside an open transaction on
+// the store's), so that the store's stays free of open reads however long the visit takes
+// (an export spins the event loop for its progress). `visit` returns false to stop; its
+// exceptions pass through. Throws ActionError.
+void forEachRecordOf(const QString &sql, const QVariantList &values,
+                     const std::function<bool(const QList<QVariant> &record)> &visit);
+
 } // namespace lb
