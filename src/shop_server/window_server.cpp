@@ -25,7 +25,6 @@ WindowServer::WindowServer(const ServerSettings &settings, const UploadTimings &
     thread_.setObjectName(QStringLiteral("window server"));
     context_ = new QObject;
     context_->moveToThread(&thread_);
-    QObject::connect(&thread_, &QThread::finished, context_, &QObject::deleteLater);
     thread_.start();
 }
 
@@ -35,6 +34,7 @@ WindowServer::~WindowServer()
     QMetaObject::invokeMethod(context_, [this] { connection_.reset(); }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
+    delete context_; // its thread has ended: nothing runs on it any more
 }
 
 UploadTimings WindowServer::windowTimings()
