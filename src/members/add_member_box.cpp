@@ -76,6 +76,9 @@ AddMemberBox::AddMemberBox(MemberList &list, QWidget *parent)
 void AddMemberBox::setCategoryNames(const QStringList &names)
 {
     replaceChoices(category_, names);
+    // "VIP" stays only where the shop has that category; else the shop's first one.
+    if (!names.isEmpty() && !names.contains(category_->currentText()))
+        category_->setEditText(names.first());
 }
 
 void AddMemberBox::addMember()

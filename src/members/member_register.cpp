@@ -15,6 +15,14 @@ const QString kCardTaken = QStringLiteral("您输入的会员卡号已经存在�
 const QString kCardOrPassword = QStringLiteral("卡号不能为空，两次输入的密码必须相同！");
 const QString kPointsNotNumber = QStringLiteral("积分必须是数字！");
 
+// A member's category must be one the shop has: the till finds a member through it.
+QString missingCategory(const QString &category)
+{
+    if (Store::scalar(QStringLiteral("SELECT 1 FROM hyjbxx WHERE jbid = ?"), {category}).isValid())
+        return {};
+    return QStringLiteral("会员类别“%1”不存在，请先在“设置”中增加该类别。").arg(category);
+}
+
 bool cardTaken(const QString &card)
 {
     return Store::scalar(QStringLiteral("SELECT 1 FROM hyxx WHERE id = ?"), {card}).isValid();
@@ -111,6 +119,8 @@ QString addMember(const NewMemberInput &in)
     const std::optional<Decimal> points = memberPoints(in.points);
     if (!points)
         return kPointsNotNumber;
+    if (const QString refusal = missingCategory(in.category); !refusal.isEmpty())
+        return refusal;
 
     const QString hash = passwordValue(password);
     Transaction transaction;
@@ -127,6 +137,8 @@ QString addMember(const NewMemberInput &in)
 
 void saveMemberEdit(const MemberEdit &edit)
 {
+    if (const QString refusal = missingCategory(edit.category); !refusal.isEmpty())
+        throw ActionError(refusal);
     const QString password = edit.newPassword.trimmed();
     const QString fields = QStringLiteral("UPDATE hyxx SET mc = ?, xb = ?, dh = ?, jb = ?, sr = ?, dqrq = ?");
     if (password.isEmpty()) {

@@ -182,7 +182,7 @@ private slots:
         m.type(QStringLiteral("cardEdit"), QStringLiteral("8002"));
         m.chooseText(QStringLiteral("categoryBox"), QStringLiteral("钻石卡")); // typed, no such category
         m.click(QStringLiteral("addMemberButton"));
-        QCOMPARE(m.boxes.shown, QStringList());
+        QCOMPARE(m.boxes.shown, QStringList{QStringLiteral("会员类别“钻石卡”不存在，请先在“设置”中增加该类别。")});
 
         TillCounter first;
         QVERIFY(first.attach(QStringLiteral("8001")));

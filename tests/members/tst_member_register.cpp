@@ -129,6 +129,7 @@ private slots:
     {
         Members m;
         addFourMembers();
+        TempStore::addMemberCategory(QStringLiteral("金卡"), QStringLiteral("0.95"));
         m.open();
         QCOMPARE(m.find<QComboBox>(QStringLiteral("sexBox"))->currentText(), QStringLiteral("男"));
         QCOMPARE(m.find<QComboBox>(QStringLiteral("categoryBox"))->currentText(), QStringLiteral("VIP"));
@@ -138,7 +139,7 @@ private slots:
         m.type(QStringLiteral("nameEdit"), QStringLiteral(" 赵六 "));
         m.chooseText(QStringLiteral("sexBox"), QStringLiteral("女"));
         m.type(QStringLiteral("phoneEdit"), QStringLiteral(" 13900000009 "));
-        m.chooseText(QStringLiteral("categoryBox"), QStringLiteral("金卡")); // no such category: allowed
+        m.chooseText(QStringLiteral("categoryBox"), QStringLiteral("金卡"));
         m.setDate(QStringLiteral("birthdayEdit"), QDate(1990, 5, 6));
         m.type(QStringLiteral("passwordEdit"), QStringLiteral(" 123 "));
         m.type(QStringLiteral("confirmEdit"), QStringLiteral("123"));
@@ -171,6 +172,7 @@ private slots:
     void aMemberAddedWithoutABirthdayHasNone()
     {
         Members m;
+        TempStore::addMemberCategory(QStringLiteral("VIP"), QStringLiteral("0.9"));
         m.open();
         QCOMPARE(m.find<QDateEdit>(QStringLiteral("birthdayEdit"))->text().trimmed(), QString());
         m.type(QStringLiteral("cardEdit"), QStringLiteral("9001"));
@@ -208,6 +210,7 @@ private slots:
     void enterOnTheButtonAdds()
     {
         Members m;
+        TempStore::addMemberCategory(QStringLiteral("VIP"), QStringLiteral("0.9"));
         m.open();
         QVERIFY(QTest::qWaitForWindowActive(m.window.get()));
         m.type(QStringLiteral("cardEdit"), QStringLiteral("9001"));
@@ -312,6 +315,7 @@ private slots:
     {
         Members m;
         addFourMembers();
+        TempStore::addMemberCategory(QStringLiteral("金卡"), QStringLiteral("0.95"));
         TempStore::exec(QStringLiteral("UPDATE hyxx SET sr = '1980-01-02', dqrq = '2030-12-31' WHERE id = '8001'"));
         const QString before = storedPassword(QStringLiteral("8001"));
         m.open();
@@ -413,6 +417,31 @@ private slots:
         QCOMPARE(m.text(QStringLiteral("editName")), QStringLiteral("王五"));
         m.click(QStringLiteral("editSave"));
         QCOMPARE(rows(QStringLiteral("SELECT mc FROM hyxx WHERE id = '8004'")), QStringList{"mc=王五"});
+    }
+
+    // A member is found at the till through the category: one the shop has not made is
+    // refused, and the add box starts with a category the shop has.
+    void aCategoryNotMadeIsRefused()
+    {
+        Members m;
+        m.open();
+        QCOMPARE(m.find<QComboBox>(QStringLiteral("categoryBox"))->currentText(), QStringLiteral("VIP"));
+        m.type(QStringLiteral("cardEdit"), QStringLiteral("9001"));
+        m.click(QStringLiteral("addMemberButton"));
+        QCOMPARE(m.boxes.shown, QStringList{QStringLiteral("会员类别“VIP”不存在，请先在“设置”中增加该类别。")});
+        QCOMPARE(memberCount(), 0);
+
+        TempStore::addMemberCategory(QStringLiteral("金卡"), QStringLiteral("0.9"));
+        TempStore::addMember(QStringLiteral("8001"), QStringLiteral("张三"), QStringLiteral("138"), QStringLiteral("金卡"),
+                             QStringLiteral("0"));
+        m.reopen();
+        QCOMPARE(m.find<QComboBox>(QStringLiteral("categoryBox"))->currentText(), QStringLiteral("金卡"));
+        m.boxes.clear();
+        m.doubleClick(QStringLiteral("memberGrid"), 0);
+        m.chooseText(QStringLiteral("editCategory"), QStringLiteral("银卡"));
+        m.click(QStringLiteral("editSave"));
+        QCOMPARE(m.boxes.shown, QStringList{QStringLiteral("会员类别“银卡”不存在，请先在“设置”中增加该类别。")});
+        QCOMPARE(rows(QStringLiteral("SELECT jb FROM hyxx WHERE id = '8001'")), QStringList{"jb=金卡"});
     }
 
     void categoriesAreOfferedEachOnceInTableOrder()
