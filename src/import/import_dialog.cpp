@@ -204,7 +204,9 @@ void ImportDialog::startImport()
             QCoreApplication::processEvents();
             return !progress->wasCanceled();
         };
-        const auto keep = [this](const ImportOutcome &outcome) {
+        const auto keep = [this, &progress](const ImportOutcome &outcome) {
+            // The question goes first: a progress window left above it would take its clicks and keys.
+            progress.reset();
             for (qsizetype i = 0; i < outcome.refused.size() && i < kRefusalsShown; ++i)
                 refused_->addItem(QStringLiteral("第%1行：%2").arg(outcome.refused[i].line).arg(outcome.refused[i].reason));
             if (outcome.refused.size() > kRefusalsShown)

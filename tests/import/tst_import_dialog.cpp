@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,7 +94,15 @@ private slots:
 
             boxes.fileNames.enqueue(file.fileName());
             boxes.answers.enqueue(false);
+            // Nothing stands above the question: the progress window has gone.
+            int progressWindowsAtQuestion = -1;
+            boxes.onConfirm = [&](const QString &) {
+                progressWindowsAtQuestion = 0;
+                for (QWidget *top : QApplication::allWidgets())
+                    progressWindowsAtQuestion += qobject_cast<QProgressDialog *>(top) != nullptr;
+            };
             importThroughButton(window.get());
+            QCOMPARE(progressWindowsAtQuestion, 0);
             QVERIFY2(boxes.shown.join(u'\n').contains(QStringLiteral("有1行未通过检查")), c.table);
             QCOMPARE(rowsIn(c.table), before);
 

@@ -14,6 +14,8 @@ bool ScriptedDialogs::confirm(const QString &text, const QString &title)
 {
     shown << text;
     titles << title;
+    if (onConfirm)
+        onConfirm(text);
     return answers.isEmpty() ? false : answers.dequeue();
 }
 

@@ -34,6 +34,8 @@ public:
     // Runs when a message with this exact text is shown (for example, while the
     // weighing message is up the scale sends its chunks).
     std::function<void(const QString &)> onMessage;
+    // Runs when a question is asked, before it is answered.
+    std::function<void(const QString &)> onConfirm;
 
     void message(const QString &text, const QString &title) override;
     bool confirm(const QString &text, const QString &title) override;
