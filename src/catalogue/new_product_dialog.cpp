@@ -23,6 +23,7 @@ NewProductDialog::NewProductDialog(SaleInProgress sale, QWidget *parent) : QDial
 
     category_ = namedDropDown(QStringLiteral("ComboBox2"), productCategoryNames(), QStringLiteral("其它类"), this);
     code_ = namedLineEdit(QStringLiteral("Edit1"), this);
+    keepCodeOnOneLine(code_);
     name_ = namedLineEdit(QStringLiteral("Edit2"), this, QStringLiteral("商品"));
     modelSize_ = namedLineEdit(QStringLiteral("Edit3"), this);
     origin_ = namedLineEdit(QStringLiteral("Edit5"), this);

@@ -1,6 +1,7 @@
 #include "products/product_changes.h"
 
 #include "core/action_error.h"
+#include "core/code_text.h"
 #include "core/typed_figure.h"
 #include "store/prepared_query.h"
 #include "store/store.h"
@@ -70,6 +71,8 @@ QVariant productCellValue(const QString &field, const QVariant &typed)
     if (field == kId) {
         if (text.isEmpty())
             throw ActionError(QStringLiteral("商品编号不能为空！"));
+        if (hasControlCharacter(text))
+            throw ActionError(QStringLiteral("商品编号不能含换行或控制字符！"));
         return text;
     }
     if (field == QLatin1String("sj"))

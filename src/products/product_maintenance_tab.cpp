@@ -9,6 +9,7 @@
 #include "products/plu_download.h"
 #include "products/product_list_model.h"
 #include "ui/data_grid.h"
+#include "ui/form_controls.h"
 #include "ui/pick_list_delegate.h"
 
 #include <QHBoxLayout>
@@ -39,6 +40,7 @@ ProductMaintenanceTab::ProductMaintenanceTab(QWidget *parent)
     auto *bar = new QHBoxLayout;
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("Edit1"));
+    keepCodeOnOneLine(search_);
     search_->setFixedWidth(160);
     auto *searchButton = button("Button3", "查询", this);
     auto *saveButton = button("Button4", "修改保存", this);

@@ -34,6 +34,7 @@ StockEntryTab::StockEntryTab(QWidget *parent)
       remarks_(namedLineEdit(QStringLiteral("Edit3"), this)),
       post_(namedButton(QStringLiteral("Button4"), QStringLiteral("保存"), this))
 {
+    keepCodeOnOneLine(code_);
     for (QLineEdit *shown : {name_, stock_, lastPrice_, retail_, size_, unit_, payable_, discount_})
         shown->setReadOnly(true);
     for (QLineEdit *amount : {price_, quantity_, paid_})

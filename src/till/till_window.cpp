@@ -15,6 +15,7 @@
 #include "till/member_lookup.h"
 #include "till/member_panel.h"
 #include "ui/data_grid.h"
+#include "ui/form_controls.h"
 #include "ui/receipt_notice.h"
 #include "ui/store_opening.h"
 #include "ui/widget_helpers.h"
@@ -169,6 +170,7 @@ void TillWindow::buildLayout()
     entryCaption->setFont(pixelFont(font(), 16));
     entry_ = new QLineEdit(bottom);
     entry_->setObjectName(QStringLiteral("Edit1"));
+    keepCodeOnOneLine(entry_);
     entry_->setFixedSize(213, 33);
     entry_->setFont(pixelFont(font(), 24));
     weightLabel_ = new QLabel(QStringLiteral("计重"), bottom);

@@ -1,5 +1,7 @@
 #include "ui/form_controls.h"
 
+#include "core/code_text.h"
+
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
@@ -58,6 +60,14 @@ void replaceChoices(QComboBox *box, const QStringList &items)
     box->clear();
     box->addItems(items);
     box->setEditText(shown);
+}
+
+void keepCodeOnOneLine(QLineEdit *edit)
+{
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
+        if (hasControlCharacter(text))
+            edit->setText(firstLineOf(text));
+    });
 }
 
 QDateEdit *namedDateEdit(const QString &objectName, QWidget *parent)

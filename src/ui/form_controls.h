@@ -15,6 +15,8 @@ namespace lb {
 
 // Controls of the back-office forms, each carrying its object name.
 QLineEdit *namedLineEdit(const QString &objectName, QWidget *parent, const QString &text = QString());
+// A field for a product code: what is pasted into it keeps its first line only.
+void keepCodeOnOneLine(QLineEdit *edit);
 // A box that shows its text only; it keeps the focus out.
 QLineEdit *namedReadOnlyEdit(const QString &objectName, QWidget *parent);
 QLineEdit *namedPasswordEdit(const QString &objectName, QWidget *parent);

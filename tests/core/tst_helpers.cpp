@@ -1,3 +1,4 @@
+#include "core/code_text.h"
 #include "core/gbk.h"
 #include "core/password_hash.h"
 #include "core/texts.h"
@@ -21,6 +22,24 @@ private slots:
         QFETCH(qint64, postedToday);
         QFETCH(QString, expected);
         QCOMPARE(lb::saleNumberText(QDateTime(QDate(2014, 7, 24), QTime(15, 30, 59)), postedToday), expected);
+    }
+
+    void firstLineOfACode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("one line") << "6901" << "6901";
+        QTest::newRow("lines") << "6901\n6902" << "6901";
+        QTest::newRow("Windows lines") << "6901\r\n6902" << "6901";
+        QTest::newRow("a tab inside") << "69\t01" << "6901";
+        QTest::newRow("a break first") << "\n6901" << "";
+    }
+    void firstLineOfACode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, code);
+        QCOMPARE(lb::firstLineOf(typed), code);
+        QCOMPARE(lb::hasControlCharacter(typed), typed != code);
     }
 
     void timeTexts()

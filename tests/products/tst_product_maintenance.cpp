@@ -294,6 +294,7 @@ private slots:
         QTest::newRow("category 2.5") << int(Category) << QStringLiteral("2.5")
                                       << QStringLiteral("类别必须是1到14的整数！");
         QTest::newRow("empty code") << int(Code) << QStringLiteral("  ") << QStringLiteral("商品编号不能为空！");
+        QTest::newRow("pasted lines as a code") << int(Code) << QStringLiteral("6901\n6902") << QStringLiteral("商品编号不能含换行或控制字符！");
         QTest::newRow("price beyond range") << int(Price) << QStringLiteral("1e35")
                                             << QStringLiteral("金额超出范围（最大9999999.99）");
     }

@@ -372,6 +372,17 @@ private slots:
         QVERIFY(till.window->isVisible());
     }
 
+    // A pasted column of codes keeps its first line: a code never holds a line break.
+    void aPastedColumnOfCodesKeepsItsFirstLine()
+    {
+        Till till;
+        TempStore::addProduct(QStringLiteral("6901"), QStringLiteral("可乐"), QStringLiteral("3"));
+        till.entry()->insert(QStringLiteral("6901\r\n6902\n6903"));
+        QCOMPARE(till.entry()->text(), QStringLiteral("6901"));
+        till.key(Qt::Key_Return);
+        QCOMPARE(till.lines(), QStringList{"6901|3|1|3|1|3"});
+    }
+
     // A code not added stays in the field, and the next scan replaces it.
     void aScanAfterAnUnknownCodeReplacesIt()
     {
