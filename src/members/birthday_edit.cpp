@@ -42,6 +42,12 @@ void BirthdayEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // A blank box shows no sections to type into: a digit starts from today's date, its
+    // year chosen, so that the date typed replaces it.
+    if (!birthday().isValid() && !event->text().isEmpty() && event->text().front().isDigit()) {
+        setDate(Clock::now().date());
+        setSelectedSection(QDateTimeEdit::YearSection);
+    }
     QDateEdit::keyPressEvent(event);
 }
 

@@ -405,6 +405,23 @@ private slots:
         QCOMPARE(rows(QStringLiteral("SELECT sr FROM hyxx WHERE id = '8001'")), QStringList{"sr=NULL"});
     }
 
+    // A blank birthday box takes a typed date, as the calendar would give it.
+    void aBirthdayIsTypedIntoABlankBox()
+    {
+        Members m;
+        TempStore::addMemberCategory(QStringLiteral("VIP"), QStringLiteral("0.9"));
+        m.open();
+        QVERIFY(QTest::qWaitForWindowActive(m.window.get()));
+        auto *birthday = m.find<QDateEdit>(QStringLiteral("birthdayEdit"));
+        QCOMPARE(birthday->text().trimmed(), QString());
+        birthday->setFocus();
+        QTest::keyClicks(birthday, QStringLiteral("19900506")); // each part moves on to the next when full
+        QCOMPARE(birthday->date(), QDate(1990, 5, 6));
+        m.type(QStringLiteral("cardEdit"), QStringLiteral("9001"));
+        m.click(QStringLiteral("addMemberButton"));
+        QCOMPARE(rows(QStringLiteral("SELECT sr FROM hyxx WHERE id = '9001'")), QStringList{"sr=1990-05-06"});
+    }
+
     void theEditPanelFollowsTheSelection()
     {
         Members m;
