@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QToolTip>
+#include <algorithm>
 
 namespace lb {
 
@@ -18,13 +19,28 @@ QStyle *styleOf(const QStyleOptionViewItem &option)
     return option.widget ? option.widget->style() : QApplication::style();
 }
 
+// A triangle pointing at the row, at the right end of its row-number cell.
+void drawCurrentMark(QPainter *painter, const QRect &cell, const QColor &colour)
+{
+    const int size = std::max(4, cell.height() / 3);
+    const int right = cell.right() - 2;
+    const int middle = cell.center().y();
+    const QPoint corners[3]{{right - size, middle - size}, {right, middle}, {right - size, middle + size}};
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(colour);
+    painter->drawPolygon(corners, 3);
+}
+
 } // namespace
 
 void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    // The current row keeps its band colours.
+    // The current row keeps its band colours; a mark in its row-number cell shows the line
+    // the keys act on.
+    const bool current = opt.state & QStyle::State_Selected;
     opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     if (index.column() == 0) {
         painter->save();
@@ -34,6 +50,8 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         painter->setFont(opt.font);
         painter->drawText(opt.rect.adjusted(RowNumberOffset.x(), RowNumberOffset.y(), 0, 0),
                           Qt::AlignLeft | Qt::AlignTop, opt.text);
+        if (current)
+            drawCurrentMark(painter, opt.rect, opt.palette.color(QPalette::Text));
         painter->restore();
         return;
     }

@@ -158,6 +158,20 @@ private slots:
         }
     }
 
+    // The line the keys act on is marked in its row-number cell; the bands stay.
+    void theCurrentRowIsMarked()
+    {
+        for (int current = 0; current < 3; ++current) {
+            model_->setCurrentRecord(current);
+            const QImage image = grid_->view()->viewport()->grab().toImage();
+            for (int row = 0; row < 3; ++row) {
+                const QRect cell = grid_->view()->visualRect(model_->index(row, 0)).adjusted(0, 0, -1, -1);
+                const QRect markPlace(cell.left() + cell.width() * 2 / 3, cell.top(), cell.width() / 3, cell.height());
+                QCOMPARE(!inkIn(image, markPlace).isEmpty(), row == current);
+            }
+        }
+    }
+
     void amountTextIsRed()
     {
         const QImage image = grid_->view()->viewport()->grab().toImage();
