@@ -110,6 +110,12 @@ void ProductMaintenanceTab::Button7Click()
     });
 }
 
+bool ProductMaintenanceTab::mayClose()
+{
+    finishEditing();
+    return products_->changes().isEmpty() || dialogs().confirm(QStringLiteral("有未保存的修改，确定放弃吗？"));
+}
+
 void ProductMaintenanceTab::Button10Click()
 {
     runAction([this] { ExportToSpreadsheet(QStringLiteral("商品信息"), *products_); });

@@ -29,6 +29,8 @@ public:
     void Button10Click(); // 导出xls
     void Button6Click();  // 下传电子秤
     void importProducts(); // 导入
+    // Whether the window may close: no edits held, or the person drops them.
+    bool mayClose();
 
 private:
     void finishEditing();

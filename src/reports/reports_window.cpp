@@ -208,6 +208,12 @@ void ReportsWindow::FormShow()
         localScope_->setChecked(true);
 }
 
+void ReportsWindow::reject()
+{
+    if (products_->mayClose())
+        QDialog::reject();
+}
+
 bool ReportsWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape

@@ -39,6 +39,9 @@ public:
     // Each showing: from-pickers to today 00:00:00, to-pickers to now, products reloaded.
     void FormShow();
 
+    // Esc and the close button: held product edits are not dropped without a word.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -416,10 +416,29 @@ private slots:
         QVERIFY(Products::stored("id", QStringLiteral("0042")).isValid());
     }
 
+    // Esc with edits held asks first; No keeps the window and the edits.
+    void escapeWithHeldEditsAsksFirst()
+    {
+        Products products;
+        QTest::keyClick(products.view(), Qt::Key_Escape);
+        QVERIFY(!products.window.isVisible()); // nothing held: no question
+        QCOMPARE(products.dialogs.shown, QStringList());
+        products.window.show();
+        QVERIFY(products.edit(QStringLiteral("0042"), Name, QStringLiteral("可口可乐")));
+        QTest::keyClick(products.view(), Qt::Key_Escape);
+        QCOMPARE(products.dialogs.shown, QStringList{QStringLiteral("有未保存的修改，确定放弃吗？")});
+        QVERIFY(products.window.isVisible());
+        QCOMPARE(products.shown(QStringLiteral("0042"), Name), QStringLiteral("可口可乐"));
+        products.dialogs.answers << true;
+        QTest::keyClick(products.view(), Qt::Key_Escape);
+        QVERIFY(!products.window.isVisible());
+    }
+
     void reopeningTheWindowDropsHeldEdits()
     {
         Products products;
         QVERIFY(products.edit(QStringLiteral("0042"), Name, QStringLiteral("可口可乐")));
+        products.dialogs.answers << true; // the edits may go
         QTest::keyClick(products.view(), Qt::Key_Escape);
         QVERIFY(!products.window.isVisible());
         QCOMPARE(products.shown(QStringLiteral("0042"), Name), QStringLiteral("可口可乐")); // held while hidden
