@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <numeric>
 
 namespace lb {
 
@@ -158,7 +159,9 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-// Widths in proportion to the columns' design widths, summing to the viewport's width.
+// Widths in proportion to the columns' design widths, summing to the viewport's width; a
+// column with a sum under it is never narrower than a year's figure needs, the others
+// giving up the room in proportion (unless even those minimums do not fit).
 void DataGrid::fitColumns()
 {
     const int total = view_->viewport()->width();
@@ -166,19 +169,34 @@ void DataGrid::fitColumns()
         return;
     fittedWidth_ = total;
     QList<qint64> weights{RowNumberWidth};
-    for (const GridColumn &c : model_->columns())
+    QList<int> minimums{0};
+    const int figure = GridFooter::figureWidth(fontMetrics());
+    for (const GridColumn &c : model_->columns()) {
         weights << c.width;
-    qint64 sum = 0;
-    for (qint64 w : weights)
-        sum += w;
-    qint64 acc = 0;
-    int left = 0;
-    for (int i = 0; i < weights.size(); ++i) {
-        acc += weights[i];
-        const int right = int(total * acc / sum);
-        header_->resizeSection(i, right - left);
-        left = right;
+        minimums << (c.footer == Footer::Sum ? figure : 0);
     }
+    QList<bool> atMinimum(weights.size(), false);
+    const qint64 allMinimums = std::accumulate(minimums.begin(), minimums.end(), qint64(0));
+    QList<qint64> widths(weights.size());
+    for (bool settled = false; !settled;) {
+        qint64 room = total, weight = 0;
+        for (int i = 0; i < weights.size(); ++i) {
+            room -= atMinimum[i] ? minimums[i] : 0;
+            weight += atMinimum[i] ? 0 : weights[i];
+        }
+        settled = true;
+        for (int i = 0; i < weights.size(); ++i) {
+            widths[i] = atMinimum[i] ? minimums[i] : (weight > 0 ? room * weights[i] / weight : 0);
+            if (!atMinimum[i] && widths[i] < minimums[i] && allMinimums <= total) {
+                atMinimum[i] = true;
+                settled = false;
+            }
+        }
+    }
+    // The rounding's remainder goes to the last column, so that the widths fill the viewport.
+    widths.last() += total - std::accumulate(widths.begin(), widths.end(), qint64(0));
+    for (int i = 0; i < widths.size(); ++i)
+        header_->resizeSection(i, int(widths[i]));
 }
 
 } // namespace lb

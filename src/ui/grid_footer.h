@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFontMetrics>
+#include <QRect>
 #include <QWidget>
 
 class QTableView;
@@ -20,10 +22,17 @@ public:
     void setNotice(const QString &notice);
     QString notice() const { return notice_; }
 
+    // The width a column needs to show a figure a shop reaches (nine digits and cents).
+    static int figureWidth(const QFontMetrics &metrics);
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Where the footer of model column `column` is drawn, in this row's coordinates.
+    QRect cellOf(int column) const;
+
     QTableView *view_;
     QString notice_;
 };

@@ -1,6 +1,7 @@
 #include "support/temp_store.h"
 #include "till/sale.h"
 #include "ui/data_grid.h"
+#include "ui/grid_footer.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -104,13 +105,19 @@ private slots:
     {
         QHeaderView *header = grid_->view()->horizontalHeader();
         QCOMPARE(header->height(), 20);
+        const int figure = lb::GridFooter::figureWidth(grid_->fontMetrics());
         for (int width : {800, 613, 1000}) {
             window_->resize(width, 300);
             QTRY_COMPARE(header->length(), grid_->view()->viewport()->width());
             QCOMPARE(grid_->view()->horizontalScrollBar()->maximum(), 0);
-            // In proportion to the design widths: 商品名称 230 of 767.
-            const double share = double(header->sectionSize(2)) / header->length();
-            QVERIFY2(qAbs(share - 230.0 / 767) < 0.01, qPrintable(QString::number(share)));
+            // Room under every sum for a year's figure, nine digits and cents.
+            for (int column : {QuantityColumn, AmountColumn})
+                QVERIFY2(header->sectionSize(column) >= figure, qPrintable(QString::number(width)));
+            // Otherwise in proportion to the design widths: 商品名称 230 of 767.
+            if (width == 1000) {
+                const double share = double(header->sectionSize(2)) / header->length();
+                QVERIFY2(qAbs(share - 230.0 / 767) < 0.01, qPrintable(QString::number(share)));
+            }
         }
         // A vertical scroll bar takes width; the columns shrink to the rest.
         for (int i = 0; i < 40; ++i)
@@ -315,6 +322,27 @@ private slots:
         model_->load(LinesQuery);
         QCOMPARE(grid_->footerText(QuantityColumn), QStringLiteral("0"));
         QCOMPARE(grid_->footerText(AmountColumn), QStringLiteral("0"));
+    }
+
+    // A figure wider than its column is cut visibly and shows whole in its tooltip.
+    void aFooterCutShortShowsWholeInItsTooltip()
+    {
+        lbtest::TempStore::exec(QStringLiteral("UPDATE posxssp SET zhje = 113470412.59 WHERE spid = '6901'"));
+        model_->load(LinesQuery);
+        QWidget *footer = grid_->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).last();
+        QHeaderView *header = grid_->view()->horizontalHeader();
+        const auto tipAt = [&](int column) {
+            const QPoint pos(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, footer->height() / 2);
+            QHelpEvent event(QEvent::ToolTip, pos, footer->mapToGlobal(pos));
+            QApplication::sendEvent(footer, &event);
+        };
+        tipAt(AmountColumn);
+        QTRY_VERIFY(!QToolTip::isVisible()); // it fits
+        header->resizeSection(AmountColumn, 30);
+        tipAt(AmountColumn);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("113470427.59")); // with the other lines, 10 and 5
+        QToolTip::hideText();
     }
 
     void keyColumnTooltips()
