@@ -10,8 +10,29 @@
 #include <QApplication>
 #include <cstdio>
 
+namespace {
+
+// --help and --version answer in a terminal without a display: read before the windows'
+// application exists (it needs one). Anything else waits for it, which takes out Qt's own
+// options first.
+bool printedWithoutDisplay(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const lb::CommandLine command = lb::readCommandLine(arguments);
+    if (command.outcome != lb::CommandLine::Outcome::Print)
+        return false;
+    std::fputs(command.text.toLocal8Bit().constData(), stdout);
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (printedWithoutDisplay(argc, argv))
+        return 0;
     QApplication app(argc, argv);
     // Also the name of the user's data and configuration folders (~/.local/share/lbpos).
     QApplication::setApplicationName(QStringLiteral("lbpos"));

@@ -81,6 +81,30 @@ private slots:
         QCOMPARE(program.readAllStandardOutput(), QByteArray("lbpos " LBPOS_VERSION "\n"));
     }
 
+    // In a terminal without a display (no platform to show windows on) as well.
+    void helpAndVersionNeedNoDisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("--version") << "--version" << "lbpos " LBPOS_VERSION;
+        QTest::newRow("--help") << "--help" << "--home";
+    }
+    void helpAndVersionNeedNoDisplay()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, printed);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(display));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(programPath(), {option});
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(QString::fromLocal8Bit(program.readAllStandardOutput()).contains(printed));
+    }
+
     void theProgramRefusesAnUnknownOption()
     {
         QProcess program;
