@@ -66,6 +66,9 @@ QString newProductProblem(const NewProduct &product)
         if (const std::optional<QString> refusal = typedFigureRefusal(*text, figure))
             return *refusal;
     const std::optional<Decimal> price = Decimal::parse(product.priceText.trimmed());
+    // Typed text that is no number at all is told as such; a blank price reads as 0.
+    if (!price && !product.priceText.trimmed().isEmpty())
+        return QStringLiteral("售价必须是数字，请重新输入！");
     if (!price || price->isZero() || product.code.trimmed().isEmpty())
         return QStringLiteral("售价不能为0或货号不能为空，请重新输入！");
     return {};

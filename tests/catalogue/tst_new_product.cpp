@@ -25,6 +25,7 @@ using lbtest::TempStore;
 namespace {
 
 const QString kRefused = QStringLiteral("售价不能为0或货号不能为空，请重新输入！");
+const QString kNotANumber = QStringLiteral("售价必须是数字，请重新输入！");
 constexpr int kStillOpen = 2;
 const QString kKnownCode = QStringLiteral("6901234567890");
 
@@ -204,18 +205,20 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("price");
-        QTest::newRow("price 0") << "123" << "0";
-        QTest::newRow("price 0.00") << "123" << "0.00";
-        QTest::newRow("price not a number") << "123" << "abc";
-        QTest::newRow("price empty") << "123" << "";
-        QTest::newRow("code blank") << "   " << "5";
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("price 0") << "123" << "0" << kRefused;
+        QTest::newRow("price 0.00") << "123" << "0.00" << kRefused;
+        QTest::newRow("price not a number") << "123" << "12a" << kNotANumber;
+        QTest::newRow("price empty") << "123" << "" << kRefused;
+        QTest::newRow("code blank") << "   " << "5" << kRefused;
     }
     void refusesZeroPriceOrEmptyCode()
     {
         QFETCH(QString, code);
         QFETCH(QString, price);
+        QFETCH(QString, refusal);
         QCOMPARE(openWhile(*dialog_, code, [&] { add(price); }), kStillOpen);
-        QCOMPARE(dialogs_->shown, QStringList{kRefused});
+        QCOMPARE(dialogs_->shown, QStringList{refusal});
         QCOMPARE(count("spxx"), 0);
         QCOMPARE(count("posxssp"), 0);
     }
@@ -232,7 +235,7 @@ private slots:
         QTest::newRow("price 1e35") << "1e35" << "0" << "0" << amount;
         QTest::newRow("cost beyond") << "5" << "-10000000" << "0" << amount;
         QTest::newRow("opening stock beyond") << "5" << "0" << "1e35" << QStringLiteral("数量超出范围（最大9999999.99）");
-        QTest::newRow("price not a number keeps its message") << "abc" << "0" << "0" << kRefused;
+        QTest::newRow("price not a number") << "abc" << "0" << "0" << kNotANumber;
     }
     void figuresBeyondRangeAreRefused()
     {
