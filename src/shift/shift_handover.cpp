@@ -12,7 +12,7 @@
 
 namespace lb {
 
-void runShiftHandover()
+std::optional<ShiftTotals> runShiftHandover()
 {
     const QString printer = ReadConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"));
     std::optional<ShiftTotals> totals;
@@ -22,11 +22,17 @@ void runShiftHandover()
     }
     if (!totals) {
         dialogs().message(QStringLiteral("您还没有收银记录！"));
-        return;
+        return std::nullopt;
     }
     storeHandover(*totals);
     // A missing printer loses only the paper copy: the record is stored.
     PrintRaw(printer, QStringLiteral("PaperFeed"), buildHandoverReceipt(*totals));
+    return totals;
+}
+
+QString handoverSummary(const ShiftTotals &totals)
+{
+    return QStringLiteral("已交班：%1 笔，合计 %2 元").arg(totals.saleCount).arg(totals.received.toPlainText());
 }
 
 } // namespace lb

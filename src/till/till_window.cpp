@@ -104,7 +104,12 @@ void TillWindow::buildMenu()
             if (window)
                 openModal(windows_.*window);
             else
-                runAction(runShiftHandover);
+                runAction([this] {
+                    if (const std::optional<ShiftTotals> handedOver = runShiftHandover()) {
+                        handoverStatus_->setText(handoverSummary(*handedOver));
+                        handoverStatus_->show();
+                    }
+                });
             entry_->setFocus();
         });
     }
@@ -223,6 +228,11 @@ void TillWindow::buildLayout()
         panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
         statusLayout->addWidget(panels[i], i == panels.size() - 1 ? 1 : 0);
     }
+    // The last handover, told once it is done: the receipt alone says nothing on screen.
+    handoverStatus_ = statusPanel(0, status);
+    handoverStatus_->setObjectName(QStringLiteral("handoverStatus"));
+    handoverStatus_->hide();
+    statusLayout->addWidget(handoverStatus_);
     serverStatus_ = statusPanel(0, status);
     serverStatus_->setObjectName(QStringLiteral("serverStatus"));
     serverStatus_->hide();

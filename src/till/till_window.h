@@ -91,6 +91,7 @@ private:
     QLabel *networkPanel_ = nullptr;
     QLabel *receiptNotice_ = nullptr;
     QLabel *serverStatus_ = nullptr;
+    QLabel *handoverStatus_ = nullptr;
     QTimer *clock_ = nullptr;         // Timer1
 };
 

@@ -1,3 +1,4 @@
+#include "checkout/sale_posting.h"
 #include "core/clock.h"
 #include "core/session.h"
 #include "devices/customer_display.h"
@@ -370,6 +371,25 @@ private slots:
         QCOMPARE(till.dialogs.shown.size(), 1);
         QVERIFY(till.dialogs.shown[0].contains(QStringLiteral("已损坏")));
         QVERIFY(till.window->isVisible());
+    }
+
+    // "交班打印" says on screen that the shift was handed over, and with what.
+    void aHandoverIsToldInTheStatusBar()
+    {
+        Till till;
+        TempStore::addProduct(QStringLiteral("6901"), QStringLiteral("可乐"), QStringLiteral("3"));
+        QAction *handover = till.find<QAction>("N3");
+        handover->trigger();
+        QCOMPARE(till.dialogs.shown, QStringList{QStringLiteral("您还没有收银记录！")});
+        QVERIFY(!till.find<QLabel>("handoverStatus")->isVisibleTo(till.window.get()));
+        till.scan(QStringLiteral("6901"));
+        till.scan(QStringLiteral("6901"));
+        lb::Sale &sale = till.window->sale();
+        lb::postSale(sale, {sale.totalText(), sale.totalText(), "0", "0", "0", "0"});
+        till.dialogs.clear();
+        handover->trigger();
+        QCOMPARE(till.find<QLabel>("handoverStatus")->text(), QStringLiteral("已交班：1 笔，合计 6 元"));
+        QVERIFY(till.find<QLabel>("handoverStatus")->isVisibleTo(till.window.get()));
     }
 
     // A pasted column of codes keeps its first line: a code never holds a line break.
