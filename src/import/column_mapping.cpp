@@ -1,5 +1,7 @@
 #include "import/column_mapping.h"
 
+#include <algorithm>
+
 namespace lb {
 namespace {
 
@@ -20,8 +22,14 @@ QStringList guessMapping(const QStringList &header, const QList<ImportField> &fi
     for (const QString &title : header) {
         const QString wanted = comparable(title);
         QString found;
+        const auto matches = [&](const ImportField &f) {
+            if (comparable(f.field) == wanted || comparable(f.caption) == wanted)
+                return true;
+            return std::any_of(f.headings.begin(), f.headings.end(),
+                               [&](const QString &heading) { return comparable(heading) == wanted; });
+        };
         for (const ImportField &f : fields)
-            if (!mapping.contains(f.field) && (comparable(f.field) == wanted || comparable(f.caption) == wanted)) {
+            if (!mapping.contains(f.field) && matches(f)) {
                 found = f.field;
                 break;
             }

@@ -144,6 +144,7 @@ void ImportDialog::showPreview()
     for (int c = 0; c < preview.header.size(); ++c) {
         mapping_->setItem(c, 0, new QTableWidgetItem(preview.header[c]));
         auto *field = new QComboBox(mapping_);
+        field->setAccessibleName(QStringLiteral("文件的“%1”列导入为").arg(preview.header[c]));
         field->addItem(QStringLiteral("（不导入）"), QString());
         for (const ImportField &f : table.fields)
             field->addItem(f.caption == f.field ? f.field : QStringLiteral("%1（%2）").arg(f.caption, f.field), f.field);
@@ -160,7 +161,12 @@ void ImportDialog::showPreview()
             preview_->setItem(r, c, new QTableWidgetItem(preview.rows[r].cells[c]));
     }
     preview_->setVerticalHeaderLabels(lines);
-    import_->setEnabled(!preview.header.isEmpty());
+    import_->setEnabled(!preview.rows.isEmpty());
+    // Nothing to import is said, rather than a dialog standing still.
+    if (preview.header.isEmpty())
+        dialogs().message(QStringLiteral("文件是空的，没有可导入的数据。"), QStringLiteral("系统提示"));
+    else if (preview.rows.isEmpty())
+        dialogs().message(QStringLiteral("文件里只有标题行，没有可导入的数据。"), QStringLiteral("系统提示"));
 }
 
 ImportRequest ImportDialog::request() const

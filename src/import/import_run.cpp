@@ -4,6 +4,7 @@
 #include "store/store.h"
 
 #include <QSaveFile>
+#include <algorithm>
 
 namespace lb {
 namespace {
@@ -24,6 +25,9 @@ void forEachRow(const ImportRequest &request, const ImportProgress &progress, bo
     const int headerWidth = int(row.cells.size());
     for (qint64 count = 1; rows->next(row); ++count) {
         checkRowWidth(row, headerWidth);
+        // A blank row (a spreadsheet's trailing ",,,,") is no row at all, whatever the format.
+        if (std::all_of(row.cells.cbegin(), row.cells.cend(), [](const QString &cell) { return cell.trimmed().isEmpty(); }))
+            continue;
         std::optional<QList<QVariant>> values;
         try {
             values = rowValues(table, request.mapping, row);
@@ -106,13 +110,17 @@ void saveRefusedRows(const ImportRequest &request, const QString &target)
     if (!file.open(QIODevice::WriteOnly))
         throw ActionError(QStringLiteral("无法写入文件“%1”：%2").arg(target, file.errorString()));
     file.write("\xEF\xBB\xBF");
-    file.write(csvLine(readPreview(request.path, request.format, 0).header
-                       + QStringList{QStringLiteral("原行号"), QStringLiteral("未导入原因")}));
+    const QStringList header = readPreview(request.path, request.format, 0).header;
+    file.write(csvLine(header + QStringList{QStringLiteral("原行号"), QStringLiteral("未导入原因")}));
     bool cancelled = false;
     forEachRow(
         request, {}, cancelled, [](const QList<QVariant> &) {},
         [&](const FileRow &row, const QString &reason) {
-            file.write(csvLine(row.cells + QStringList{QString::number(row.line), reason}));
+            // Files leave a row's empty last cells out: the line number and reason keep their columns.
+            QStringList cells = row.cells;
+            while (cells.size() < header.size())
+                cells << QString();
+            file.write(csvLine(cells + QStringList{QString::number(row.line), reason}));
         });
     if (!file.commit())
         throw ActionError(QStringLiteral("无法写入文件“%1”：%2").arg(target, file.errorString()));

@@ -8,6 +8,8 @@
 #include "suppliers/supplier_register.h"
 #include "suppliers/supplier_window.h"
 
+#include <QHash>
+
 namespace lb {
 namespace {
 
@@ -17,6 +19,14 @@ QList<ImportField> fieldsOf(const QList<GridColumn> &columns, const QList<Import
     for (const GridColumn &column : columns)
         fields << ImportField{column.field, column.caption};
     return fields + more;
+}
+
+// The headings shops' own files give the columns, beside the lists' captions.
+QList<ImportField> withHeadings(QList<ImportField> fields, const QHash<QString, QStringList> &headings)
+{
+    for (ImportField &f : fields)
+        f.headings = headings.value(f.field);
+    return fields;
 }
 
 QVariant productCell(const QString &field, const QString &text)
@@ -32,19 +42,30 @@ QVariant supplierCell(const QString &field, const QString &text)
 ImportTable products()
 {
     return {QStringLiteral("商品"), QStringLiteral("spxx"), QStringLiteral("id"),
-            fieldsOf(productListColumns(), {{QStringLiteral("cbj"), QStringLiteral("成本价")},
-                                            {QStringLiteral("scjj"), QStringLiteral("进价")},
-                                            {QStringLiteral("kc"), QStringLiteral("库存量")},
-                                            {QStringLiteral("zk"), QStringLiteral("折扣")}}),
+            withHeadings(fieldsOf(productListColumns(), {{QStringLiteral("cbj"), QStringLiteral("成本价")},
+                                                         {QStringLiteral("scjj"), QStringLiteral("进价")},
+                                                         {QStringLiteral("kc"), QStringLiteral("库存量")},
+                                                         {QStringLiteral("zk"), QStringLiteral("折扣")}}),
+                         {{QStringLiteral("id"), {QStringLiteral("条码"), QStringLiteral("条形码"), QStringLiteral("商品条码"),
+                                                  QStringLiteral("货号"), QStringLiteral("商品编码")}},
+                          {QStringLiteral("spmc"), {QStringLiteral("品名"), QStringLiteral("名称"), QStringLiteral("商品名")}},
+                          {QStringLiteral("sj"), {QStringLiteral("售价"), QStringLiteral("零售价"), QStringLiteral("价格")}},
+                          {QStringLiteral("kc"), {QStringLiteral("库存"), QStringLiteral("库存数量")}},
+                          {QStringLiteral("cbj"), {QStringLiteral("成本")}},
+                          {QStringLiteral("scjj"), {QStringLiteral("进货价"), QStringLiteral("采购价")}}}),
             &productCell};
 }
 
 ImportTable members()
 {
     return {QStringLiteral("会员"), QStringLiteral("hyxx"), QStringLiteral("id"),
-            fieldsOf(memberListColumns(), {{QStringLiteral("jrrq"), QStringLiteral("入会日期")},
-                                           {QStringLiteral("jf"), QStringLiteral("jf")},
-                                           {QStringLiteral("mm"), QStringLiteral("密码")}}),
+            withHeadings(fieldsOf(memberListColumns(), {{QStringLiteral("jrrq"), QStringLiteral("入会日期")},
+                                                        {QStringLiteral("jf"), QStringLiteral("jf")},
+                                                        {QStringLiteral("mm"), QStringLiteral("密码")}}),
+                         {{QStringLiteral("id"), {QStringLiteral("卡号"), QStringLiteral("会员号")}},
+                          {QStringLiteral("mc"), {QStringLiteral("会员姓名"), QStringLiteral("名字")}},
+                          {QStringLiteral("dh"), {QStringLiteral("手机"), QStringLiteral("手机号"), QStringLiteral("联系电话")}},
+                          {QStringLiteral("zhje"), {QStringLiteral("储值余额"), QStringLiteral("卡内余额")}}}),
             &memberCellValue};
 }
 

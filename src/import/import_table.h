@@ -15,6 +15,7 @@ enum class ImportKind { Products, Members, Suppliers };
 struct ImportField {
     QString field;
     QString caption;
+    QStringList headings; // what else shops title the column, for the column guess
 };
 
 // What an import into one table knows: its fields, the key that tells an existing row,

@@ -7,6 +7,8 @@
 #include "store/store.h"
 #include "ui/stored_values.h"
 
+#include <QRegularExpression>
+
 namespace lb {
 namespace {
 
@@ -73,6 +75,10 @@ QVariant productCellValue(const QString &field, const QVariant &typed)
             throw ActionError(QStringLiteral("商品编号不能为空！"));
         if (hasControlCharacter(text))
             throw ActionError(QStringLiteral("商品编号不能含换行或控制字符！"));
+        // A long code a spreadsheet wrote as a number has lost its digits.
+        static const QRegularExpression scientific(QStringLiteral("^[+-]?\\d+(\\.\\d+)?[eE][+-]?\\d+$"));
+        if (scientific.match(text).hasMatch())
+            throw ActionError(QStringLiteral("商品编号“%1”是科学计数法，原来的数字已经丢失：请在表格里把这一列设为文本后重新导出。").arg(text));
         return text;
     }
     if (field == QLatin1String("sj"))

@@ -238,6 +238,36 @@ private slots:
         QCOMPARE(back[2], QStringLiteral("3:0003|盐|1|15|4|“类别”：类别必须是1到14的整数！"));
     }
 
+    // A file as shops make it: their own headings, trailing blank rows (Excel's ",,,,"),
+    // a long code Excel wrote in scientific notation, a refused row whose last cells the
+    // writer left out.
+    void aShopsOwnFile()
+    {
+        TempStore store;
+        const QString path = writeFile(dir, "shop.csv",
+                                       "条码,品名,零售价,库存\n"
+                                       "6901,面包,3.5,10\n"
+                                       "6.90123E+12,饮料,2,1\n"
+                                       "6902,牛奶,abc\n"
+                                       ",,,\n"
+                                       ",,,\n");
+        lb::ImportRequest request = requestFor(path, lb::ImportKind::Products);
+        QCOMPARE(request.mapping, QStringList({"id", "spmc", "sj", "kc"}));
+        const lb::ImportOutcome outcome = lb::importFile(request, {}, [](const lb::ImportOutcome &) { return true; });
+        QCOMPARE(outcome.added, 1);
+        QStringList refused;
+        for (const lb::RefusedRow &row : outcome.refused)
+            refused << QStringLiteral("%1 %2").arg(row.line).arg(row.reason);
+        QCOMPARE(refused, QStringList({QStringLiteral("3 “商品编号”：商品编号“6.90123E+12”是科学计数法，原来的数字已经丢失："
+                                                      "请在表格里把这一列设为文本后重新导出。"),
+                                       QStringLiteral("4 “单价”：单价必须是数字！")}));
+        const QString saved = dir.filePath("shop_refused.csv");
+        lb::saveRefusedRows(request, saved);
+        const QStringList back = allRows(saved);
+        QCOMPARE(back.size(), 3);
+        QCOMPARE(back[2], QStringLiteral("3:6902|牛奶|abc||4|“单价”：单价必须是数字！"));
+    }
+
     // Answering No to the refused rows, or cancelling, writes nothing.
     void declinedOrCancelledWritesNothing()
     {

@@ -1,6 +1,8 @@
 // The "导入" button of each window, driven as a person would: the file chosen, the import
 // started, a refused row answered, the window's list showing what was written.
+#include "core/action_error.h"
 #include "core/session.h"
+#include "import/import_dialog.h"
 #include "members/member_window.h"
 #include "products/product_list_model.h"
 #include "products/product_maintenance_tab.h"
@@ -116,6 +118,31 @@ private slots:
             // The window's own list was loaded again and shows the new rows.
             QCOMPARE(c.listed(window.get()), before + 2);
         }
+    }
+
+    // A file with nothing to import says so, and "开始导入" stays off.
+    void aFileWithNothingToImportSaysSo_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("文件是空的，没有可导入的数据。");
+        QTest::newRow("a header only") << QByteArray("商品编号,商品名称\n") << QStringLiteral("文件里只有标题行，没有可导入的数据。");
+    }
+    void aFileWithNothingToImportSaysSo()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, told);
+        lbtest::TempStore store;
+        lbtest::ScriptedDialogs boxes;
+        QTemporaryDir dir;
+        QFile written(dir.filePath(QStringLiteral("rows.csv")));
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.write(file);
+        written.close();
+        lb::ImportDialog dialog(lb::ImportKind::Products);
+        QVERIFY(lb::runAction([&] { dialog.openFile(written.fileName()); }));
+        QCOMPARE(boxes.shown, QStringList{told});
+        QVERIFY(!button(&dialog, "startImportButton")->isEnabled());
     }
 };
 
