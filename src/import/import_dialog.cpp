@@ -147,7 +147,7 @@ void ImportDialog::showPreview()
         field->setAccessibleName(QStringLiteral("文件的“%1”列导入为").arg(preview.header[c]));
         field->addItem(QStringLiteral("（不导入）"), QString());
         for (const ImportField &f : table.fields)
-            field->addItem(f.caption == f.field ? f.field : QStringLiteral("%1（%2）").arg(f.caption, f.field), f.field);
+            field->addItem(f.shown(), f.field);
         field->setCurrentIndex(std::max(0, field->findData(guessed.value(c))));
         mapping_->setCellWidget(c, 1, field);
     }

@@ -29,6 +29,13 @@ QList<ImportField> withHeadings(QList<ImportField> fields, const QHash<QString, 
     return fields;
 }
 
+QList<ImportField> explained(QList<ImportField> fields, const QHash<QString, QString> &explanations)
+{
+    for (ImportField &f : fields)
+        f.explanation = explanations.value(f.field);
+    return fields;
+}
+
 QVariant productCell(const QString &field, const QString &text)
 {
     return productCellValue(field, text);
@@ -42,7 +49,7 @@ QVariant supplierCell(const QString &field, const QString &text)
 ImportTable products()
 {
     return {QStringLiteral("商品"), QStringLiteral("spxx"), QStringLiteral("id"),
-            withHeadings(fieldsOf(productListColumns(), {{QStringLiteral("cbj"), QStringLiteral("成本价")},
+            explained(withHeadings(fieldsOf(productListColumns(), {{QStringLiteral("cbj"), QStringLiteral("成本价")},
                                                          {QStringLiteral("scjj"), QStringLiteral("进价")},
                                                          {QStringLiteral("kc"), QStringLiteral("库存量")},
                                                          {QStringLiteral("zk"), QStringLiteral("折扣")}}),
@@ -53,6 +60,11 @@ ImportTable products()
                           {QStringLiteral("kc"), {QStringLiteral("库存"), QStringLiteral("库存数量")}},
                           {QStringLiteral("cbj"), {QStringLiteral("成本")}},
                           {QStringLiteral("scjj"), {QStringLiteral("进货价"), QStringLiteral("采购价")}}}),
+                      {{QStringLiteral("lbid"), QStringLiteral("1到14")},
+                       {QStringLiteral("jf"), QStringLiteral("是/否：给会员积分")},
+                       {QStringLiteral("cbj"), QStringLiteral("平均进价")},
+                       {QStringLiteral("scjj"), QStringLiteral("最近一次的进货价")},
+                       {QStringLiteral("zk"), QStringLiteral("是/否：给会员折扣")}}),
             &productCell};
 }
 
@@ -60,7 +72,7 @@ ImportTable members()
 {
     return {QStringLiteral("会员"), QStringLiteral("hyxx"), QStringLiteral("id"),
             withHeadings(fieldsOf(memberListColumns(), {{QStringLiteral("jrrq"), QStringLiteral("入会日期")},
-                                                        {QStringLiteral("jf"), QStringLiteral("jf")},
+                                                        {QStringLiteral("jf"), QStringLiteral("上次积分")},
                                                         {QStringLiteral("mm"), QStringLiteral("密码")}}),
                          {{QStringLiteral("id"), {QStringLiteral("卡号"), QStringLiteral("会员号")}},
                           {QStringLiteral("mc"), {QStringLiteral("会员姓名"), QStringLiteral("名字")}},

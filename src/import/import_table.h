@@ -16,6 +16,9 @@ struct ImportField {
     QString field;
     QString caption;
     QStringList headings; // what else shops title the column, for the column guess
+    QString explanation;  // a few plain words where the caption alone may mislead
+    // What the mapping box offers: the caption, and the explanation in brackets.
+    QString shown() const { return explanation.isEmpty() ? caption : caption + u'（' + explanation + u'）'; }
 };
 
 // What an import into one table knows: its fields, the key that tells an existing row,

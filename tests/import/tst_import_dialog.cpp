@@ -12,6 +12,8 @@
 #include "support/temp_store.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QRegularExpression>
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -118,6 +120,31 @@ private slots:
             // The window's own list was loaded again and shows the new rows.
             QCOMPARE(c.listed(window.get()), before + 2);
         }
+    }
+
+    // The mapping offers the program's captions in plain words, never a column name.
+    void theMappingSpeaksTheShopsWords()
+    {
+        lbtest::TempStore store;
+        lbtest::ScriptedDialogs boxes;
+        QTemporaryDir dir;
+        QFile written(dir.filePath(QStringLiteral("rows.csv")));
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.write("条码,进价\n6901,2\n");
+        written.close();
+        lb::ImportDialog dialog(lb::ImportKind::Products);
+        QVERIFY(lb::runAction([&] { dialog.openFile(written.fileName()); }));
+        const QList<QComboBox *> boxesShown = dialog.findChildren<QComboBox *>();
+        QStringList offered;
+        for (QComboBox *box : boxesShown)
+            if (!box->accessibleName().isEmpty())
+                for (int i = 0; i < box->count(); ++i)
+                    offered << box->itemText(i);
+        QVERIFY(offered.contains(QStringLiteral("进价（最近一次的进货价）")));
+        QVERIFY(offered.contains(QStringLiteral("成本价（平均进价）")));
+        for (const QString &text : offered)
+            QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[a-z]"))), qPrintable(text));
+        QCOMPARE(dialog.request().mapping, QStringList({"id", "scjj"}));
     }
 
     // A file with nothing to import says so, and "开始导入" stays off.
