@@ -1,5 +1,6 @@
 #include "shop_server/call_watchdog.h"
 
+#include <algorithm>
 #include <sys/socket.h>
 
 namespace lb {
@@ -22,6 +23,8 @@ void CallWatchdog::arm(int socket, std::chrono::milliseconds limit)
         std::lock_guard lock(mutex_);
         socket_ = socket;
         deadline_ = std::chrono::steady_clock::now() + limit;
+        slowAt_ = std::chrono::steady_clock::now() + slowAfter_;
+        slowTold_ = !onSlow_;
     }
     changed_.notify_all();
 }
@@ -41,6 +44,13 @@ void CallWatchdog::abandon()
     changed_.notify_all();
 }
 
+void CallWatchdog::onSlowCall(std::chrono::milliseconds after, std::function<void()> call)
+{
+    std::lock_guard lock(mutex_);
+    slowAfter_ = after;
+    onSlow_ = std::move(call);
+}
+
 void CallWatchdog::watch()
 {
     std::unique_lock lock(mutex_);
@@ -56,7 +66,12 @@ void CallWatchdog::watch()
             socket_ = -1;
             continue;
         }
-        changed_.wait_until(lock, deadline_);
+        if (!slowTold_ && std::chrono::steady_clock::now() >= slowAt_) {
+            slowTold_ = true;
+            onSlow_();
+            continue;
+        }
+        changed_.wait_until(lock, slowTold_ ? deadline_ : std::min(slowAt_, deadline_));
     }
 }
 

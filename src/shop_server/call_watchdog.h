@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -22,6 +23,9 @@ public:
     void disarm();
     // From any thread: the call under way ends now, and so does every later one.
     void abandon();
+    // `call` runs, on the watchdog's thread, once for each call still under way `after` it
+    // began: the server is slow to answer long before the call's deadline ends it.
+    void onSlowCall(std::chrono::milliseconds after, std::function<void()> call);
 
 private:
     void watch();
@@ -30,6 +34,10 @@ private:
     std::condition_variable changed_;
     int socket_ = -1;
     std::chrono::steady_clock::time_point deadline_;
+    std::chrono::milliseconds slowAfter_{0};
+    std::function<void()> onSlow_;
+    std::chrono::steady_clock::time_point slowAt_;
+    bool slowTold_ = true;
     bool abandoned_ = false;
     bool quit_ = false;
     std::thread thread_;

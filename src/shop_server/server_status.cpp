@@ -24,7 +24,23 @@ QString ServerStatus::textFor(const UploadState &state)
 
 void ServerStatus::setState(const UploadState &state)
 {
-    const QString text = textFor(state);
+    state_ = state;
+    show(textFor(state_));
+}
+
+void ServerStatus::entryCommitted()
+{
+    ++state_.pending;
+    show(textFor(state_));
+}
+
+void ServerStatus::callHangs()
+{
+    show(QStringLiteral("服务器：无响应，待上传 %1 笔").arg(state_.pending));
+}
+
+void ServerStatus::show(const QString &text)
+{
     if (text == text_)
         return;
     text_ = text;

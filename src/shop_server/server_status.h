@@ -21,11 +21,18 @@ public:
 
 public slots:
     void setState(const lb::UploadState &state);
+    // A posting's entry was committed: one more waits, until the uploader's next report.
+    void entryCommitted();
+    // A call to the server has gone on past a short limit: the server does not answer.
+    void callHangs();
 
 signals:
     void textChanged(const QString &text);
 
 private:
+    void show(const QString &text);
+
+    UploadState state_;
     QString text_;
 };
 

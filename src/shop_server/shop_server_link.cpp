@@ -2,6 +2,7 @@
 
 #include "shop_server/uploader.h"
 #include "store/master_data_notice.h"
+#include "store/outbox_notice.h"
 
 #include <QThread>
 
@@ -19,6 +20,8 @@ ShopServerLink::ShopServerLink(const ServerSettings &settings, const QString &st
     connect(thread_, &QThread::finished, uploader_, &QObject::deleteLater);
     connect(uploader_, &Uploader::stateChanged, &status_, &ServerStatus::setState);
     connect(uploader_, &Uploader::masterDataCameDown, &MasterDataNotice::instance(), &MasterDataNotice::cameDown);
+    connect(uploader_, &Uploader::callHangs, &status_, &ServerStatus::callHangs, Qt::QueuedConnection);
+    connect(&OutboxNotice::instance(), &OutboxNotice::entryCommitted, &status_, &ServerStatus::entryCommitted);
 }
 
 ShopServerLink::~ShopServerLink()

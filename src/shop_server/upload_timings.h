@@ -11,7 +11,8 @@ struct UploadTimings {
     int pollMs = 1000;               // between looks at an empty outbox
     int heartbeatMs = 10000;         // an idle connection is checked this often
     int backoffFirstMs = 1000;       // after a failure; doubles up to backoffMaxMs
-    int backoffMaxMs = 60000;
+    int backoffMaxMs = 4000;         // low: a server back after an outage is caught up with at once
+    int slowCallMs = 3000;           // a call still waiting this long says the server does not answer
     int batchEntries = 100;          // entries per server transaction
     int masterPollMs = 5000;         // between looks for master-data changes with no notice
 };

@@ -31,6 +31,7 @@ void Uploader::abandon()
 
 void Uploader::start()
 {
+    watchdog_.onSlowCall(std::chrono::milliseconds(timings_.slowCallMs), [this] { emit callHangs(); });
     outbox_ = std::make_unique<OutboxConnection>(storePath_);
     server_ = std::make_unique<ServerConnection>(settings_, timings_, watchdog_);
     master_ = std::make_unique<MasterLocalStore>(storePath_);

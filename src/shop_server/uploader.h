@@ -37,6 +37,8 @@ signals:
     void stateChanged(const lb::UploadState &state);
     // A pull wrote master data into the store.
     void masterDataCameDown();
+    // A call has waited past the short limit (from the watchdog's thread).
+    void callHangs();
 
 private:
     void round();

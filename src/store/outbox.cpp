@@ -39,6 +39,7 @@ void queueServerEntry(const QString &kind, const QByteArray &payload)
         return;
     PreparedQuery::run(QStringLiteral("INSERT INTO outbox (kind, made, payload) VALUES (?, ?, ?)"),
                        {kind, timeText(Clock::now()), QString::fromUtf8(payload)});
+    Transaction::noteEntryQueued();
 }
 
 QString outboxOrigin()

@@ -3,6 +3,7 @@
 #include "store/bound_query.h"
 #include "store/exact_sql.h"
 #include "store/master_write_gate.h"
+#include "store/outbox_notice.h"
 #include "store/prepared_query.h"
 #include "store/schema.h"
 #include "store/shift_record.h"
@@ -197,6 +198,12 @@ Transaction::Kind &openKind()
     return kind;
 }
 
+bool &entryQueued()
+{
+    static bool queued = false;
+    return queued;
+}
+
 } // namespace
 
 Transaction::Transaction(Kind kind)
@@ -212,7 +219,13 @@ Transaction::~Transaction()
         QSqlQuery rollback(Store::database());
         rollback.exec(QStringLiteral("ROLLBACK"));
         openKind() = Kind::MasterEdit;
+        entryQueued() = false;
     }
+}
+
+void Transaction::noteEntryQueued()
+{
+    entryQueued() = true;
 }
 
 Transaction::Kind Transaction::current()
@@ -226,6 +239,8 @@ void Transaction::commit()
     PreparedQuery::run(QStringLiteral("COMMIT"));
     open_ = false;
     openKind() = Kind::MasterEdit;
+    if (std::exchange(entryQueued(), false))
+        emit OutboxNotice::instance().entryCommitted();
 }
 
 } // namespace lb

@@ -60,6 +60,9 @@ public:
     explicit Transaction(Kind kind = Kind::MasterEdit);
     // The kind of the transaction open on the store's connection (a master edit when none).
     static Kind current();
+    // An entry for the shop server was queued in the open transaction: its commit says so
+    // (OutboxNotice).
+    static void noteEntryQueued();
     ~Transaction();
     void commit();
     Transaction(const Transaction &) = delete;

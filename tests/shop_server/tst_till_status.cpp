@@ -1,4 +1,5 @@
 #include "store/outbox.h"
+#include "store/store.h"
 #include "support/outbox_entries.h"
 #include "support/pg_server.h"
 #include "support/scripted_dialogs.h"
@@ -8,6 +9,7 @@
 #include "shop_server/shop_server_link.h"
 #include "till/till_window.h"
 
+#include <QJsonDocument>
 #include <QLabel>
 #include <QSettings>
 #include <QtTest>
@@ -62,13 +64,20 @@ private slots:
             auto *status = windows.till->findChild<QLabel *>(QStringLiteral("serverStatus"));
             QVERIFY(status->isVisible());
             QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("服务器：未连接，待上传 2 笔"), 20000);
+            // A posting's entry counts at once, not at the uploader's next round.
+            {
+                lb::Transaction posting(lb::Transaction::Kind::Posting);
+                lb::queueServerEntry(QStringLiteral("sale"), QJsonDocument(saleEntry(QStringLiteral("XS3"), {{"A", "1", "3"}})).toJson());
+                posting.commit();
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("服务器：未连接，待上传 3 笔"), 300);
             // Closing the program stops the uploader and joins its thread.
             QVERIFY(windows.shopServer->stop());
         }
         // The one box: the store could not join the shop at start.
         QCOMPARE(boxes.shown.size(), 1);
         QVERIFY2(boxes.shown.first().startsWith(QStringLiteral("本机这次没有加入商店服务器")), qPrintable(boxes.shown.first()));
-        QCOMPARE(pendingEntries(), 2);
+        QCOMPARE(pendingEntries(), 3);
     }
 
     void aTillNumberOutOfRangeIsToldAndTheTillSellsAlone()

@@ -169,6 +169,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(link->status()->text(), QStringLiteral("服务器：已连接"), kWaitMs);
         server_.pause();
         queueEntry(saleEntry(QStringLiteral("XS1"), {{"A", "1", "3"}}));
+        // Told as soon as a call waits past the short limit, before its deadline ends it.
+        QTRY_VERIFY_WITH_TIMEOUT(link->status()->text().startsWith(QStringLiteral("服务器：无响应")), kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(link->status()->text(), QStringLiteral("服务器：未连接，待上传 1 笔"), kWaitMs);
         server_.resume();
         QTRY_COMPARE_WITH_TIMEOUT(pendingEntries(), 0, kWaitMs);

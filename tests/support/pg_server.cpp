@@ -333,6 +333,7 @@ lb::UploadTimings quickUploadTimings()
     timings.heartbeatMs = 300;
     timings.backoffFirstMs = 100;
     timings.backoffMaxMs = 800;
+    timings.slowCallMs = 500;
     return timings;
 }
 

@@ -1,0 +1,11 @@
+#include "store/outbox_notice.h"
+
+namespace lb {
+
+OutboxNotice &OutboxNotice::instance()
+{
+    static OutboxNotice notice;
+    return notice;
+}
+
+} // namespace lb
