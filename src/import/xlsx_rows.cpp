@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QHash>
+#include <algorithm>
+#include <cmath>
 #include <zip.h>
 
 namespace lb {
@@ -190,13 +192,15 @@ XlsxRows::Parts XlsxRows::readWorkbook()
     return parts;
 }
 
-// Which cell styles show dates: the number formats the file defines, then the cell
-// styles (cellXfs) in order, each naming its format by id.
+// Which cell styles show dates, and which show whole numbers with leading zeros (a
+// code column formatted "0000" shows 42 as 0042): the number formats the file defines,
+// then the cell styles (cellXfs) in order, each naming its format by id.
 void XlsxRows::readStyles(const QString &name)
 {
     ZippedXml styles(archive_, name, false);
     QXmlStreamReader &xml = styles.reader();
     QHash<int, bool> customDates;
+    QHash<int, int> customZeros;
     bool inCellStyles = false;
     for (auto token = styles.next(); token != QXmlStreamReader::Invalid; token = styles.next()) {
         if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs")
@@ -205,12 +209,17 @@ void XlsxRows::readStyles(const QString &name)
             continue;
         const QXmlStreamAttributes a = xml.attributes();
         const int format = a.value(QLatin1String("numFmtId")).toInt();
-        if (xml.name() == u"numFmt")
-            customDates.insert(format, isDateFormatCode(a.value(QLatin1String("formatCode")).toString()));
-        else if (xml.name() == u"cellXfs")
+        if (xml.name() == u"numFmt") {
+            const QString code = a.value(QLatin1String("formatCode")).toString();
+            customDates.insert(format, isDateFormatCode(code));
+            if (!code.isEmpty() && std::all_of(code.begin(), code.end(), [](QChar c) { return c == u'0'; }))
+                customZeros.insert(format, int(code.size()));
+        } else if (xml.name() == u"cellXfs") {
             inCellStyles = true;
-        else if (inCellStyles && xml.name() == u"xf")
+        } else if (inCellStyles && xml.name() == u"xf") {
             dateStyles_ << customDates.value(format, isDateFormatId(format));
+            zeroPadded_ << customZeros.value(format, 0);
+        }
     }
 }
 
@@ -300,6 +309,9 @@ QString XlsxRows::numberText(const QString &value, QStringView style) const
         if (!day.isEmpty())
             return day;
     }
+    const int digits = zeroPadded_.value(style.toInt());
+    if (digits > 0 && number >= 0 && number < 1e15 && number == std::floor(number))
+        return QString::number(qint64(number)).rightJustified(digits, u'0');
     return sheetNumberText(number);
 }
 

@@ -57,6 +57,7 @@ private:
     zip_t *archive_ = nullptr;
     QStringList sharedStrings_;
     QList<bool> dateStyles_; // by cell style index: whether its number format shows a date
+    QList<int> zeroPadded_;  // by cell style index: the digits a format of zeros ("0000") shows, else 0
     bool date1904_ = false;
     std::unique_ptr<ZippedXml> sheet_;
     qint64 lastLine_ = 0;

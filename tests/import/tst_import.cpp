@@ -125,6 +125,11 @@ private slots:
                             "[['生日', '时刻'], [datetime.date(1990, 2, 3), datetime.datetime(2024, 3, 5, 8, 0)]]",
                             "wb.epoch = openpyxl.utils.datetime.CALENDAR_MAC_1904")
             << QStringList{QStringLiteral("1:生日|时刻"), QStringLiteral("2:1990-02-03|2024-03-05 08:00:00")};
+        // A code column formatted with zeros reads as the sheet shows it; other numbers stay.
+        QTest::newRow("openpyxl codes formatted 0000")
+            << openpyxlFile(dir, "codes.xlsx", "[['商品编号', '单价'], [42, 42], [123456, 3.5]]",
+                            "for cell in ('A2', 'A3'):\n    ws[cell].number_format = '0000'")
+            << QStringList{QStringLiteral("1:商品编号|单价"), QStringLiteral("2:0042|42"), QStringLiteral("3:123456|3.5")};
         QTest::newRow("GBK csv") << writeFile(dir, "gbk.csv",
                                               lb::toGbk(QStringLiteral("商品编号,商品名称,单价\r\n00123,可口可乐,3.5\r\n"
                                                                        "6901,\"雪碧, 听装\",12\r\n")))
