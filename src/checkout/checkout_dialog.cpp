@@ -70,6 +70,9 @@ bool isAcceptedCharacter(const QKeyEvent *key)
 {
     if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
         return true;
+    // Selecting and copying type no character: Ctrl+A selects the amount to type over it.
+    if (key->matches(QKeySequence::SelectAll) || key->matches(QKeySequence::Copy))
+        return true;
     if (key->matches(QKeySequence::Paste))
         return false;
     const QString text = key->text();

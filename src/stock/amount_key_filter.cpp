@@ -35,6 +35,9 @@ bool isStockAmountKey(const QKeyEvent &key)
     default:
         break;
     }
+    // Selecting and copying type no character: Ctrl+A selects the amount to type over it.
+    if (key.matches(QKeySequence::SelectAll) || key.matches(QKeySequence::Copy))
+        return true;
     if (key.matches(QKeySequence::Paste))
         return false;
     const QString text = key.text();

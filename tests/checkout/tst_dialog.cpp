@@ -73,6 +73,10 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("12.5"));
         QTest::keyClick(edit, Qt::Key_Backspace);
         QCOMPARE(edit->text(), QStringLiteral("12."));
+        // Ctrl+A selects the amount, and what is typed next replaces it.
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("7"));
+        QCOMPARE(edit->text(), QStringLiteral("7"));
         QCOMPARE(till.boxes.shown, QStringList());
         // The remark is free text.
         till.type("Edit4", QStringLiteral("ab 1"));

@@ -157,6 +157,10 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("abc"));
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(edit->text(), QStringLiteral("12-."));
+        // Ctrl+A selects the amount, and what is typed next replaces it.
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("7"));
+        QCOMPARE(edit->text(), QStringLiteral("7"));
         QVERIFY(w.boxes.shown.isEmpty());
         // The code and the remarks are free text.
         w.type("Edit2", QStringLiteral("ab-1"));
