@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
+#include <QSemaphore>
 #include <exception>
 
 namespace lb {
@@ -69,11 +70,17 @@ void WindowServer::call(const std::function<void(ServerConnection &connection)> 
     const bool letEventsRun = !BlockingWaits::active() && QCoreApplication::instance();
     if (letEventsRun) {
         QEventLoop waiting;
+        QSemaphore done;
         QMetaObject::invokeMethod(context_, [&] {
             job();
+            // Posted while `waiting` still exists: the caller leaves only after the release.
             QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+            done.release();
         }, Qt::QueuedConnection);
         waiting.exec(QEventLoop::ExcludeUserInputEvents);
+        // The loop may end early (the program quitting ends every loop): the call, which
+        // uses what lives here, still finishes first.
+        done.acquire();
     } else {
         QMetaObject::invokeMethod(context_, job, Qt::BlockingQueuedConnection);
     }
