@@ -115,7 +115,7 @@ void QueryModel::refresh()
     const QString sql = sortField_ < 0 ? sql_ : orderedSql(sortField_, sortDescending_, values, true);
     StatementBlocks again(sql, values);
     const qsizetype count = std::max<qsizetype>(rows_.size(), BlockSize);
-    readLater(again, count, true, [this, again](const ResultBlock &block) mutable {
+    readLater(again, count, ReadKind::Refresh, [this, again](const ResultBlock &block) mutable {
         again.advance(block);
         blocks_.reset();
         if (again.more())
@@ -180,7 +180,7 @@ void QueryModel::fetchMore(const QModelIndex &parent)
         });
         return;
     }
-    readLater(*blocks_, BlockSize, true, [this](const ResultBlock &block) {
+    readLater(*blocks_, BlockSize, ReadKind::FurtherBlock, [this](const ResultBlock &block) {
         if (!blocks_)
             return;
         blocks_->advance(block);
@@ -335,7 +335,7 @@ QString QueryModel::orderedSql(int field, bool descending, QVariantList &values,
                     : stablySorted(sql_, term, descending);
 }
 
-void QueryModel::readLater(const StatementBlocks &from, qsizetype count, bool furtherBlock,
+void QueryModel::readLater(const StatementBlocks &from, qsizetype count, ReadKind kind,
                           std::function<void(const ResultBlock &)> take)
 {
     const quint64 read = ++reads_;
@@ -344,8 +344,8 @@ void QueryModel::readLater(const StatementBlocks &from, qsizetype count, bool fu
             return; // cancelled, or a later read took over
         if (reading_) {
             reading_.reset();
-            readingBlock_ = false;
-            emit sortingChanged(false);
+            if (readKind_ != ReadKind::Refresh)
+                emit sortingChanged(false);
         }
         runAction([&] {
             if (!block)
@@ -355,11 +355,10 @@ void QueryModel::readLater(const StatementBlocks &from, qsizetype count, bool fu
         if (refreshWanted_)
             refresh();
     };
+    readKind_ = kind;
     reading_ = from.readLater(count, this, std::move(done));
-    if (reading_) {
-        readingBlock_ = furtherBlock;
+    if (reading_ && kind != ReadKind::Refresh)
         emit sortingChanged(true);
-    }
 }
 
 // Runs the query again in the new order and reads as many records as were held, so
@@ -370,7 +369,7 @@ void QueryModel::sortByQuery(int column, int fieldIdx, bool descending)
     const QString sql = orderedSql(fieldIdx, descending, values, true);
     StatementBlocks sorted(sql, values);
     const qsizetype count = std::max<qsizetype>(rows_.size(), BlockSize);
-    readLater(sorted, count, false, [this, sorted, column, fieldIdx, descending](const ResultBlock &block) mutable {
+    readLater(sorted, count, ReadKind::NewOrder, [this, sorted, column, fieldIdx, descending](const ResultBlock &block) mutable {
         sorted.advance(block);
         blocks_.reset();
         if (sorted.more())
@@ -423,19 +422,19 @@ void QueryModel::cancelSort()
         return;
     reading_->cancel();
     reading_.reset();
-    readingBlock_ = false;
-    emit sortingChanged(false);
+    if (readKind_ != ReadKind::Refresh)
+        emit sortingChanged(false);
 }
 
 void QueryModel::sortByColumn(int column)
 {
     if (!open_ || column < 0 || column >= markers_.size())
         return;
-    if (reading_ && !readingBlock_) {
+    if (reading_ && readKind_ == ReadKind::NewOrder) {
         cancelSort();
         return;
     }
-    cancelSort(); // a further block of the old order is no longer wanted
+    cancelSort(); // a further block or a refresh of the old order is no longer wanted
     if (source_) {
         runAction([] { throw ActionError(QStringLiteral("全店报表只按时间排列，不能按此列排序。")); });
         return;

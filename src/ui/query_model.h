@@ -133,7 +133,7 @@ public:
     // True while a sort by a new query, or a further block, is being read.
     bool isSorting() const { return reading_ != nullptr; }
     // True while the read under way is a further block, not a new order.
-    bool isReadingBlock() const { return reading_ && readingBlock_; }
+    bool isReadingBlock() const { return reading_ && readKind_ == ReadKind::FurtherBlock; }
     // Stops the sort or block read under way; what is shown stays as it is.
     void cancelSort();
     SortMarker sortMarker(int column) const;
@@ -182,9 +182,12 @@ private:
     void showFirst(const QStringList &fields, QList<QList<QVariant>> rows);
     // The next block now, from the store statement or the source; throws ActionError.
     void appendNow();
+    // What a read in the background is for: a new order and a further block show the
+    // grid's busy state; a refresh goes unseen, and a title click meanwhile still sorts.
+    enum class ReadKind { NewOrder, FurtherBlock, Refresh };
     // Reads `count` records of `from` in the background (at once inside a transaction);
-    // `take` gets them, a failure is shown. `furtherBlock`: not a new order.
-    void readLater(const StatementBlocks &from, qsizetype count, bool furtherBlock,
+    // `take` gets them, a failure is shown.
+    void readLater(const StatementBlocks &from, qsizetype count, ReadKind kind,
                    std::function<void(const ResultBlock &)> take);
     void sortInMemory(int fieldIdx, bool descending);
     void sortByQuery(int column, int fieldIdx, bool descending);
@@ -210,8 +213,8 @@ private:
     // The store statement of the current order, held while records remain to read from it.
     std::optional<StatementBlocks> blocks_;
     std::shared_ptr<RecordSource> source_; // held while records remain to read from it
-    std::shared_ptr<BackgroundRead> reading_; // a new order or a further block
-    bool readingBlock_ = false;
+    std::shared_ptr<BackgroundRead> reading_; // a new order, a further block or a refresh
+    ReadKind readKind_ = ReadKind::NewOrder;
     bool refreshWanted_ = false; // asked for while a read was under way
     quint64 reads_ = 0; // tells a background block which read it belongs to
 

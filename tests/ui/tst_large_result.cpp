@@ -101,6 +101,25 @@ private slots:
         QCOMPARE(model.value(Products - 1, QStringLiteral("id")).toString(), productId(Products));
     }
 
+    // A refresh reads the held records again unseen: no busy state, and a title click
+    // meanwhile sorts as ever.
+    void aRefreshGoesUnseen()
+    {
+        QueryModel model(productColumns());
+        model.load(Query);
+        QVERIFY(lbtest::fetchNextBlock(model));
+        QSignalSpy busy(&model, &QueryModel::sortingChanged);
+        lbtest::TempStore::exec(QStringLiteral("UPDATE spxx SET sj = 9999 WHERE id = ?"), {productId(2)});
+        model.refresh();
+        QTRY_COMPARE(model.value(1, QStringLiteral("sj")).toInt(), 9999);
+        QCOMPARE(model.recordCount(), 2 * QueryModel::BlockSize);
+        QVERIFY(busy.isEmpty());
+        model.refresh();
+        QVERIFY(lbtest::clickTitle(model, 3));
+        QCOMPARE(model.sortMarker(3), SortMarker::Ascending);
+        lbtest::TempStore::exec(QStringLiteral("UPDATE spxx SET sj = ? WHERE id = ?"), {priceOf(2).toDouble(), productId(2)});
+    }
+
     void resultOfExactlyOneBlockIsHeldWhole()
     {
         QueryModel model(productColumns());
