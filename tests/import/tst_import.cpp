@@ -72,6 +72,15 @@ QStringList allRows(const QString &path)
     return rows;
 }
 
+// Each refused row as "line reason".
+QStringList refusedTexts(const lb::ImportOutcome &outcome)
+{
+    QStringList texts;
+    for (const lb::RefusedRow &row : outcome.refused)
+        texts << QStringLiteral("%1 %2").arg(row.line).arg(row.reason);
+    return texts;
+}
+
 QString importError(const lb::ImportRequest &request)
 {
     try {
@@ -218,9 +227,7 @@ private slots:
         QVERIFY(asked);
         QCOMPARE(outcome.added, 1);
         QCOMPARE(outcome.skipped, 1);
-        QStringList refused;
-        for (const lb::RefusedRow &row : outcome.refused)
-            refused << QStringLiteral("%1 %2").arg(row.line).arg(row.reason);
+        const QStringList refused = refusedTexts(outcome);
         QCOMPARE(refused, QStringList({QStringLiteral("3 “单价”：单价必须是数字！"),
                                        QStringLiteral("4 “类别”：类别必须是1到14的整数！"),
                                        QStringLiteral("5 “商品编号”：商品编号不能为空！"),
@@ -260,9 +267,7 @@ private slots:
         QCOMPARE(request.mapping, QStringList({"id", "spmc", "sj", "kc"}));
         const lb::ImportOutcome outcome = lb::importFile(request, {}, [](const lb::ImportOutcome &) { return true; });
         QCOMPARE(outcome.added, 1);
-        QStringList refused;
-        for (const lb::RefusedRow &row : outcome.refused)
-            refused << QStringLiteral("%1 %2").arg(row.line).arg(row.reason);
+        const QStringList refused = refusedTexts(outcome);
         QCOMPARE(refused, QStringList({QStringLiteral("3 “商品编号”：商品编号“6.90123E+12”是科学计数法，原来的数字已经丢失："
                                                       "请在表格里把这一列设为文本后重新导出。"),
                                        QStringLiteral("4 “单价”：单价必须是数字！")}));
