@@ -1,5 +1,6 @@
 #include "import/column_mapping.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace lb {
@@ -19,6 +20,7 @@ QString comparable(const QString &text)
 QStringList guessMapping(const QStringList &header, const QList<ImportField> &fields)
 {
     QStringList mapping;
+    QSet<QString> taken; // a field goes to its first column only
     for (const QString &title : header) {
         const QString wanted = comparable(title);
         QString found;
@@ -29,8 +31,9 @@ QStringList guessMapping(const QStringList &header, const QList<ImportField> &fi
                                [&](const QString &heading) { return comparable(heading) == wanted; });
         };
         for (const ImportField &f : fields)
-            if (!mapping.contains(f.field) && matches(f)) {
+            if (!taken.contains(f.field) && matches(f)) {
                 found = f.field;
+                taken.insert(found);
                 break;
             }
         mapping << found;

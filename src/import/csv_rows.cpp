@@ -1,11 +1,36 @@
 #include "import/csv_rows.h"
 
 #include "core/action_error.h"
+#include "import/read_limits.h"
+
+#include <QStringDecoder>
+#include <algorithm>
 
 namespace lb {
 namespace {
 
 constexpr qint64 kChunk = 1 << 20;
+// A cell's bytes before decoding: four per character at most.
+constexpr qsizetype kLongestField = qsizetype(kLongestCell) * 4;
+
+// The length of the GBK bytes that end on a whole character: a lead byte (0x81-0xFE)
+// takes one more byte, or three more when GB18030's four-byte form follows.
+qsizetype wholeGbkLength(const QByteArray &bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        qsizetype width = 1;
+        if (byte >= 0x81 && byte <= 0xFE) {
+            const auto after = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+            width = after >= 0x30 && after <= 0x39 ? 4 : 2;
+        }
+        if (i + width > bytes.size())
+            return i;
+        i += width;
+    }
+    return i;
+}
 
 ActionError notText()
 {
@@ -14,7 +39,7 @@ ActionError notText()
 
 } // namespace
 
-CsvRows::CsvRows(const QString &path, const CsvFormat &format) : file_(path), format_(format), gbk_("GBK")
+CsvRows::CsvRows(const QString &path, const CsvFormat &format) : file_(path), format_(format)
 {
     if (!file_.open(QIODevice::ReadOnly))
         throw ActionError(QStringLiteral("无法打开文件“%1”：%2").arg(path, file_.errorString()));
@@ -40,9 +65,27 @@ int CsvRows::take()
     return static_cast<unsigned char>(buffer_[position_++]);
 }
 
-QString CsvRows::decoded(const QByteArray &bytes)
+QString CsvRows::decoded(const QByteArray &bytes) const
 {
-    return format_.encoding == TextEncoding::Utf8 ? QString::fromUtf8(bytes) : gbk_.decode(bytes);
+    if (format_.encoding == TextEncoding::Utf8)
+        return QString::fromUtf8(bytes);
+    const qsizetype whole = wholeGbkLength(bytes);
+    QStringDecoder gbk("GBK");
+    QString text = gbk.decode(QByteArrayView(bytes).first(whole));
+    if (whole < bytes.size())
+        text += QChar(QChar::ReplacementCharacter);
+    return text;
+}
+
+void CsvRows::addCell(FileRow &row, QByteArray &field) const
+{
+    if (row.cells.size() >= kMostColumns)
+        throw ActionError(tooManyColumns(row.line));
+    QString text = decoded(field);
+    if (text.size() > kLongestCell)
+        throw ActionError(cellTooLong(row.line));
+    row.cells << std::move(text);
+    field.clear();
 }
 
 bool CsvRows::next(FileRow &row)
@@ -56,7 +99,11 @@ bool CsvRows::next(FileRow &row)
         int c = take();
         if (c < 0)
             return false;
+        if (++records_ > kMostRows)
+            throw ActionError(tooManyRows());
         for (;; c = take()) {
+            if (field.size() > kLongestField)
+                throw ActionError(cellTooLong(row.line));
             if (c < 0) {
                 if (quoted)
                     throw ActionError(QStringLiteral("第%1行的引号没有结束，文件可能不完整。").arg(row.line));
@@ -84,8 +131,7 @@ bool CsvRows::next(FileRow &row)
             if (c == '"' && field.isEmpty()) {
                 quoted = anything = true;
             } else if (c == format_.delimiter) {
-                row.cells << decoded(field);
-                field.clear();
+                addCell(row, field);
                 anything = true;
             } else if (c == '\n') {
                 break;
@@ -96,7 +142,7 @@ bool CsvRows::next(FileRow &row)
         }
         if (!anything)
             continue; // a blank line
-        row.cells << decoded(field);
+        addCell(row, field);
         return true;
     }
 }
@@ -104,7 +150,7 @@ bool CsvRows::next(FileRow &row)
 double CsvRows::fractionRead() const
 {
     const qint64 size = file_.size();
-    return size > 0 ? double(consumed_ + position_) / double(size) : 1.0;
+    return size > 0 ? std::min(1.0, double(consumed_ + position_) / double(size)) : 1.0;
 }
 
 } // namespace lb

@@ -2,8 +2,8 @@
 
 #include "core/action_error.h"
 #include "core/dialogs.h"
-#include "core/work_while_painting.h"
 #include "import/column_mapping.h"
+#include "import/progress_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -135,9 +134,13 @@ void ImportDialog::showPreview()
     import_->setEnabled(false);
     mapping_->setRowCount(0);
     preview_->clear();
-    const TablePreview preview = runWhileWindowsPaint([request = request()] {
-        return readPreview(request.path, request.format, kPreviewRows);
-    });
+    const ImportRequest file = request();
+    ProgressWindow progress(QStringLiteral("正在读取文件…"), this);
+    const TablePreview preview = readPreview(file.path, file.format, kPreviewRows,
+                                             [&progress](double fraction) { return progress.advance(fraction); });
+    progress.close();
+    if (preview.cancelled)
+        return;
     const ImportTable &table = importTable(kind_);
     const QStringList guessed = guessMapping(preview.header, table.fields);
     mapping_->setRowCount(int(preview.header.size()));
@@ -194,25 +197,11 @@ void ImportDialog::startImport()
     refused_->clear();
     saveRefused_->setEnabled(false);
     runAction([this] {
-        std::unique_ptr<QProgressDialog> progress;
-        if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-            progress = std::make_unique<QProgressDialog>(QStringLiteral("正在导入数据…"), QStringLiteral("取消"), 0, 1000, this);
-            progress->setWindowTitle(windowTitle());
-            progress->setWindowModality(Qt::WindowModal);
-            progress->setMinimumDuration(500);
-            progress->setAutoReset(false);
-        }
-        const auto advance = [&progress](double fraction) {
-            if (!progress)
-                return true;
-            progress->setValue(int(fraction * 1000));
-            // The progress window is modal: its cancel button is the only input it takes.
-            QCoreApplication::processEvents();
-            return !progress->wasCanceled();
-        };
+        ProgressWindow progress(QStringLiteral("正在导入数据…"), this);
+        const auto advance = [&progress](double fraction) { return progress.advance(fraction); };
         const auto keep = [this, &progress](const ImportOutcome &outcome) {
             // The question goes first: a progress window left above it would take its clicks and keys.
-            progress.reset();
+            progress.close();
             for (qsizetype i = 0; i < outcome.refused.size() && i < kRefusalsShown; ++i)
                 refused_->addItem(QStringLiteral("第%1行：%2").arg(outcome.refused[i].line).arg(outcome.refused[i].reason));
             if (outcome.refused.size() > kRefusalsShown)
@@ -221,7 +210,7 @@ void ImportDialog::startImport()
             return keepAccepted(outcome);
         };
         outcome_ = importFile(request(), advance, keep);
-        progress.reset();
+        progress.close();
         if (!outcome_.written) {
             dialogs().message(QStringLiteral("导入已取消，没有写入任何数据。"), QStringLiteral("系统提示"));
             return;
@@ -243,7 +232,11 @@ void ImportDialog::saveRefused()
                                                   QStringLiteral("CSV文件 (*.csv)"));
     if (target.isEmpty())
         return;
-    if (runAction([&] { saveRefusedRows(request(), target); }))
+    ProgressWindow progress(QStringLiteral("正在保存未导入的行…"), this);
+    bool saved = false;
+    runAction([&] { saved = saveRefusedRows(request(), target, [&progress](double fraction) { return progress.advance(fraction); }); });
+    progress.close();
+    if (saved)
         dialogs().message(QStringLiteral("未导入的行已保存，改正后可再次导入。"), QStringLiteral("系统提示"));
 }
 

@@ -1,6 +1,7 @@
 #include "import/import_run.h"
 
 #include "core/action_error.h"
+#include "import/reader_process.h"
 #include "store/store.h"
 
 #include <QSaveFile>
@@ -18,12 +19,17 @@ void forEachRow(const ImportRequest &request, const ImportProgress &progress, bo
                 Refuse refuse)
 {
     const ImportTable &table = importTable(request.kind);
-    const std::unique_ptr<RowStream> rows = openTableFile(request.path, request.format);
+    ReaderProcess rows(request.path, request.format, progress);
     FileRow row;
-    if (!rows->next(row))
+    if (!rows.next(row)) {
+        if (rows.wasCancelled()) {
+            cancelled = true;
+            return;
+        }
         throw ActionError(QStringLiteral("文件是空的，没有可导入的数据。"));
+    }
     const int headerWidth = int(row.cells.size());
-    for (qint64 count = 1; rows->next(row); ++count) {
+    for (qint64 count = 1; rows.next(row); ++count) {
         checkRowWidth(row, headerWidth);
         // A blank row (a spreadsheet's trailing ",,,,") is no row at all, whatever the format.
         if (std::all_of(row.cells.cbegin(), row.cells.cend(), [](const QString &cell) { return cell.trimmed().isEmpty(); }))
@@ -36,11 +42,12 @@ void forEachRow(const ImportRequest &request, const ImportProgress &progress, bo
         }
         if (values)
             take(*values);
-        if (progress && count % kProgressStep == 0 && !progress(rows->fractionRead())) {
+        if (progress && count % kProgressStep == 0 && !progress(rows.fractionRead())) {
             cancelled = true;
             return;
         }
     }
+    cancelled = rows.wasCancelled();
 }
 
 QByteArray csvField(const QString &text)
@@ -61,15 +68,16 @@ QByteArray csvLine(const QStringList &cells)
 
 } // namespace
 
-TablePreview readPreview(const QString &path, const CsvFormat &format, int rows)
+TablePreview readPreview(const QString &path, const CsvFormat &format, int rows, const ImportProgress &waiting)
 {
     TablePreview preview;
-    const std::unique_ptr<RowStream> stream = openTableFile(path, format);
+    ReaderProcess stream(path, format, waiting);
     FileRow row;
-    if (stream->next(row))
+    if (stream.next(row))
         preview.header = row.cells;
-    while (preview.rows.size() < rows && stream->next(row))
+    while (preview.rows.size() < rows && stream.next(row))
         preview.rows << row;
+    preview.cancelled = stream.wasCancelled();
     return preview;
 }
 
@@ -104,17 +112,17 @@ ImportOutcome importFile(const ImportRequest &request, const ImportProgress &pro
     return outcome;
 }
 
-void saveRefusedRows(const ImportRequest &request, const QString &target)
+bool saveRefusedRows(const ImportRequest &request, const QString &target, const ImportProgress &progress)
 {
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         throw ActionError(QStringLiteral("无法写入文件“%1”：%2").arg(target, file.errorString()));
     file.write("\xEF\xBB\xBF");
-    const QStringList header = readPreview(request.path, request.format, 0).header;
+    const QStringList header = readPreview(request.path, request.format, 0, progress).header;
     file.write(csvLine(header + QStringList{QStringLiteral("原行号"), QStringLiteral("未导入原因")}));
     bool cancelled = false;
     forEachRow(
-        request, {}, cancelled, [](const QList<QVariant> &) {},
+        request, progress, cancelled, [](const QList<QVariant> &) {},
         [&](const FileRow &row, const QString &reason) {
             // Files leave a row's empty last cells out: the line number and reason keep their columns.
             QStringList cells = row.cells;
@@ -122,8 +130,11 @@ void saveRefusedRows(const ImportRequest &request, const QString &target)
                 cells << QString();
             file.write(csvLine(cells + QStringList{QString::number(row.line), reason}));
         });
+    if (cancelled)
+        return false; // the QSaveFile is discarded
     if (!file.commit())
         throw ActionError(QStringLiteral("无法写入文件“%1”：%2").arg(target, file.errorString()));
+    return true;
 }
 
 } // namespace lb

@@ -1,6 +1,7 @@
 #include "import/xls_rows.h"
 
 #include "core/action_error.h"
+#include "import/read_limits.h"
 #include "import/sheet_dates.h"
 
 #include <QCalendar>
@@ -32,26 +33,33 @@ QString dateCellText(const QString &text)
     return dateText.isEmpty() ? text : dateText;
 }
 
+// What the Excel 97-2003 format can hold; a file declaring more is damaged or crafted.
+constexpr unsigned int kXlsRows = 65536;
+constexpr unsigned short kXlsColumns = 256;
+
 } // namespace
+
+void XlsRows::Close::operator()(const void *handle) const
+{
+    freexl_close(handle);
+}
 
 XlsRows::XlsRows(const QString &path)
 {
     if (!QFile::exists(path))
         throw ActionError(QStringLiteral("文件“%1”不存在。").arg(path));
-    if (freexl_open(QFile::encodeName(path).constData(), &handle_) != FREEXL_OK
-        || freexl_select_active_worksheet(handle_, 0) != FREEXL_OK
-        || freexl_worksheet_dimensions(handle_, &rows_, &columns_) != FREEXL_OK) {
-        if (handle_)
-            freexl_close(handle_);
-        handle_ = nullptr;
+    const void *handle = nullptr;
+    const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
+    handle_.reset(handle);
+    if (opened != FREEXL_OK || freexl_select_active_worksheet(handle_.get(), 0) != FREEXL_OK
+        || freexl_worksheet_dimensions(handle_.get(), &rows_, &columns_) != FREEXL_OK)
         throw ActionError(QStringLiteral("无法读取xls文件：文件已损坏，或不是Excel 97-2003格式。"));
-    }
-}
-
-XlsRows::~XlsRows()
-{
-    if (handle_)
-        freexl_close(handle_);
+    if (rows_ > kXlsRows || columns_ > kXlsColumns)
+        throw ActionError(QStringLiteral("无法读取xls文件：文件声明了%1行%2列，超过xls格式的%3行%4列，文件已损坏，没有导入任何数据。")
+                              .arg(rows_)
+                              .arg(columns_)
+                              .arg(kXlsRows)
+                              .arg(kXlsColumns));
 }
 
 bool XlsRows::next(FileRow &row)
@@ -64,7 +72,7 @@ bool XlsRows::next(FileRow &row)
         for (unsigned short c = 0; c < columns_; ++c) {
             FreeXL_CellValue cell;
             QString text;
-            if (freexl_get_cell_value(handle_, r, c, &cell) == FREEXL_OK) {
+            if (freexl_get_cell_value(handle_.get(), r, c, &cell) == FREEXL_OK) {
                 switch (cell.type) {
                 case FREEXL_CELL_INT:
                     text = QString::number(cell.value.int_value);
@@ -85,6 +93,8 @@ bool XlsRows::next(FileRow &row)
                     break;
                 }
             }
+            if (text.size() > kLongestCell)
+                throw ActionError(cellTooLong(row.line));
             anything = anything || !text.isEmpty();
             row.cells << text;
         }

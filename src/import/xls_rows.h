@@ -2,6 +2,8 @@
 
 #include "import/table_file.h"
 
+#include <memory>
+
 namespace lb {
 
 // The first sheet of an Excel 97-2003 file, read by libfreexl (which holds the file's
@@ -9,12 +11,14 @@ namespace lb {
 class XlsRows : public RowStream {
 public:
     explicit XlsRows(const QString &path);
-    ~XlsRows() override;
     bool next(FileRow &row) override;
     double fractionRead() const override;
 
 private:
-    const void *handle_ = nullptr;
+    struct Close {
+        void operator()(const void *handle) const;
+    };
+    std::unique_ptr<const void, Close> handle_;
     unsigned int rows_ = 0;
     unsigned short columns_ = 0;
     unsigned int row_ = 0;

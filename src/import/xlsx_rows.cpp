@@ -1,6 +1,7 @@
 #include "import/xlsx_rows.h"
 
 #include "core/action_error.h"
+#include "import/read_limits.h"
 #include "import/sheet_dates.h"
 
 #include <QFile>
@@ -19,7 +20,8 @@ ActionError damaged()
     return ActionError(QStringLiteral("无法读取xlsx文件：文件已损坏或不完整，请在Excel中重新保存后再导入。"));
 }
 
-// "BC12": the column, counted from 0; -1 when the reference holds no letters.
+// "BC12": the column, counted from 0; -1 when the reference holds no letters. Past the
+// last column the count stops at kMostColumns, which no cell may have.
 int columnOf(QStringView reference)
 {
     int column = 0;
@@ -27,10 +29,15 @@ int columnOf(QStringView reference)
     for (const QChar c : reference) {
         if (c < u'A' || c > u'Z')
             break;
-        column = column * 26 + (c.unicode() - u'A' + 1);
+        column = std::min(column * 26 + (c.unicode() - u'A' + 1), kMostColumns + 1);
         letters = true;
     }
     return letters ? column - 1 : -1;
+}
+
+ActionError partTooLarge(const QString &name)
+{
+    return ActionError(QStringLiteral("无法读取xlsx文件：其中的“%1”解压后过大，文件已损坏或不是Excel保存的表格，没有导入任何数据。").arg(name));
 }
 
 // A relationship's target as the member's name in the container.
@@ -39,12 +46,9 @@ QString partName(const QString &target)
     return target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
 }
 
-// A row this wide is not a shop's list but damage; the column letters allow 16384.
-constexpr int kMostColumns = 16384;
-
 } // namespace
 
-ZippedXml::ZippedXml(zip_t *archive, const QString &name, bool required)
+ZippedXml::ZippedXml(zip_t *archive, const QString &name, bool required, qint64 largest)
 {
     const QByteArray utf8 = name.toUtf8();
     zip_stat_t stat;
@@ -54,7 +58,10 @@ ZippedXml::ZippedXml(zip_t *archive, const QString &name, bool required)
             throw damaged();
         return;
     }
-    size_ = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
+    // The declared size bounds what is read; a size past the cap is refused at once.
+    size_ = (stat.valid & ZIP_STAT_SIZE) ? qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(largest) + 1)) : largest;
+    if (size_ > largest)
+        throw partTooLarge(name);
     file_ = zip_fopen(archive, utf8.constData(), 0);
     if (!file_)
         throw damaged();
@@ -74,8 +81,16 @@ QXmlStreamReader::TokenType ZippedXml::next()
         const QXmlStreamReader::TokenType token = xml_.readNext();
         if (token == QXmlStreamReader::EndDocument)
             return QXmlStreamReader::Invalid;
-        if (token != QXmlStreamReader::Invalid)
+        if (token != QXmlStreamReader::Invalid) {
+            readSinceToken_ = 0;
+            // No part of a workbook declares entities; one that does is built to expand.
+            if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
+                throw damaged();
+            depth_ += token == QXmlStreamReader::StartElement ? 1 : token == QXmlStreamReader::EndElement ? -1 : 0;
+            if (depth_ > kDeepestXml)
+                throw damaged();
             return token;
+        }
         if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError)
             throw damaged();
         if (!file_)
@@ -91,12 +106,15 @@ QXmlStreamReader::TokenType ZippedXml::next()
             throw damaged();
         }
         read_ += got;
+        readSinceToken_ += got;
+        if (read_ > size_ || readSinceToken_ > kLongestXmlToken)
+            throw damaged();
         piece.truncate(got);
         xml_.addData(piece);
     }
 }
 
-QString ZippedXml::elementText()
+QString ZippedXml::elementText(qint64 line)
 {
     QString text;
     for (int depth = 1; depth > 0;) {
@@ -118,6 +136,8 @@ QString ZippedXml::elementText()
             --depth;
             break;
         case QXmlStreamReader::Characters:
+            if (text.size() + xml_.text().size() > kLongestCell)
+                throw ActionError(cellTooLong(line));
             text += xml_.text();
             break;
         case QXmlStreamReader::Invalid:
@@ -131,13 +151,18 @@ QString ZippedXml::elementText()
 
 double ZippedXml::fractionRead() const
 {
-    return size_ > 0 ? double(read_) / double(size_) : 1.0;
+    return size_ > 0 ? std::min(1.0, double(read_) / double(size_)) : 1.0;
+}
+
+void XlsxRows::Discard::operator()(zip_t *archive) const
+{
+    zip_discard(archive);
 }
 
 XlsxRows::XlsxRows(const QString &path)
 {
     int error = 0;
-    archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    archive_.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!archive_) {
         if (error == ZIP_ER_NOENT || error == ZIP_ER_OPEN)
             throw ActionError(QStringLiteral("无法打开文件“%1”。").arg(path));
@@ -146,14 +171,7 @@ XlsxRows::XlsxRows(const QString &path)
     readSharedStrings();
     const Parts parts = readWorkbook();
     readStyles(parts.styles);
-    sheet_ = std::make_unique<ZippedXml>(archive_, parts.sheet, true);
-}
-
-XlsxRows::~XlsxRows()
-{
-    sheet_.reset();
-    if (archive_)
-        zip_discard(archive_);
+    sheet_ = std::make_unique<ZippedXml>(archive_.get(), parts.sheet, true, kLargestSheetPart);
 }
 
 // The first sheet as the workbook lists it and the styles, through the workbook's
@@ -162,7 +180,7 @@ XlsxRows::Parts XlsxRows::readWorkbook()
 {
     QString id;
     {
-        ZippedXml workbook(archive_, QStringLiteral("xl/workbook.xml"), true);
+        ZippedXml workbook(archive_.get(), QStringLiteral("xl/workbook.xml"), true, kLargestOtherPart);
         for (auto token = workbook.next(); token != QXmlStreamReader::Invalid && id.isEmpty(); token = workbook.next()) {
             if (token != QXmlStreamReader::StartElement)
                 continue;
@@ -178,7 +196,7 @@ XlsxRows::Parts XlsxRows::readWorkbook()
         }
     }
     Parts parts{QStringLiteral("xl/worksheets/sheet1.xml"), QStringLiteral("xl/styles.xml")};
-    ZippedXml relations(archive_, QStringLiteral("xl/_rels/workbook.xml.rels"), false);
+    ZippedXml relations(archive_.get(), QStringLiteral("xl/_rels/workbook.xml.rels"), false, kLargestOtherPart);
     for (auto token = relations.next(); token != QXmlStreamReader::Invalid; token = relations.next()) {
         if (token != QXmlStreamReader::StartElement)
             continue;
@@ -197,7 +215,7 @@ XlsxRows::Parts XlsxRows::readWorkbook()
 // then the cell styles (cellXfs) in order, each naming its format by id.
 void XlsxRows::readStyles(const QString &name)
 {
-    ZippedXml styles(archive_, name, false);
+    ZippedXml styles(archive_.get(), name, false, kLargestOtherPart);
     QXmlStreamReader &xml = styles.reader();
     QHash<int, bool> customDates;
     QHash<int, int> customZeros;
@@ -225,10 +243,10 @@ void XlsxRows::readStyles(const QString &name)
 
 void XlsxRows::readSharedStrings()
 {
-    ZippedXml strings(archive_, QStringLiteral("xl/sharedStrings.xml"), false);
+    ZippedXml strings(archive_.get(), QStringLiteral("xl/sharedStrings.xml"), false, kLargestOtherPart);
     for (auto token = strings.next(); token != QXmlStreamReader::Invalid; token = strings.next())
         if (token == QXmlStreamReader::StartElement && strings.reader().name() == u"si")
-            sharedStrings_ << strings.elementText();
+            sharedStrings_ << strings.elementText(0);
 }
 
 bool XlsxRows::next(FileRow &row)
@@ -237,6 +255,8 @@ bool XlsxRows::next(FileRow &row)
     for (auto token = sheet_->next(); token != QXmlStreamReader::Invalid; token = sheet_->next()) {
         if (token != QXmlStreamReader::StartElement || xml.name() != u"row")
             continue;
+        if (++rowsRead_ > kMostRows)
+            throw ActionError(tooManyRows());
         bool numbered = false;
         const qint64 number = xml.attributes().value(QLatin1String("r")).toLongLong(&numbered);
         row.line = numbered ? number : lastLine_ + 1;
@@ -255,7 +275,7 @@ bool XlsxRows::next(FileRow &row)
             const int reference = columnOf(a.value(QLatin1String("r")));
             const qsizetype column = reference >= 0 ? reference : row.cells.size();
             if (column >= kMostColumns)
-                throw damaged();
+                throw ActionError(tooManyColumns(row.line));
             QString value;
             QString inlineText;
             for (token = sheet_->next(); !(token == QXmlStreamReader::EndElement && xml.name() == u"c");
@@ -263,9 +283,9 @@ bool XlsxRows::next(FileRow &row)
                 if (token == QXmlStreamReader::Invalid)
                     throw damaged();
                 if (token == QXmlStreamReader::StartElement && xml.name() == u"v")
-                    value = sheet_->elementText();
+                    value = sheet_->elementText(row.line);
                 else if (token == QXmlStreamReader::StartElement && xml.name() == u"is")
-                    inlineText = sheet_->elementText();
+                    inlineText = sheet_->elementText(row.line);
             }
             QString text;
             if (type == u"s") {

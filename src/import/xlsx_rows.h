@@ -14,8 +14,10 @@ namespace lb {
 class ZippedXml {
 public:
     // Throws ActionError when the member is missing and `required`; otherwise an absent
-    // member reads as an empty document.
-    ZippedXml(zip_t *archive, const QString &name, bool required);
+    // member reads as an empty document. A member larger than its declared size or than
+    // `largest` uncompressed, nested deeper than kDeepestXml, holding a document type
+    // (entities) or a token longer than kLongestXmlToken is refused as it is read.
+    ZippedXml(zip_t *archive, const QString &name, bool required, qint64 largest);
     ~ZippedXml();
     ZippedXml(const ZippedXml &) = delete;
     ZippedXml &operator=(const ZippedXml &) = delete;
@@ -23,8 +25,9 @@ public:
     // The next token; Invalid only at the end of the document. Damage throws ActionError.
     QXmlStreamReader::TokenType next();
     QXmlStreamReader &reader() { return xml_; }
-    // The text up to the end of the current element, nested elements' text included.
-    QString elementText();
+    // The text up to the end of the current element, nested elements' text included;
+    // longer than kLongestCell throws, naming `line` (0: not in a row).
+    QString elementText(qint64 line);
     double fractionRead() const;
 
 private:
@@ -32,6 +35,8 @@ private:
     QXmlStreamReader xml_;
     qint64 size_ = 0;
     qint64 read_ = 0;
+    qint64 readSinceToken_ = 0;
+    int depth_ = 0;
 };
 
 // The first sheet of an Excel workbook (.xlsx), opened with libzip and read row by row;
@@ -40,7 +45,6 @@ private:
 class XlsxRows : public RowStream {
 public:
     explicit XlsxRows(const QString &path);
-    ~XlsxRows() override;
     bool next(FileRow &row) override;
     double fractionRead() const override;
 
@@ -54,13 +58,17 @@ private:
     void readStyles(const QString &name);
     QString numberText(const QString &value, QStringView style) const;
 
-    zip_t *archive_ = nullptr;
+    struct Discard {
+        void operator()(zip_t *archive) const;
+    };
+    std::unique_ptr<zip_t, Discard> archive_;
     QStringList sharedStrings_;
     QList<bool> dateStyles_; // by cell style index: whether its number format shows a date
     QList<int> zeroPadded_;  // by cell style index: the digits a format of zeros ("0000") shows, else 0
     bool date1904_ = false;
     std::unique_ptr<ZippedXml> sheet_;
     qint64 lastLine_ = 0;
+    qint64 rowsRead_ = 0;
 };
 
 } // namespace lb

@@ -8,6 +8,7 @@
 #include "export/xls_writer.h"
 #include "import/column_mapping.h"
 #include "import/import_run.h"
+#include "import/reader_process.h"
 #include "members/member_list.h"
 #include "members/member_top_up.h"
 #include "products/product_list_model.h"
@@ -64,10 +65,10 @@ lb::ImportRequest requestFor(const QString &path, lb::ImportKind kind)
 QStringList allRows(const QString &path)
 {
     const lb::ImportRequest request = requestFor(path, lb::ImportKind::Products);
-    const auto stream = lb::openTableFile(path, request.format);
+    lb::ReaderProcess stream(path, request.format);
     QStringList rows;
     lb::FileRow row;
-    while (stream->next(row))
+    while (stream.next(row))
         rows << QStringLiteral("%1:%2").arg(row.line).arg(row.cells.join(u'|'));
     return rows;
 }
@@ -143,6 +144,10 @@ private slots:
                                               lb::toGbk(QStringLiteral("商品编号,商品名称,单价\r\n00123,可口可乐,3.5\r\n"
                                                                        "6901,\"雪碧, 听装\",12\r\n")))
                                  << expected;
+        // A name cut inside a character by an old system's byte limit keeps the cut to itself.
+        QTest::newRow("GBK csv, a character cut at a field's end")
+            << writeFile(dir, "cut.csv", "id,spmc,dw\n" + lb::toGbk(QStringLiteral("A002,可")) + "\xBF,A003\nA003,x,y\n")
+            << QStringList{QStringLiteral("1:id|spmc|dw"), QStringLiteral("2:A002|可\uFFFD|A003"), QStringLiteral("3:A003|x|y")};
         QTest::newRow("UTF-8 with BOM, semicolons")
             << writeFile(dir, "bom.csv",
                          "\xEF\xBB\xBF" + QStringLiteral("商品编号;商品名称;单价\n00123;可口可乐;3.5\n6901;雪碧, 听装;12\n").toUtf8())
