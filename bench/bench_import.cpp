@@ -1,6 +1,7 @@
 // Prints how long importing 100,000 and 1,000,000 product rows takes from CSV and from
 // .xlsx (written by the program's own export), through the same path as the "导入"
-// dialog, and the program's peak resident memory after each.
+// dialog (the rows read by the reader process), and the program's peak resident memory
+// after each.
 #include "export/spreadsheet_export.h"
 #include "import/column_mapping.h"
 #include "import/import_run.h"
@@ -56,6 +57,8 @@ void timeImport(const char *what, qint64 rows, const QString &path)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("LBPOS_IMPORT_READER"))
+        qputenv("LBPOS_IMPORT_READER", LBPOS_BUILT_READER);
     QApplication app(argc, argv);
     QTemporaryDir dir;
     qputenv("LBPOS_HOME", dir.path().toUtf8());

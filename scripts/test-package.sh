@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package (scripts/package.sh), or takes the one given as argument,
 # and installs it as a shop would: dpkg -i, then apt-get for missing dependencies.
-# Starts the installed program offscreen for a new user (a fresh HOME) and checks that
+# Runs the installed import reader on a CSV file. Starts the installed program offscreen for a new user (a fresh HOME) and checks that
 # it makes its store in the user's data folder, owner-only, writes its configuration
 # file when the login window shows, and is still running a moment later. Removes the package afterwards, also on failure.
 set -euo pipefail
@@ -29,9 +29,13 @@ dpkg -i "$package" >/dev/null 2>&1 \
 dpkg-query -W -f='${Status}' lbpos | grep -q 'install ok installed' || fail "the package did not install"
 for file in /usr/bin/lbpos /usr/share/applications/lbpos.desktop /usr/share/doc/lbpos/copyright \
     /usr/share/doc/lbpos/changelog.gz /usr/share/icons/hicolor/{48x48,128x128,256x256}/apps/lbpos.png \
-    /usr/share/lbpos/server_schema.sql /usr/share/lbpos/shop-server.sh; do
+    /usr/share/lbpos/server_schema.sql /usr/share/lbpos/shop-server.sh /usr/libexec/lbpos/lbpos-import-reader; do
   [[ -f "$file" ]] || fail "$file is missing"
 done
+# The installed import reader reads a file to its end (its last frame is "D" of length 0).
+printf 'id,spmc\n1,a\n' >"$work/rows.csv"
+[[ "$(/usr/libexec/lbpos/lbpos-import-reader "$work/rows.csv" utf8 44 | tail -c 5 | od -An -c | tr -d ' ')" == 'D\0\0\0\0' ]] \
+  || fail "the import reader did not read a CSV file"
 
 user=(env -u LBPOS_HOME -u LBPOS_CONFIG -u XDG_DATA_HOME -u XDG_CONFIG_HOME
       HOME="$work/home" QT_QPA_PLATFORM=offscreen)

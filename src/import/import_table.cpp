@@ -120,7 +120,10 @@ QList<QVariant> rowValues(const ImportTable &table, const QStringList &mapping, 
         if (mapping[i].isEmpty())
             continue;
         try {
-            values << table.cellValue(mapping[i], row.cells.value(i));
+            const QString text = row.cells.value(i);
+            if (text.size() > kLongestImportedText)
+                throw ActionError(QStringLiteral("超过%1个字，请缩短后再导入").arg(kLongestImportedText));
+            values << table.cellValue(mapping[i], text);
         } catch (const ActionError &refused) {
             throw ActionError(QStringLiteral("“%1”：%2").arg(table.captionOf(mapping[i]), refused.text()));
         }

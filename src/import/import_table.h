@@ -39,9 +39,13 @@ const ImportTable &importTable(ImportKind kind);
 // columns cannot be trusted (a wrong delimiter, a stray quote), so the import stops.
 void checkRowWidth(const FileRow &row, int headerWidth);
 
+// No name, code or note of a shop's list is longer; a longer cell is a mistake or an attack.
+constexpr int kLongestImportedText = 255;
+
 // The stored values of a row's mapped cells, in the order of `mapping` (one field per
-// file column, empty for a column left out). A refused cell throws ActionError naming
-// its column and the reason.
+// file column, empty for a column left out). A refused cell (longer than
+// kLongestImportedText, or against its field's rule) throws ActionError naming its column
+// and the reason.
 QList<QVariant> rowValues(const ImportTable &table, const QStringList &mapping, const FileRow &row);
 
 // The mapping's fields that are set, in order; ActionError when the key is not among

@@ -224,7 +224,8 @@ private slots:
                                                                     "0003,盐,1,15\n"
                                                                     ",无编号,1,1\n"
                                                                     "0004,金条,99999999,1\n"
-                                                                    "0042,新名,2.5,3\n");
+                                                                    "0042,新名,2.5,3\n"
+                                                                    "0005," + QByteArray("长").repeated(256) + ",1,1\n");
         lb::ImportRequest request = requestFor(path, lb::ImportKind::Products);
         QCOMPARE(request.mapping, QStringList({"id", "spmc", "sj", "lbid"}));
         bool asked = false;
@@ -236,7 +237,8 @@ private slots:
         QCOMPARE(refused, QStringList({QStringLiteral("3 “单价”：单价必须是数字！"),
                                        QStringLiteral("4 “类别”：类别必须是1到14的整数！"),
                                        QStringLiteral("5 “商品编号”：商品编号不能为空！"),
-                                       QStringLiteral("6 “单价”：金额超出范围（最大9999999.99）")}));
+                                       QStringLiteral("6 “单价”：金额超出范围（最大9999999.99）"),
+                                       QStringLiteral("8 “商品名称”：超过255个字，请缩短后再导入")}));
         QCOMPARE(TempStore::rows(QStringLiteral("SELECT id, spmc, sj, lbid FROM spxx ORDER BY id")),
                  QStringList({"id=0001 spmc=面包 sj=3.5 lbid=2", "id=0042 spmc=旧名 sj=1 lbid=1"}));
 
@@ -250,7 +252,7 @@ private slots:
         const QString saved = dir.filePath("refused.csv");
         lb::saveRefusedRows(request, saved);
         const QStringList back = allRows(saved);
-        QCOMPARE(back.size(), 5);
+        QCOMPARE(back.size(), 6);
         QCOMPARE(back[0], QStringLiteral("1:商品编号|商品名称|单价|类别|原行号|未导入原因"));
         QCOMPARE(back[2], QStringLiteral("3:0003|盐|1|15|4|“类别”：类别必须是1到14的整数！"));
     }
