@@ -15,11 +15,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <functional>
 
@@ -257,6 +260,37 @@ private slots:
         QCOMPARE(products(), 1);
         QVERIFY(childProcesses().isEmpty());
         aSalePosts();
+    }
+
+    // A reader that takes long can be stopped from the progress window: nothing is said,
+    // nothing is left running, and the dialog takes the next file.
+    void thePreviewIsCancelledFromItsProgressWindow()
+    {
+        TempStore store;
+        QTemporaryDir dir;
+        const QString script = dir.filePath(QStringLiteral("reader"));
+        writeBytes(script, "#!/bin/sh\nexec sleep 120\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString path = dir.filePath(QStringLiteral("rows.csv"));
+        writeBytes(path, "id,spmc\n1,a\n");
+        const QByteArray realReader = qgetenv("LBPOS_IMPORT_READER");
+        qputenv("LBPOS_IMPORT_READER", QFile::encodeName(script));
+        bool cancelled = false;
+        QTimer press;
+        connect(&press, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *progress = qobject_cast<QProgressDialog *>(top); progress && progress->isVisible()) {
+                    progress->cancel();
+                    cancelled = true;
+                }
+        });
+        press.start(100);
+        const QString told = importThroughTheDialog(path);
+        press.stop();
+        qputenv("LBPOS_IMPORT_READER", realReader);
+        QVERIFY(cancelled);
+        QCOMPARE(told, QString());
+        QVERIFY(childProcesses().isEmpty());
     }
 
     // Killed in the middle of a large import, the reader leaves no half of it behind.
