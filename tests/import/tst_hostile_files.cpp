@@ -5,8 +5,10 @@
 #include "checkout/sale_posting.h"
 #include "core/action_error.h"
 #include "core/session.h"
+#include "export/spreadsheet_export.h"
 #include "import/import_dialog.h"
 #include "import/import_run.h"
+#include "products/product_list_model.h"
 #include "till/sale.h"
 #include "support/memory_limit.h"
 #include "support/scripted_dialogs.h"
@@ -112,6 +114,28 @@ QList<HostileFile> hostileFiles()
                  qFatal("cannot cut %s", qPrintable(path));
          },
          kDamagedXlsx},
+        {"an .xls declaring 65,532 columns", "wide.xls",
+         [](const QString &path) {
+             // The program's own .xls of two products, its DIMENSIONS record then claiming
+             // 65,532 columns (the record: id 0x0200, 14 bytes, the last column at 10).
+             TempStore::addProduct(QStringLiteral("8"), QStringLiteral("盐"), QStringLiteral("1"));
+             lb::ProductListModel model;
+             model.search(QString());
+             lb::writeSpreadsheet({path, lb::SpreadsheetFormat::Xls}, model);
+             TempStore::exec(QStringLiteral("DELETE FROM spxx WHERE id = '8'"));
+             QFile file(path);
+             if (!file.open(QIODevice::ReadWrite))
+                 qFatal("cannot open %s", qPrintable(path));
+             QByteArray xls = file.readAll();
+             const qsizetype record = xls.indexOf(QByteArray("\x00\x02\x0e\x00", 4));
+             if (record < 0)
+                 qFatal("no DIMENSIONS record");
+             xls[record + 4 + 10] = char(0xFC);
+             xls[record + 4 + 11] = char(0xFF);
+             file.seek(0);
+             file.write(xls);
+         },
+         QStringLiteral("文件声明了\\d+行65532列，超过xls格式的65536行256列")},
         {"5,000,001 empty rows", "rows.xlsx", workbook(sheet(kHeaderRow + QByteArray("<row/>").repeated(5000001))),
          QStringLiteral("文件超过5000000行")},
     };
