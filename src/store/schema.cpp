@@ -72,6 +72,20 @@ const char *const kDerivedTables[] = {
     // One row once the store has joined a shop server: the last master-data change
     // number of the server it has applied (store/shop_join).
     "CREATE TABLE IF NOT EXISTS shop_join (last_change INTEGER NOT NULL)",
+    // Sales set aside at this till (till/held_sales): what the sale showed, its lines in
+    // their order; never uploaded, never counted until resumed and posted.
+    "CREATE TABLE IF NOT EXISTS held_sale (id INTEGER PRIMARY KEY AUTOINCREMENT, held_at TEXT NOT NULL,"
+    " czy TEXT NOT NULL, note TEXT, member_card TEXT, member_name TEXT, line_count INTEGER NOT NULL,"
+    " total NUMERIC)",
+    "CREATE TABLE IF NOT EXISTS held_line (held_sale INTEGER NOT NULL, line INTEGER NOT NULL, spid TEXT,"
+    " spmc TEXT, lbid INTEGER, dj NUMERIC, dzl NUMERIC, zje NUMERIC, sl NUMERIC, zhje NUMERIC, cbj NUMERIC,"
+    " jf INTEGER, PRIMARY KEY (held_sale, line))",
+    // The receipts as printed, the latest ones (checkout/receipt_copies), and who printed
+    // which again when.
+    "CREATE TABLE IF NOT EXISTS receipt_copy (id INTEGER PRIMARY KEY AUTOINCREMENT, xsid TEXT NOT NULL,"
+    " document BLOB NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS receipt_copy_xsid ON receipt_copy (xsid)",
+    "CREATE TABLE IF NOT EXISTS receipt_reprint (xsid TEXT NOT NULL, czy TEXT, rq TEXT NOT NULL)",
 };
 
 // The lookups and time ranges the windows query by; every range compares time texts.

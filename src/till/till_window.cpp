@@ -10,6 +10,8 @@
 #include "shift/shift_handover.h"
 #include "store/config_file.h"
 #include "store/store.h"
+#include "till/held_sales.h"
+#include "till/hold_commands.h"
 #include "till/item_entry.h"
 #include "till/line_commands.h"
 #include "till/member_lookup.h"
@@ -106,13 +108,41 @@ void TillWindow::buildMenu()
             else
                 runAction([this] {
                     if (const std::optional<ShiftTotals> handedOver = runShiftHandover()) {
-                        handoverStatus_->setText(handoverSummary(*handedOver));
+                        const qint64 held = heldSaleCount();
+                        handoverStatus_->setText(handoverSummary(*handedOver)
+                                                 + (held > 0 ? QStringLiteral("；还有 %1 笔挂单").arg(held) : QString()));
                         handoverStatus_->show();
                     }
                 });
             entry_->setFocus();
         });
     }
+    // The counter's own commands, each also on a key.
+    const struct {
+        const char *name;
+        const char *caption;
+        void (TillWindow::*command)();
+    } counter[] = {
+        {"holdSale", "挂单(F5)", &TillWindow::holdSale},
+        {"resumeSale", "取单(F6)", &TillWindow::resumeSale},
+    };
+    for (const auto &item : counter) {
+        QAction *action = menu_->addAction(QString::fromUtf8(item.caption));
+        action->setObjectName(QLatin1String(item.name));
+        connect(action, &QAction::triggered, this, item.command);
+    }
+}
+
+void TillWindow::holdSale()
+{
+    runAction([this] { holdSaleInProgress(sale_); });
+    entry_->setFocus();
+}
+
+void TillWindow::resumeSale()
+{
+    runAction([this] { resumeAHeldSale(sale_, this); });
+    entry_->setFocus();
 }
 
 void TillWindow::buildLayout()
@@ -396,6 +426,12 @@ bool TillWindow::handleKey(QKeyEvent *event)
         return true;
     case Qt::Key_Delete:
         deleteCurrentLine(sale_);
+        return true;
+    case Qt::Key_F5:
+        holdSale();
+        return true;
+    case Qt::Key_F6:
+        resumeSale();
         return true;
     case Qt::Key_Escape:
         if (dialogs().confirm(QStringLiteral("确认退出收银系统吗?")))

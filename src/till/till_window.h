@@ -53,6 +53,9 @@ public:
     void Label2Click();
     void Button1Click();
     void Timer1Timer();
+    // F5 and F6: the sale in progress set aside, a held one brought back.
+    void holdSale();
+    void resumeSale();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

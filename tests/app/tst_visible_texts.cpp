@@ -26,14 +26,14 @@ namespace {
 
 // Latin texts that belong on the screens: the ports' names, the "导出xls" buttons, the
 // member category "VIP", the version in the till's title and the sale number ("XS" and
-// its digits); the Delete key by the name on its cap; and data of the installation: the
+// its digits); the Delete and function keys by the names on their caps; and data of the installation: the
 // default operator's name, typed at the first login, the supplier's web address, and the
 // program's folders shown in the help window.
 QStringList allowedPatterns()
 {
     const InstallSettings install = readInstallSettings();
     return {QStringLiteral("COM[1-4]"), QStringLiteral("xls"), QStringLiteral("VIP"), QStringLiteral("V2014"),
-            QStringLiteral("XS[0-9]{14,}"), QStringLiteral("Delete"),
+            QStringLiteral("XS[0-9]{14,}"), QStringLiteral("Delete"), QStringLiteral("F[1-9]"),
             QRegularExpression::escape(install.defaultOperatorName),
             QRegularExpression::escape(install.supplierWebAddress), QRegularExpression::escape(lb::configFilePath()),
             QRegularExpression::escape(lb::homeFolder())};

@@ -8,6 +8,8 @@
 #include "support/scripted_dialogs.h"
 #include "support/socat_pair.h"
 #include "support/temp_store.h"
+#include "till/held_sales.h"
+#include "till/held_sales_dialog.h"
 #include "till/till_window.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -390,6 +393,132 @@ private slots:
         handover->trigger();
         QCOMPARE(till.find<QLabel>("handoverStatus")->text(), QStringLiteral("已交班：1 笔，合计 6 元"));
         QVERIFY(till.find<QLabel>("handoverStatus")->isVisibleTo(till.window.get()));
+    }
+
+    // F5 sets sales aside and F6 brings them back in any order, across a restart, with
+    // their lines, prices and member exactly; nothing of them is posted or moves stock
+    // meanwhile, and each comes back once.
+    void heldSalesComeBackExactly()
+    {
+        Till till;
+        TempStore::addProduct(QStringLiteral("1"), QStringLiteral("可乐"), QStringLiteral("3.5"));
+        TempStore::addProduct(QStringLiteral("2"), QStringLiteral("苹果"), QStringLiteral("7.98"));
+        TempStore::addMemberCategory(QStringLiteral("VIP"), QStringLiteral("0.9"));
+        TempStore::addMember(QStringLiteral("8001"), QStringLiteral("张三"), QStringLiteral("139"), QStringLiteral("VIP"),
+                             QStringLiteral("100"));
+        const auto member = [&] { return till.window->sale().member(); };
+        const auto total = [&] { return till.find<QLineEdit>("DBEdit2")->text(); };
+        // Nothing to hold is said, and nothing is held.
+        till.key(Qt::Key_F5);
+        QCOMPARE(till.dialogs.shown, QStringList{QStringLiteral("没有可挂单的商品！")});
+
+        // The first customer: a member, two scans, a price typed over, a weighed line.
+        till.dialogs.inputs.enqueue({true, QStringLiteral("8001")});
+        till.key(Qt::Key_Insert);
+        till.scan(QStringLiteral("1"));
+        till.scan(QStringLiteral("1"));
+        till.type(QStringLiteral("3"));
+        till.type(QStringLiteral("*"));
+        TempStore::exec(QStringLiteral("INSERT INTO posxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, jf)"
+                                       " VALUES ('', '2', '苹果', 1, 7.98, 0.9, 7.98, 0.235, 1.69, ?, 0, 1)"),
+                        {session().currentOperator});
+        till.window->sale().reload(true);
+        const QStringList first = till.lines();
+        const QString firstTotal = total();
+        QCOMPARE(member().cardNumber, QStringLiteral("8001"));
+        till.dialogs.inputs.enqueue({true, QStringLiteral("去拿钱包")});
+        till.key(Qt::Key_F5);
+        QCOMPARE(till.lines(), QStringList());
+        QCOMPARE(total(), QString());
+        QVERIFY(!member().attached);
+
+        // The second customer, held too, without a member or a note.
+        Clock::advance(60);
+        till.scan(QStringLiteral("2"));
+        const QStringList second = till.lines();
+        till.dialogs.inputs.enqueue({true, QString()});
+        till.key(Qt::Key_F5);
+        QCOMPARE(heldSaleCount(), 2);
+
+        // The second comes back first: the list shows both, oldest first.
+        QStringList listed;
+        const auto chooseRow = [&](int row, Qt::Key key) {
+            QTimer::singleShot(0, [&, row, key] {
+                auto *dialog = qobject_cast<HeldSalesDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                auto *list = dialog->findChild<QTableWidget *>(QStringLiteral("heldSales"));
+                listed.clear();
+                for (int r = 0; r < list->rowCount(); ++r) {
+                    QStringList cells;
+                    for (int c = 0; c < list->columnCount(); ++c)
+                        cells << list->item(r, c)->text();
+                    listed << cells.join(u'|');
+                }
+                list->setCurrentCell(row, 0);
+                QTest::keyClick(list, key);
+                if (dialog->isVisible())
+                    QTest::keyClick(list, Qt::Key_Escape);
+            });
+            till.key(Qt::Key_F6);
+        };
+        chooseRow(1, Qt::Key_Return);
+        QCOMPARE(listed, (QStringList{"2014-07-24 15:30:05|3|" + firstTotal + "|张三 8001|去拿钱包",
+                                      "2014-07-24 15:31:05|1|7.98||"}));
+        QCOMPARE(till.lines(), second);
+        QVERIFY(!member().attached);
+        // With lines in progress nothing else comes back.
+        till.dialogs.clear();
+        till.key(Qt::Key_F6);
+        QCOMPARE(till.dialogs.shown, QStringList{QStringLiteral("请先结算或挂单当前的商品，再取单！")});
+        TempStore::exec(QStringLiteral("DELETE FROM posxssp"));
+
+        // After a restart the first comes back as it was, with its member read anew.
+        TempStore::exec(QStringLiteral("UPDATE hyxx SET zhje = 80 WHERE id = '8001'"));
+        till.window.reset();
+        Store::close();
+        till.window = std::make_unique<TillWindow>();
+        till.window->show();
+        chooseRow(0, Qt::Key_Return);
+        QCOMPARE(till.lines(), first);
+        QCOMPARE(total(), firstTotal);
+        QCOMPARE(member().cardNumber, QStringLiteral("8001"));
+        QCOMPARE(member().balance, QStringLiteral("80"));
+        QCOMPARE(heldSaleCount(), 0);
+        // Nothing was posted, counted or moved meanwhile.
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM lsxssp")).toInt(), 0);
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM posxsd")).toInt(), 0);
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM outbox")).toInt(), 0);
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT kc FROM spxx ORDER BY id")), (QStringList{"kc=0", "kc=0"}));
+    }
+
+    // A held sale may be given up, after a question; the handover tells what is still held.
+    void aHeldSaleIsDiscardedOnlyOnYes()
+    {
+        Till till;
+        TempStore::addProduct(QStringLiteral("1"), QStringLiteral("可乐"), QStringLiteral("3.5"));
+        for (int i = 0; i < 2; ++i) {
+            till.scan(QStringLiteral("1"));
+            till.dialogs.inputs.enqueue({true, QString()});
+            till.key(Qt::Key_F5);
+        }
+        for (const bool yes : {false, true}) {
+            till.dialogs.answers.enqueue(yes);
+            QTimer::singleShot(0, [] {
+                QWidget *dialog = QApplication::activeModalWidget();
+                QVERIFY(qobject_cast<HeldSalesDialog *>(dialog));
+                QWidget *list = dialog->findChild<QTableWidget *>(QStringLiteral("heldSales"));
+                QTest::keyClick(list, Qt::Key_Delete);
+                QTest::keyClick(list, Qt::Key_Escape);
+            });
+            till.key(Qt::Key_F6);
+            QCOMPARE(heldSaleCount(), yes ? 1 : 2);
+        }
+        QVERIFY(till.dialogs.shown.last().startsWith(QStringLiteral("确定放弃")));
+        till.scan(QStringLiteral("1"));
+        lb::Sale &sale = till.window->sale();
+        lb::postSale(sale, {sale.totalText(), sale.totalText(), "0", "0", "0", "0"});
+        till.find<QAction>("N3")->trigger();
+        QCOMPARE(till.find<QLabel>("handoverStatus")->text(), QStringLiteral("已交班：1 笔，合计 3.5 元；还有 1 笔挂单"));
     }
 
     // A pasted column of codes keeps its first line: a code never holds a line break.
