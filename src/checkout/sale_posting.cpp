@@ -1,5 +1,6 @@
 #include "checkout/sale_posting.h"
 
+#include "checkout/receipt_copies.h"
 #include "checkout/sale_receipt.h"
 #include "checkout/sale_stored_value.h"
 #include "core/clock.h"
@@ -64,7 +65,7 @@ void moveStock(const QVariant &productId, const Decimal &quantity)
 }
 
 void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsRate,
-               const std::optional<StoredValueMove> &onServer)
+               const std::optional<StoredValueMove> &onServer, const std::optional<QByteArray> &receipt)
 {
     static const RecordedInsert saleLine(QStringLiteral("lsxssp"),
                                          {QStringLiteral("xsid"), QStringLiteral("dj"), QStringLiteral("spid"),
@@ -85,6 +86,8 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
     Transaction transaction(Transaction::Kind::Posting);
     ServerEntry entry(QStringLiteral("sale"));
     const NewRowsToSummaries summaries({"lsxssp", "posxsd"});
+    if (receipt)
+        keepReceiptCopy(number, *receipt);
     if (member.attached) {
         Decimal points;
         for (int r = 0; r < lines.recordCount(); ++r)
@@ -148,9 +151,10 @@ void postSale(Sale &sale, const PostingAmounts &amounts)
     sale.ensureUnpostedNumber();
     const std::optional<StoredValueMove> taken = takeSaleStoredValue(sale.member(), num(amounts.stored));
     try {
+        std::optional<QByteArray> receipt;
         if (configFlagIsYes(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("sfdy"))))
-            PrintSaleReceipt(sale, {amounts.due, amounts.discount, amounts.cash, amounts.change});
-        writeSale(sale, amounts, pointsRate, taken);
+            receipt = PrintSaleReceipt(sale, {amounts.due, amounts.discount, amounts.cash, amounts.change});
+        writeSale(sale, amounts, pointsRate, taken, receipt);
     } catch (...) {
         if (taken)
             undoStoredValueMove(*windowServer(), *taken);

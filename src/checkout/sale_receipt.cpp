@@ -80,7 +80,16 @@ QByteArray buildSaleReceipt(const ShopSettings &prt, const QString &saleNumber, 
     return headerBlock(prt, saleNumber, now) + lineBlock(lines) + totalsBlock(prt, amounts);
 }
 
-void PrintSaleReceipt(Sale &sale, const ReceiptAmounts &amounts)
+QByteArray reprintedReceipt(const QByteArray &printed)
+{
+    QByteArray again = printed;
+    if (again.endsWith(kDrawerPulse))
+        again.chop(kDrawerPulse.size());
+    const qsizetype titleEnd = again.indexOf(kCrLf);
+    return again.insert(titleEnd < 0 ? 0 : titleEnd + kCrLf.size(), toGbk(QStringLiteral("（重打）")) + kCrLf);
+}
+
+QByteArray PrintSaleReceipt(Sale &sale, const ReceiptAmounts &amounts)
 {
     const QString printer = ReadConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"));
     const ShopSettings prt = readShopSettings();
@@ -93,8 +102,9 @@ void PrintSaleReceipt(Sale &sale, const ReceiptAmounts &amounts)
     }
     // Walking the lines leaves the till on the last one.
     view->setCurrentRecord(view->recordCount() - 1);
-    PrintRaw(printer, QStringLiteral("PaperFeed"),
-             buildSaleReceipt(prt, sale.number(), Clock::now(), lines, amounts));
+    const QByteArray document = buildSaleReceipt(prt, sale.number(), Clock::now(), lines, amounts);
+    PrintRaw(printer, QStringLiteral("PaperFeed"), document);
+    return document;
 }
 
 } // namespace lb

@@ -34,9 +34,14 @@ struct SaleReceiptLine {
 QByteArray buildSaleReceipt(const ShopSettings &prt, const QString &saleNumber, const QDateTime &now,
                             const QList<SaleReceiptLine> &lines, const ReceiptAmounts &amounts);
 
+// A printed receipt as printed again: "（重打）" on a line of its own under the title
+// (bt1), and no drawer pulse, the money having been taken already.
+QByteArray reprintedReceipt(const QByteArray &printed);
+
 // Builds the sale receipt from prt, the sale's number and lines and the amounts, and
 // sends it to the printer named by dayinji under the document name "PaperFeed".
-// The printing result is ignored. Throws ActionError on a database error.
-void PrintSaleReceipt(Sale &sale, const ReceiptAmounts &amounts);
+// The printing result is ignored; returns the document sent. Throws ActionError on a
+// database error.
+QByteArray PrintSaleReceipt(Sale &sale, const ReceiptAmounts &amounts);
 
 } // namespace lb

@@ -1,6 +1,7 @@
 #include "till/till_window.h"
 
 #include "catalogue/catalogue_entry.h"
+#include "checkout/receipt_copies.h"
 #include "core/action_error.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
@@ -125,6 +126,7 @@ void TillWindow::buildMenu()
     } counter[] = {
         {"holdSale", "挂单(F5)", &TillWindow::holdSale},
         {"resumeSale", "取单(F6)", &TillWindow::resumeSale},
+        {"reprintReceipt", "重打小票(F7)", &TillWindow::reprintReceipt},
     };
     for (const auto &item : counter) {
         QAction *action = menu_->addAction(QString::fromUtf8(item.caption));
@@ -136,6 +138,17 @@ void TillWindow::buildMenu()
 void TillWindow::holdSale()
 {
     runAction([this] { holdSaleInProgress(sale_); });
+    entry_->setFocus();
+}
+
+void TillWindow::reprintReceipt()
+{
+    runAction([] {
+        QString number = lastReceiptNumber();
+        if (!dialogs().input(QStringLiteral("重打小票"), QStringLiteral("小票号（直接回车重打上一张）："), number))
+            return;
+        lb::reprintReceipt(number.trimmed().isEmpty() ? lastReceiptNumber() : number.trimmed());
+    });
     entry_->setFocus();
 }
 
@@ -432,6 +445,9 @@ bool TillWindow::handleKey(QKeyEvent *event)
         return true;
     case Qt::Key_F6:
         resumeSale();
+        return true;
+    case Qt::Key_F7:
+        reprintReceipt();
         return true;
     case Qt::Key_Escape:
         if (dialogs().confirm(QStringLiteral("确认退出收银系统吗?")))

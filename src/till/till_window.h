@@ -53,9 +53,11 @@ public:
     void Label2Click();
     void Button1Click();
     void Timer1Timer();
-    // F5 and F6: the sale in progress set aside, a held one brought back.
+    // F5 and F6: the sale in progress set aside, a held one brought back; F7: a receipt
+    // printed again.
     void holdSale();
     void resumeSale();
+    void reprintReceipt();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,6 +1,11 @@
 #include "checkout_fixture.h"
 
+#include "checkout/receipt_copies.h"
 #include "checkout/sale_receipt.h"
+#include "core/action_error.h"
+#include "core/clock.h"
+#include "core/session.h"
+#include "core/texts.h"
 #include "core/gbk.h"
 #include "devices/receipt_status.h"
 #include "store/config_file.h"
@@ -60,6 +65,50 @@ private slots:
         QVERIFY(job->startsWith(lb::toGbk(QStringLiteral("澜柏超市\r\n\r\n"))));
         QVERIFY(job->endsWith(QByteArray("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x1b\x70\x00\x64\x64", 19)));
         QVERIFY(job->contains(lb::toGbk(QStringLiteral("单号：") + number + QStringLiteral("\r\n"))));
+    }
+
+    // A receipt printed again is the one printed, marked under the title, without the
+    // drawer's pulse; the reprint is recorded. Only kept receipts can be printed again.
+    void aReceiptIsPrintedAgainAsItWas()
+    {
+        Checkout till;
+        lb::WriteConfigValue(QStringLiteral("Set"), QStringLiteral("sfdy"), QStringLiteral("-1"));
+        lb::WriteConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"), QStringLiteral("till"));
+        TempStore::exec(QStringLiteral("UPDATE prt SET bt1 = '澜柏超市', bt2 = '店址', foot1 = '谢谢惠顾', foot2 = NULL"));
+        QStringList numbers;
+        QList<QByteArray> printed;
+        for (const char *price : {"3.5", "12"}) {
+            Checkout::addLine(QStringLiteral("6901"), QString::fromLatin1(price), QStringLiteral("1"));
+            QVERIFY(till.open());
+            till.type("Edit1", QStringLiteral("20"));
+            till.press(Qt::Key_Return);
+            till.press(Qt::Key_Return);
+            numbers << TempStore::scalar(QStringLiteral("SELECT id FROM posxsd ORDER BY xsrq DESC, id DESC LIMIT 1")).toString();
+            const std::optional<QByteArray> job = printer.takeJob();
+            QVERIFY(job.has_value());
+            printed << *job;
+            lb::Clock::advance(60);
+        }
+        QCOMPARE(lb::lastReceiptNumber(), numbers[1]);
+        lb::session().currentOperator = QStringLiteral("店长");
+        lb::reprintReceipt(numbers[0]);
+        const std::optional<QByteArray> again = printer.takeJob();
+        QVERIFY(again.has_value());
+        const QByteArray pulse("\x1b\x70\x00\x64\x64", 5);
+        QVERIFY(printed[0].endsWith(pulse));
+        QByteArray expected = printed[0].chopped(pulse.size());
+        expected.insert(lb::toGbk(QStringLiteral("澜柏超市\r\n")).size(), lb::toGbk(QStringLiteral("（重打）\r\n")));
+        QCOMPARE(*again, expected);
+        QVERIFY(!again->contains(pulse));
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT xsid, czy, rq FROM receipt_reprint")),
+                 QStringList{"xsid=" + numbers[0] + " czy=店长 rq=" + lb::timeText(lb::Clock::now())});
+        try {
+            lb::reprintReceipt(QStringLiteral("XS0"));
+            QFAIL("a receipt never printed was printed again");
+        } catch (const lb::ActionError &e) {
+            QCOMPARE(e.text(), QStringLiteral("没有找到小票“XS0”：只能重打本机最近10000张打印过的小票。"));
+        }
+        QVERIFY(printer.receivesNothing());
     }
 
     // The receipt carries the number the till showed at settling, even when the minute
