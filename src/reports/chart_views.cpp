@@ -9,6 +9,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QCursor>
+#include <QGraphicsSimpleTextItem>
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -150,7 +151,12 @@ QString paymentTitle() { return QStringLiteral("支付方式"); }
 
 QChart *emptyChart(const QString &title)
 {
-    return titled(title);
+    QChart *chart = titled(title);
+    auto *hint = new QGraphicsSimpleTextItem(QStringLiteral("选择时间后按“查询”"), chart);
+    QObject::connect(chart, &QGraphicsWidget::geometryChanged, chart, [chart, hint] {
+        hint->setPos(chart->rect().center() - hint->boundingRect().center());
+    });
+    return chart;
 }
 
 QChart *dailyAmountChart(const QList<DayFigure> &days, const std::function<void(int day)> &clicked)

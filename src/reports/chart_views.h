@@ -11,6 +11,8 @@ namespace lb {
 
 // The charts of "销售图表", drawn from their figures. Hovering a bar, a point of a line or
 // a slice shows its exact figure as a tooltip.
+
+// A chart before the first query: its title and what to do.
 QChart *emptyChart(const QString &title);
 // Each day's bar of the range with the period before as a line; a click on a bar gives
 // its day's position in `days`.

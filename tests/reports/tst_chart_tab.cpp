@@ -11,6 +11,9 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeEdit>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -18,8 +21,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolTip>
 #include <QSet>
+#include <QToolTip>
 
 using namespace lb;
 using lbtest::TempStore;
@@ -38,33 +41,40 @@ void addSale(const QString &id, const QString &time, const QString &amount)
                     {id, amount, amount, amount, time});
 }
 
-// The reports window over three days of sales, its charts read for them.
-struct Charts {
+// The reports window as it opens, on its charts tab, the range from `from` to now.
+struct ChartWindow {
     TempStore home;
     lbtest::ScriptedDialogs dialogs;
     ReportsWindow window;
     ChartTab *tab = window.charts();
 
-    Charts()
+    explicit ChartWindow(const QDate &from)
     {
         Clock::setFixed(kNow);
-        addSale(QStringLiteral("XS01"), QStringLiteral("2024-03-01 09:00:00"), QStringLiteral("12.3"));
-        addSale(QStringLiteral("XS02"), QStringLiteral("2024-03-02 10:15:00"), QStringLiteral("45.67"));
-        addSale(QStringLiteral("XS03"), QStringLiteral("2024-03-02 18:40:00"), QStringLiteral("8"));
-        addSale(QStringLiteral("XS04"), QStringLiteral("2024-03-03 11:00:00"), QStringLiteral("20.1"));
-        TempStore::rebuildSummaries();
-        window.resize(1200, 900);
         window.show();
         window.tabs()->setCurrentWidget(tab);
-        tab->from()->setDateTime(QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+        tab->from()->setDateTime(QDateTime(from, QTime(0, 0)));
         tab->to()->setDateTime(kNow);
     }
 
     bool query()
     {
+        TempStore::rebuildSummaries();
         QSignalSpy ended(tab, &ChartTab::readEnded);
         QTest::mouseClick(tab->findChild<QPushButton *>(QStringLiteral("chartQuery")), Qt::LeftButton);
         return tab->isBusy() && ended.wait(10000) && !tab->isBusy();
+    }
+};
+
+// The window over three days of sales, at a size that shows every chart.
+struct Charts : ChartWindow {
+    Charts() : ChartWindow(QDate(2024, 3, 1))
+    {
+        addSale(QStringLiteral("XS01"), QStringLiteral("2024-03-01 09:00:00"), QStringLiteral("12.3"));
+        addSale(QStringLiteral("XS02"), QStringLiteral("2024-03-02 10:15:00"), QStringLiteral("45.67"));
+        addSale(QStringLiteral("XS03"), QStringLiteral("2024-03-02 18:40:00"), QStringLiteral("8"));
+        addSale(QStringLiteral("XS04"), QStringLiteral("2024-03-03 11:00:00"), QStringLiteral("20.1"));
+        window.resize(1200, 900);
     }
 
     QBarSet *dailyBars() const
@@ -73,6 +83,21 @@ struct Charts {
         return series->barSets().first();
     }
 };
+
+// Every text a chart draws as its view shows it: title, axis labels, legend entries.
+QStringList drawnTexts(const QChart *chart)
+{
+    QStringList texts;
+    for (QGraphicsItem *item : chart->scene()->items()) {
+        if (!item->isVisible())
+            continue;
+        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item))
+            texts << text->toPlainText();
+        else if (auto *simple = dynamic_cast<QGraphicsSimpleTextItem *>(item))
+            texts << simple->text();
+    }
+    return texts;
+}
 
 // How many different colours a picture holds: a blank one has one or two.
 int colours(const QImage &image)
@@ -190,6 +215,23 @@ private slots:
         });
         QVERIFY(cash != rows.end());
         QCOMPARE(cash->value(4), QVariant(86.07));
+    }
+
+    void emptyChartsSayWhatToDo()
+    {
+        ChartWindow charts(QDate(2024, 3, 1));
+        QVERIFY(charts.window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        for (QChartView *view : charts.tab->views())
+            QVERIFY(drawnTexts(view->chart()).contains(QStringLiteral("选择时间后按“查询”")));
+        // The window as it opens shows two charts whole.
+        const QWidget *visible = charts.tab->charts()->parentWidget();
+        const auto shownWhole = [visible](const QWidget *view) {
+            return visible->rect().contains(QRect(view->mapTo(visible, QPoint()), view->size()));
+        };
+        QTRY_VERIFY(shownWhole(charts.tab->views()[0]) && shownWhole(charts.tab->views()[1]));
+        QVERIFY(charts.query());
+        for (QChartView *view : charts.tab->views())
+            QVERIFY(!drawnTexts(view->chart()).contains(QStringLiteral("选择时间后按“查询”")));
     }
 };
 
