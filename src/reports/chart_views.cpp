@@ -3,6 +3,7 @@
 #include "core/texts.h"
 #include "products/category_legend.h"
 #include "reports/chart_figure_table.h"
+#include "reports/value_axis.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -16,7 +17,6 @@
 #include <QPieSlice>
 #include <QToolTip>
 #include <QValueAxis>
-#include <algorithm>
 
 namespace lb {
 namespace {
@@ -29,32 +29,26 @@ void showTip(bool hovered, const QString &text)
         QToolTip::hideText();
 }
 
-// A bar per label; hovering bar i tells "label name：value".
-QBarSet *barSet(const QString &name, const QStringList &labels, const QList<Decimal> &values)
+// A bar per item; hovering bar i tells "item name：value".
+QBarSet *barSet(const QString &name, const QStringList &items, const QList<Decimal> &values)
 {
     auto *set = new QBarSet(name);
     QStringList tips;
     for (qsizetype i = 0; i < values.size(); ++i) {
         set->append(values[i].toDouble());
-        tips << QStringLiteral("%1 %2：%3").arg(labels.value(i), name, values[i].toPlainText());
+        tips << QStringLiteral("%1 %2：%3").arg(items.value(i), name, values[i].toPlainText());
     }
     QObject::connect(set, &QBarSet::hovered, set,
                      [tips](bool hovered, int index) { showTip(hovered, tips.value(index)); });
     return set;
 }
 
-// Ticks at round values in whole numbers: an axis of small figures (a count of two
-// sales) reaches 4 with a tick at each.
-void roundTicks(QChart *chart)
+QList<double> doubles(const QList<Decimal> &values)
 {
-    for (QAbstractAxis *axis : chart->axes())
-        if (auto *values = qobject_cast<QValueAxis *>(axis)) {
-            values->applyNiceNumbers();
-            if (values->max() < 4) {
-                values->setRange(std::min(0.0, values->min()), 4);
-                values->setTickCount(5);
-            }
-        }
+    QList<double> result;
+    for (const Decimal &value : values)
+        result << value.toDouble();
+    return result;
 }
 
 QChart *titled(const QString &title)
@@ -65,33 +59,51 @@ QChart *titled(const QString &title)
     return chart;
 }
 
-// Bars of `sets` over the labels, vertical or horizontal, with a value axis from zero.
-QChart *barChart(const QString &title, const QStringList &labels, const QList<QBarSet *> &sets, bool horizontal = false)
+// A bar per category, vertical or horizontal, over `values`; one set of bars needs no legend.
+void addBars(QChart *chart, QAbstractAxis *categories, QValueAxis *values, QBarSet *bars, bool horizontal = false)
 {
-    QChart *chart = titled(title);
     QAbstractBarSeries *series = horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries)
                                             : static_cast<QAbstractBarSeries *>(new QBarSeries);
-    for (QBarSet *set : sets)
-        series->append(set);
+    series->append(bars);
     chart->addSeries(series);
-    auto *categories = new QBarCategoryAxis;
-    categories->append(labels);
-    auto *values = new QValueAxis;
-    values->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(categories, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
     chart->addAxis(values, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
     series->attachAxis(categories);
     series->attachAxis(values);
-    if (labels.size() > 24 && !horizontal)
-        categories->setLabelsAngle(-90);
-    if (sets.size() < 2)
-        chart->legend()->hide();
-    roundTicks(chart);
+    chart->legend()->hide();
+}
+
+QBarCategoryAxis *categoryAxis(const QStringList &labels)
+{
+    auto *axis = new QBarCategoryAxis;
+    axis->append(labels);
+    return axis;
+}
+
+QChart *singleBarChart(const QString &title, const QStringList &labels, QBarSet *set, const QList<Decimal> &values)
+{
+    QChart *chart = titled(title);
+    addBars(chart, categoryAxis(labels), valueAxisOver(doubles(values)), set);
     return chart;
 }
 
+// The period before as a line over the same days.
+QLineSeries *previousLine(const QList<DayFigure> &days, const QList<Decimal> &previous)
+{
+    auto *line = new QLineSeries;
+    line->setName(QStringLiteral("上期"));
+    QStringList tips;
+    for (qsizetype i = 0; i < previous.size(); ++i) {
+        line->append(double(i), previous[i].toDouble());
+        tips << QStringLiteral("%1 上期：%2").arg(dayText(days[i].previousDay), previous[i].toPlainText());
+    }
+    QObject::connect(line, &QLineSeries::hovered, line, [tips](const QPointF &point, bool hovered) {
+        showTip(hovered, tips.value(qRound(point.x())));
+    });
+    return line;
+}
 
-// The current period's bars, the period before as a line over the same days.
+// The current period's bars and the period before's line, on one value axis over both.
 QChart *dailyChart(const QString &title, const QList<DayFigure> &days, const std::function<Decimal(const SalesFigure &)> &measure,
                    const std::function<void(int)> &clicked)
 {
@@ -107,22 +119,17 @@ QChart *dailyChart(const QString &title, const QList<DayFigure> &days, const std
     }
     QBarSet *bars = barSet(QStringLiteral("本期"), tips, current);
     QObject::connect(bars, &QBarSet::clicked, bars, clicked);
-    QChart *chart = barChart(title, labels, {bars});
-    auto *line = new QLineSeries;
-    line->setName(QStringLiteral("上期"));
-    QStringList previousTips;
-    for (qsizetype i = 0; i < previous.size(); ++i) {
-        line->append(double(i), previous[i].toDouble());
-        previousTips << QStringLiteral("%1 上期：%2").arg(dayText(days[i].previousDay), previous[i].toPlainText());
-    }
-    QObject::connect(line, &QLineSeries::hovered, line, [previousTips](const QPointF &point, bool hovered) {
-        showTip(hovered, previousTips.value(qRound(point.x())));
-    });
+    QChart *chart = titled(title);
+    QBarCategoryAxis *dateAxis = categoryAxis(labels);
+    if (labels.size() > 24)
+        dateAxis->setLabelsAngle(-90);
+    QValueAxis *values = valueAxisOver(doubles(current) + doubles(previous));
+    addBars(chart, dateAxis, values, bars);
+    QLineSeries *line = previousLine(days, previous);
     chart->addSeries(line);
-    for (QAbstractAxis *axis : chart->axes())
-        line->attachAxis(axis);
-    chart->legend()->show();
-    roundTicks(chart);
+    line->attachAxis(dateAxis);
+    line->attachAxis(values);
+    chart->legend()->show(); // the bars and the line
     return chart;
 }
 
@@ -136,7 +143,9 @@ QChart *productChart(const QString &title, const QList<ProductFigure> &products,
         labels << productLabel(*p);
         values << measure(*p);
     }
-    return barChart(title, labels, {barSet(name, labels, values)}, true);
+    QChart *chart = titled(title);
+    addBars(chart, categoryAxis(labels), valueAxisOver(doubles(values)), barSet(name, labels, values), true);
+    return chart;
 }
 
 } // namespace
@@ -180,7 +189,7 @@ QChart *hourChart(const QList<SalesFigure> &hours)
         labels << QString::number(hour);
         amounts << hours[hour].amount;
     }
-    return barChart(hourTitle(), labels, {barSet(QStringLiteral("实收"), tips, amounts)});
+    return singleBarChart(hourTitle(), labels, barSet(QStringLiteral("实收"), tips, amounts), amounts);
 }
 
 QChart *topAmountChart(const QList<ProductFigure> &products)
@@ -214,8 +223,8 @@ QChart *categoryChart(const QList<CategoryFigure> &categories)
 QChart *paymentChart(const PaymentMix &payments)
 {
     const QStringList labels{QStringLiteral("现金"), QStringLiteral("银联卡"), QStringLiteral("储值卡")};
-    return barChart(paymentTitle(), labels,
-                    {barSet(QStringLiteral("金额"), labels, {payments.cash, payments.bankCard, payments.storedValue})});
+    const QList<Decimal> amounts{payments.cash, payments.bankCard, payments.storedValue};
+    return singleBarChart(paymentTitle(), labels, barSet(QStringLiteral("金额"), labels, amounts), amounts);
 }
 
 } // namespace lb

@@ -1,5 +1,6 @@
 #include "core/clock.h"
 #include "reports/chart_tab.h"
+#include "reports/chart_views.h"
 #include "reports/report_tab.h"
 #include "reports/reports_window.h"
 #include "support/scripted_dialogs.h"
@@ -16,6 +17,7 @@
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
+#include <QLineSeries>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -23,6 +25,8 @@
 #include <QTest>
 #include <QSet>
 #include <QToolTip>
+#include <QValueAxis>
+#include <algorithm>
 
 using namespace lb;
 using lbtest::TempStore;
@@ -63,6 +67,14 @@ struct ChartWindow {
         QSignalSpy ended(tab, &ChartTab::readEnded);
         QTest::mouseClick(tab->findChild<QPushButton *>(QStringLiteral("chartQuery")), Qt::LeftButton);
         return tab->isBusy() && ended.wait(10000) && !tab->isBusy();
+    }
+
+    QChart *chart(const QString &title) const
+    {
+        for (QChartView *view : tab->views())
+            if (view->chart()->title() == title)
+                return view->chart();
+        return nullptr;
     }
 };
 
@@ -233,6 +245,37 @@ private slots:
         for (QChartView *view : charts.tab->views())
             QVERIFY(!drawnTexts(view->chart()).contains(QStringLiteral("选择时间后按“查询”")));
     }
+    void valueAxisHoldsBothPeriods_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("previous");
+        QTest::newRow("the period before larger") << "12.3" << "1000000";
+        QTest::newRow("this period larger") << "1234567" << "45.67";
+    }
+
+    void valueAxisHoldsBothPeriods()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, previous);
+        ChartWindow charts(QDate(2024, 3, 1));
+        addSale(QStringLiteral("XS01"), QStringLiteral("2024-03-02 10:00:00"), current);
+        addSale(QStringLiteral("XS02"), QStringLiteral("2024-02-28 10:00:00"), previous);
+        QVERIFY(charts.query());
+        QChart *chart = charts.chart(dailyAmountTitle());
+        QTRY_VERIFY(drawnTexts(chart).contains(QStringLiteral("1,000,000")));
+        auto *bars = qobject_cast<QBarSeries *>(chart->series().first());
+        auto *line = qobject_cast<QLineSeries *>(chart->series().last());
+        QList<QPointF> points = line->points();
+        for (int day = 0; day < bars->barSets().first()->count(); ++day)
+            points << QPointF(day, bars->barSets().first()->at(day));
+        const QRectF plot = chart->plotArea().adjusted(-0.5, -0.5, 0.5, 0.5);
+        for (const QPointF &point : points)
+            QVERIFY(plot.contains(chart->mapToPosition(point, line)));
+        // The axis ends near the largest figure.
+        const double largest = std::max(current.toDouble(), previous.toDouble());
+        QVERIFY(qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).first())->max() <= largest * 1.25);
+    }
+
 };
 
 QTEST_MAIN(ChartTabTest)
