@@ -3,11 +3,14 @@
 #include "core/texts.h"
 #include "products/category_legend.h"
 #include "reports/chart_figure_table.h"
+#include "reports/day_axis.h"
+#include "reports/label_room.h"
 #include "reports/value_axis.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QCursor>
 #include <QGraphicsSimpleTextItem>
@@ -107,22 +110,20 @@ QLineSeries *previousLine(const QList<DayFigure> &days, const QList<Decimal> &pr
 QChart *dailyChart(const QString &title, const QList<DayFigure> &days, const std::function<Decimal(const SalesFigure &)> &measure,
                    const std::function<void(int)> &clicked)
 {
+    QList<QDate> dates;
     QStringList tips;
-    QStringList labels; // month and day: a month of whole dates does not fit under the bars
     QList<Decimal> current;
     QList<Decimal> previous;
     for (const DayFigure &day : days) {
+        dates << day.day;
         tips << dayText(day.day);
-        labels << day.day.toString(QStringLiteral("MM-dd"));
         current << measure(day.current);
         previous << measure(day.previous);
     }
     QBarSet *bars = barSet(QStringLiteral("本期"), tips, current);
     QObject::connect(bars, &QBarSet::clicked, bars, clicked);
     QChart *chart = titled(title);
-    QBarCategoryAxis *dateAxis = categoryAxis(labels);
-    if (labels.size() > 24)
-        dateAxis->setLabelsAngle(-90);
+    QCategoryAxis *dateAxis = dayAxis(chart, dates);
     QValueAxis *values = valueAxisOver(doubles(current) + doubles(previous));
     addBars(chart, dateAxis, values, bars);
     QLineSeries *line = previousLine(days, previous);
@@ -133,18 +134,37 @@ QChart *dailyChart(const QString &title, const QList<DayFigure> &days, const std
     return chart;
 }
 
+// The names as the axis shows them, cut to a readable width; one cut to a name shown
+// already ends in its code, as the axis holds each label once.
+QStringList productNames(const QList<ProductFigure> &products, const QFont &font)
+{
+    QStringList names;
+    for (const ProductFigure &product : products) {
+        const QString name = readableName(productLabel(product), font);
+        names << (names.contains(name) ? readableName(productLabel(product), font, u' ' + product.code) : name);
+    }
+    return names;
+}
+
 QChart *productChart(const QString &title, const QList<ProductFigure> &products,
                      const std::function<Decimal(const ProductFigure &)> &measure, const QString &name)
 {
-    QStringList labels;
-    QList<Decimal> values;
     // A horizontal bar chart draws its first category at the bottom.
-    for (auto p = products.crbegin(); p != products.crend(); ++p) {
-        labels << productLabel(*p);
-        values << measure(*p);
+    const QList<ProductFigure> bottomUp(products.crbegin(), products.crend());
+    QStringList tips;
+    QList<Decimal> values;
+    for (const ProductFigure &product : bottomUp) {
+        tips << QStringLiteral("%1 %2").arg(product.code, product.name).trimmed();
+        values << measure(product);
     }
     QChart *chart = titled(title);
-    addBars(chart, categoryAxis(labels), valueAxisOver(doubles(values)), barSet(name, labels, values), true);
+    auto *names = new QBarCategoryAxis;
+    addBars(chart, names, valueAxisOver(doubles(values)), barSet(name, tips, values), true);
+    // Named once the axis is on the chart, in the font the chart gives it; meanwhile it took
+    // the bars' numbers for its categories.
+    const QStringList labels = productNames(bottomUp, names->labelsFont());
+    names->setCategories(labels);
+    chart->setMinimumHeight(heightForCategories(names->labelsFont(), labels));
     return chart;
 }
 

@@ -35,14 +35,16 @@ namespace {
 
 const QDateTime kNow(QDate(2024, 3, 3), QTime(15, 0));
 
-void addSale(const QString &id, const QString &time, const QString &amount)
+// A sale of one line, its cost 1.
+void addSale(const QString &id, const QString &time, const QString &amount, const QString &code = QStringLiteral("690001"),
+             const QString &name = QStringLiteral("矿泉水"))
 {
     TempStore::exec(QStringLiteral("INSERT INTO posxsd (id, xsrq, czy, yfje, sfje, yhje, xj, xyk, czk, cbje, zffs, djj,"
                                    " hy, hymc) VALUES (?, ?, '甲', ?, ?, 0, ?, 0, 0, 0, 2, 0, '', '')"),
                     {id, time, amount, amount, amount});
     TempStore::exec(QStringLiteral("INSERT INTO lsxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, xsrq)"
-                                   " VALUES (?, '690001', '矿泉水', 6, ?, 1, ?, 1, ?, '甲', 1, ?)"),
-                    {id, amount, amount, amount, time});
+                                   " VALUES (?, ?, ?, 6, ?, 1, ?, 1, ?, '甲', 1, ?)"),
+                    {id, code, name, amount, amount, amount, time});
 }
 
 // The reports window as it opens, on its charts tab, the range from `from` to now.
@@ -109,6 +111,23 @@ QStringList drawnTexts(const QChart *chart)
             texts << simple->text();
     }
     return texts;
+}
+
+// Qt Charts cuts a label that lacks the room to "...", down to that alone.
+bool cutShort(const QStringList &texts)
+{
+    return std::any_of(texts.begin(), texts.end(), [](const QString &text) { return text.contains(QStringLiteral("...")); });
+}
+
+// Twenty products, named short and long, ten alike up to their last characters.
+QStringList productNames()
+{
+    QStringList names{"可乐", "农夫山泉天然饮用水", "康师傅红烧牛肉面五连包", "伊利安慕希希腊风味酸奶原味205克×12盒",
+                      "双汇王中王优级火腿肠", "蒙牛特仑苏纯牛奶250毫升", "洽洽香瓜子", "旺旺雪饼", "德芙丝滑牛奶巧克力",
+                      "雀巢速溶咖啡原味"};
+    for (int i = 0; i < 10; ++i)
+        names << QStringLiteral("统一老坛酸菜牛肉面大食桶120克装口味%1").arg(i);
+    return names;
 }
 
 // How many different colours a picture holds: a blank one has one or two.
@@ -245,6 +264,62 @@ private slots:
         for (QChartView *view : charts.tab->views())
             QVERIFY(!drawnTexts(view->chart()).contains(QStringLiteral("选择时间后按“查询”")));
     }
+
+    void namesAndDaysShowAsText_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QString>("chart");
+        QTest::addColumn<QStringList>("labels"); // each drawn whole
+        QTest::newRow("top amount") << QDate(2024, 3, 1) << topAmountTitle() << QStringList{"可乐", "农夫山泉天然饮用水"};
+        QTest::newRow("top profit") << QDate(2024, 3, 1) << topProfitTitle() << QStringList{"可乐", "农夫山泉天然饮用水"};
+        QTest::newRow("a week by day") << QDate(2024, 2, 26) << dailyAmountTitle()
+                                       << QStringList{"02-26", "02-27", "02-28", "02-29", "03-01", "03-02", "03-03"};
+        QTest::newRow("a quarter by week") << QDate(2023, 12, 4) << dailyCountTitle()
+                                           << QStringList{"12-04", "12-11", "01-01", "02-05", "02-26"};
+        QTest::newRow("a year by month") << QDate(2023, 3, 4) << dailyAmountTitle()
+                                         << QStringList{"2023-03", "2023-04", "2023-09", "2024-01", "2024-02"};
+    }
+
+    // At the size the window opens with: no label cut to "...", the products by name.
+    void namesAndDaysShowAsText()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QString, chart);
+        QFETCH(QStringList, labels);
+        ChartWindow charts(from);
+        const QStringList names = productNames();
+        for (int i = 0; i < names.size(); ++i)
+            addSale(QStringLiteral("XS%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("2024-03-02 10:00:00"),
+                    QString::number(100 + i), QStringLiteral("69%1").arg(i, 4, 10, QLatin1Char('0')), names[i]);
+        QVERIFY(charts.query());
+        QChart *drawn = charts.chart(chart);
+        QTRY_VERIFY(std::all_of(labels.begin(), labels.end(),
+                                [&](const QString &label) { return drawnTexts(drawn).contains(label); }));
+        const QStringList texts = drawnTexts(drawn);
+        QVERIFY2(!cutShort(texts), qPrintable(texts.join(u'|')));
+        if (drawn->series().first()->type() != QAbstractSeries::SeriesTypeHorizontalBar)
+            return;
+        // A long name cut with "…" keeps enough to be known by.
+        for (const QString &name : names)
+            QVERIFY2(std::any_of(texts.begin(), texts.end(),
+                                 [&](const QString &text) {
+                                     return text == name || (text.startsWith(name.left(8)) && text.contains(u'…'));
+                                 }),
+                     qPrintable(name));
+    }
+
+    void hoveringAProductTellsItsCodeAndName()
+    {
+        ChartWindow charts(QDate(2024, 3, 1));
+        const QString name = QStringLiteral("伊利安慕希希腊风味酸奶原味205克×12盒整箱装");
+        addSale(QStringLiteral("XS01"), QStringLiteral("2024-03-02 10:00:00"), QStringLiteral("1234.5"),
+                QStringLiteral("6907992513560"), name);
+        QVERIFY(charts.query());
+        auto *series = qobject_cast<QAbstractBarSeries *>(charts.chart(topAmountTitle())->series().first());
+        emit series->barSets().first()->hovered(true, 0);
+        QCOMPARE(QToolTip::text(), QStringLiteral("6907992513560 %1 销售额：1234.5").arg(name));
+    }
+
     void valueAxisHoldsBothPeriods_data()
     {
         QTest::addColumn<QString>("current");
