@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QGraphicsSimpleTextItem>
 #include <QHorizontalBarSeries>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -168,6 +169,16 @@ QChart *productChart(const QString &title, const QList<ProductFigure> &products,
     return chart;
 }
 
+// Colours told apart at a glance (after Kelly's list of colours of greatest contrast),
+// so that neighbouring slices never look alike.
+QColor sliceColour(int slice)
+{
+    static const QList<QRgb> colours{0xF3C300, 0x875692, 0xF38400, 0xA1CAF1, 0xBE0032, 0xC2B280, 0x848482,
+                                     0x008856, 0xE68FAC, 0x0067A5, 0xF99379, 0x604E97, 0xF6A600, 0xB3446C,
+                                     0xDCD300, 0x882D17, 0x8DB600, 0x654522, 0xE25822, 0x2B3D26};
+    return QColor::fromRgb(colours[slice % colours.size()]);
+}
+
 } // namespace
 
 QString dailyAmountTitle() { return QStringLiteral("每日销售额（实收，折线为上期）"); }
@@ -226,17 +237,33 @@ QChart *topProfitChart(const QList<ProductFigure> &products)
 
 QChart *categoryChart(const QList<CategoryFigure> &categories)
 {
-    QChart *chart = titled(categoryTitle());
+    QList<CategoryFigure> shown;
+    Decimal total;
+    for (const CategoryFigure &category : categories)
+        if (category.amount.sign() > 0) { // a share is drawn of what was taken; returns alone make none
+            shown << category;
+            total += category.amount;
+        }
     auto *pie = new QPieSeries;
-    for (const CategoryFigure &category : categories) {
-        if (category.amount.sign() <= 0)
-            continue; // a share is drawn of what was taken; returns alone make none
-        QPieSlice *slice = pie->append(categoryLabel(category.category), category.amount.toDouble());
+    pie->setPieSize(0.6); // room around it for the shares
+    QStringList entries;
+    for (const CategoryFigure &category : shown) {
+        const QString share = (category.amount * Decimal(100) / total).toFixed(1) + u'%';
+        QPieSlice *slice = pie->append(share, category.amount.toDouble());
+        slice->setColor(sliceColour(int(entries.size())));
+        // Beside the slice where it leaves the label room; every share is in the legend.
+        slice->setLabelVisible(category.amount * Decimal(20) >= total);
+        entries << categoryLabel(category.category) + u' ' + share;
         const QString tip = QStringLiteral("%1：%2").arg(categoryLabel(category.category), category.amount.toPlainText());
         QObject::connect(slice, &QPieSlice::hovered, slice, [tip](bool hovered) { showTip(hovered, tip); });
     }
+    QChart *chart = titled(categoryTitle());
     chart->addSeries(pie);
     chart->legend()->setAlignment(Qt::AlignRight);
+    const QList<QLegendMarker *> markers = chart->legend()->markers(pie);
+    for (qsizetype i = 0; i < markers.size(); ++i)
+        markers[i]->setLabel(entries[i]);
+    chart->setMinimumHeight(heightForLegend(chart->legend()->font(), entries));
     return chart;
 }
 

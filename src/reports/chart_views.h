@@ -24,7 +24,8 @@ QChart *hourChart(const QList<SalesFigure> &hours);
 // tells the code and the whole name.
 QChart *topAmountChart(const QList<ProductFigure> &products);
 QChart *topProfitChart(const QList<ProductFigure> &products);
-// A slice per category with a positive amount.
+// A slice per category with a positive amount, each of its own colour, its share of the
+// whole on the slice where it fits and in the legend beside the category.
 QChart *categoryChart(const QList<CategoryFigure> &categories);
 QChart *paymentChart(const PaymentMix &payments);
 

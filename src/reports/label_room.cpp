@@ -33,6 +33,13 @@ int heightForCategories(const QFont &font, const QStringList &labels)
     return int(std::ceil(share * qreal(labels.size() + 2))) + 40;
 }
 
+int heightForLegend(const QFont &font, const QStringList &labels)
+{
+    // An entry is its line and 4 px above and below; the chart's margins, its title and the
+    // legend's own come on top.
+    return int(std::ceil((tallestLine(font, labels) + 8) * qreal(labels.size()))) + 100;
+}
+
 QString readableName(const QString &name, const QFont &font, const QString &suffix)
 {
     const QFontMetricsF metrics(font);

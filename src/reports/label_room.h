@@ -11,6 +11,8 @@ namespace lb {
 
 // Labels of a category axis one above the other (horizontal bars).
 int heightForCategories(const QFont &font, const QStringList &labels);
+// A legend at the side, an entry a line.
+int heightForLegend(const QFont &font, const QStringList &labels);
 
 // A name cut with "…" past a readable width, that of twelve Chinese characters, the
 // `suffix` after it within that width.

@@ -17,7 +17,11 @@
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -37,14 +41,14 @@ const QDateTime kNow(QDate(2024, 3, 3), QTime(15, 0));
 
 // A sale of one line, its cost 1.
 void addSale(const QString &id, const QString &time, const QString &amount, const QString &code = QStringLiteral("690001"),
-             const QString &name = QStringLiteral("矿泉水"))
+             const QString &name = QStringLiteral("矿泉水"), int category = 6)
 {
     TempStore::exec(QStringLiteral("INSERT INTO posxsd (id, xsrq, czy, yfje, sfje, yhje, xj, xyk, czk, cbje, zffs, djj,"
                                    " hy, hymc) VALUES (?, ?, '甲', ?, ?, 0, ?, 0, 0, 0, 2, 0, '', '')"),
                     {id, time, amount, amount, amount});
     TempStore::exec(QStringLiteral("INSERT INTO lsxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, xsrq)"
-                                   " VALUES (?, ?, ?, 6, ?, 1, ?, 1, ?, '甲', 1, ?)"),
-                    {id, code, name, amount, amount, amount, time});
+                                   " VALUES (?, ?, ?, ?, ?, 1, ?, 1, ?, '甲', 1, ?)"),
+                    {id, code, name, category, amount, amount, amount, time});
 }
 
 // The reports window as it opens, on its charts tab, the range from `from` to now.
@@ -110,6 +114,19 @@ QStringList drawnTexts(const QChart *chart)
         else if (auto *simple = dynamic_cast<QGraphicsSimpleTextItem *>(item))
             texts << simple->text();
     }
+    return texts;
+}
+
+// The legend's entries drawn whole inside it, in sorted order.
+QStringList legendTextsDrawnWhole(const QChart *chart)
+{
+    const QRectF legend = chart->legend()->sceneBoundingRect();
+    QStringList texts;
+    for (QGraphicsItem *item : chart->scene()->items())
+        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+            text && chart->legend()->isAncestorOf(text) && legend.contains(text->sceneBoundingRect()))
+            texts << text->toPlainText();
+    std::sort(texts.begin(), texts.end());
     return texts;
 }
 
@@ -351,6 +368,34 @@ private slots:
         QVERIFY(qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).first())->max() <= largest * 1.25);
     }
 
+    void pieShowsEveryCategory()
+    {
+        ChartWindow charts(QDate(2024, 3, 1));
+        QList<int> categories;
+        for (int category = 1; category <= 14; ++category)
+            categories << category;
+        categories << 20;
+        // 6:饮料 half of all (595 of 1190), category 20 the largest of the rest.
+        for (int category : categories)
+            addSale(QStringLiteral("XS%1").arg(category), QStringLiteral("2024-03-02 10:00:00"),
+                    category == 6 ? QStringLiteral("595") : QString::number(category * 5), QStringLiteral("69%1").arg(category),
+                    QStringLiteral("商品%1").arg(category), category);
+        QVERIFY(charts.query());
+        QChart *chart = charts.chart(categoryTitle());
+        QStringList entries;
+        for (QLegendMarker *marker : chart->legend()->markers())
+            entries << marker->label();
+        QCOMPARE(entries.size(), categories.size());
+        QVERIFY2(entries.contains(QStringLiteral("6:饮料 50.0%")), qPrintable(entries.join(u'|')));
+        QVERIFY(entries.contains(QStringLiteral("20 8.4%")));
+        // Each entry drawn whole inside the legend, none scrolled out of it.
+        std::sort(entries.begin(), entries.end());
+        QTRY_COMPARE(legendTextsDrawnWhole(chart), entries);
+        QSet<QRgb> colours;
+        for (QPieSlice *slice : qobject_cast<QPieSeries *>(chart->series().first())->slices())
+            colours.insert(slice->color().rgb());
+        QCOMPARE(colours.size(), categories.size());
+    }
 };
 
 QTEST_MAIN(ChartTabTest)
