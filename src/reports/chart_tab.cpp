@@ -3,6 +3,7 @@
 #include "core/action_error.h"
 #include "export/spreadsheet_export.h"
 #include "reports/chart_figure_table.h"
+#include "reports/chart_grid.h"
 #include "reports/chart_image.h"
 #include "reports/chart_views.h"
 #include "store/store.h"
@@ -10,21 +11,18 @@
 #include "ui/form_controls.h"
 #include "ui/query_model.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QDateTimeEdit>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <utility>
 
 namespace lb {
 namespace {
 
-// The charts of many bars first, each across the whole width; then two by two.
+// The charts of many bars first (those before Payments), each across the whole width; then
+// two by two.
 enum View { DailyAmount, DailyCount, Hours, Payments, Categories, TopAmount, TopProfit, ViewCount };
 
 QString viewTitle(int view)
@@ -45,7 +43,7 @@ QString viewTitle(int view)
 ChartTab::ChartTab(QWidget *parent)
     : QWidget(parent), from_(namedTimeEdit(QStringLiteral("chartFrom"), this)),
       to_(namedTimeEdit(QStringLiteral("chartTo"), this)),
-      busy_(new QLabel(QStringLiteral("正在统计，请稍候…"), this)), charts_(new QWidget),
+      busy_(new QLabel(QStringLiteral("正在统计，请稍候…"), this)),
       table_(new QueryModel({}, this))
 {
     auto *bar = new QHBoxLayout;
@@ -60,29 +58,14 @@ ChartTab::ChartTab(QWidget *parent)
     bar->addStretch(1);
     busy_->hide();
 
-    auto *grid = new QGridLayout(charts_);
-    int row = 0;
-    int column = 0;
-    for (int view = 0; view < ViewCount; ++view) {
-        auto *chartView = new QChartView(emptyChart(viewTitle(view)), charts_);
-        chartView->setRenderHint(QPainter::Antialiasing);
-        chartView->setMinimumSize(420, 320);
-        if (view <= Hours) {
-            grid->addWidget(chartView, row++, 0, 1, 2);
-        } else {
-            grid->addWidget(chartView, row, column);
-            row += column;
-            column = 1 - column;
-        }
-        views_ << chartView;
-    }
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(charts_);
+    QList<QChart *> charts;
+    for (int view = 0; view < ViewCount; ++view)
+        charts << emptyChart(viewTitle(view));
+    grid_ = new ChartGrid(charts, Payments, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(grid_, 1);
 
     connect(query, &QPushButton::clicked, this, &ChartTab::runQuery);
     connect(save, &QPushButton::clicked, this, &ChartTab::saveImage);
@@ -92,6 +75,16 @@ ChartTab::ChartTab(QWidget *parent)
 ChartTab::~ChartTab()
 {
     cancelReads();
+}
+
+QWidget *ChartTab::charts() const
+{
+    return grid_->widget();
+}
+
+const QList<QChartView *> &ChartTab::views() const
+{
+    return grid_->views();
 }
 
 void ChartTab::cancelReads()
@@ -179,25 +172,18 @@ void ChartTab::showSales(const ChartFigures &figures)
         if (day >= 0 && day < days.size())
             emit dayChosen(days[day].day);
     };
-    setChart(DailyAmount, dailyAmountChart(days, chooseDay));
-    setChart(DailyCount, dailyCountChart(days, chooseDay));
-    setChart(Hours, hourChart(figures.hours));
-    setChart(Payments, paymentChart(figures.payments));
-    setChart(Categories, categoryChart(figures.categories));
+    grid_->setChart(DailyAmount, dailyAmountChart(days, chooseDay));
+    grid_->setChart(DailyCount, dailyCountChart(days, chooseDay));
+    grid_->setChart(Hours, hourChart(figures.hours));
+    grid_->setChart(Payments, paymentChart(figures.payments));
+    grid_->setChart(Categories, categoryChart(figures.categories));
 }
 
 void ChartTab::showProducts(const ChartFigures &figures)
 {
     reading_.products = figures.products;
-    setChart(TopAmount, topAmountChart(figures.products.byAmount));
-    setChart(TopProfit, topProfitChart(figures.products.byProfit));
-}
-
-void ChartTab::setChart(int view, QChart *chart)
-{
-    QChart *old = views_[view]->chart();
-    views_[view]->setChart(chart);
-    delete old; // the view gives up the chart it held
+    grid_->setChart(TopAmount, topAmountChart(figures.products.byAmount));
+    grid_->setChart(TopProfit, topProfitChart(figures.products.byProfit));
 }
 
 void ChartTab::setBusy(bool busy)
@@ -211,7 +197,7 @@ void ChartTab::setBusy(bool busy)
 
 void ChartTab::saveImage()
 {
-    runAction([this] { saveChartsImage(charts_); });
+    runAction([this] { saveChartsImage(grid_->widget()); });
 }
 
 void ChartTab::exportFigures()

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-class QChart;
 class QChartView;
 class QDateTimeEdit;
 class QLabel;
@@ -19,6 +18,7 @@ class QSqlDatabase;
 namespace lb {
 
 class BackgroundRead;
+class ChartGrid;
 class QueryModel;
 
 // "销售图表": the charts of the sales within the time range of its two pickers. "查询"
@@ -37,8 +37,8 @@ public:
     QDateTimeEdit *from() const { return from_; }
     QDateTimeEdit *to() const { return to_; }
     // The charts, laid out as "保存图片" saves them.
-    QWidget *charts() const { return charts_; }
-    QList<QChartView *> views() const { return views_; }
+    QWidget *charts() const;
+    const QList<QChartView *> &views() const;
     // Every figure of the last query, once all of them are in.
     const std::optional<ChartFigures> &figures() const { return figures_; }
     bool isBusy() const { return reads_[SalesPart] || reads_[ProductsPart]; }
@@ -66,13 +66,11 @@ private:
     void showProducts(const ChartFigures &figures);
     void cancelReads();
     void setBusy(bool busy);
-    void setChart(int view, QChart *chart);
 
     QDateTimeEdit *from_;
     QDateTimeEdit *to_;
     QLabel *busy_;
-    QWidget *charts_;
-    QList<QChartView *> views_;
+    ChartGrid *grid_;
     QueryModel *table_;
     std::optional<ChartFigures> figures_;
     ChartFigures reading_; // the parts read so far

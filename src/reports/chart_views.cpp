@@ -3,19 +3,24 @@
 #include "core/texts.h"
 #include "products/category_legend.h"
 #include "reports/chart_figure_table.h"
+#include "reports/day_axis.h"
+#include "reports/label_room.h"
+#include "reports/value_axis.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QCursor>
+#include <QGraphicsSimpleTextItem>
 #include <QHorizontalBarSeries>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QToolTip>
 #include <QValueAxis>
-#include <algorithm>
 
 namespace lb {
 namespace {
@@ -28,32 +33,26 @@ void showTip(bool hovered, const QString &text)
         QToolTip::hideText();
 }
 
-// A bar per label; hovering bar i tells "label name：value".
-QBarSet *barSet(const QString &name, const QStringList &labels, const QList<Decimal> &values)
+// A bar per item; hovering bar i tells "item name：value".
+QBarSet *barSet(const QString &name, const QStringList &items, const QList<Decimal> &values)
 {
     auto *set = new QBarSet(name);
     QStringList tips;
     for (qsizetype i = 0; i < values.size(); ++i) {
         set->append(values[i].toDouble());
-        tips << QStringLiteral("%1 %2：%3").arg(labels.value(i), name, values[i].toPlainText());
+        tips << QStringLiteral("%1 %2：%3").arg(items.value(i), name, values[i].toPlainText());
     }
     QObject::connect(set, &QBarSet::hovered, set,
                      [tips](bool hovered, int index) { showTip(hovered, tips.value(index)); });
     return set;
 }
 
-// Ticks at round values in whole numbers: an axis of small figures (a count of two
-// sales) reaches 4 with a tick at each.
-void roundTicks(QChart *chart)
+QList<double> doubles(const QList<Decimal> &values)
 {
-    for (QAbstractAxis *axis : chart->axes())
-        if (auto *values = qobject_cast<QValueAxis *>(axis)) {
-            values->applyNiceNumbers();
-            if (values->max() < 4) {
-                values->setRange(std::min(0.0, values->min()), 4);
-                values->setTickCount(5);
-            }
-        }
+    QList<double> result;
+    for (const Decimal &value : values)
+        result << value.toDouble();
+    return result;
 }
 
 QChart *titled(const QString &title)
@@ -64,78 +63,120 @@ QChart *titled(const QString &title)
     return chart;
 }
 
-// Bars of `sets` over the labels, vertical or horizontal, with a value axis from zero.
-QChart *barChart(const QString &title, const QStringList &labels, const QList<QBarSet *> &sets, bool horizontal = false)
+// A bar per category, vertical or horizontal, over `values`; one set of bars needs no legend.
+void addBars(QChart *chart, QAbstractAxis *categories, QValueAxis *values, QBarSet *bars, bool horizontal = false)
 {
-    QChart *chart = titled(title);
     QAbstractBarSeries *series = horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries)
                                             : static_cast<QAbstractBarSeries *>(new QBarSeries);
-    for (QBarSet *set : sets)
-        series->append(set);
+    series->append(bars);
     chart->addSeries(series);
-    auto *categories = new QBarCategoryAxis;
-    categories->append(labels);
-    auto *values = new QValueAxis;
-    values->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(categories, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
     chart->addAxis(values, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
     series->attachAxis(categories);
     series->attachAxis(values);
-    if (labels.size() > 24 && !horizontal)
-        categories->setLabelsAngle(-90);
-    if (sets.size() < 2)
-        chart->legend()->hide();
-    roundTicks(chart);
+    chart->legend()->hide();
+}
+
+QBarCategoryAxis *categoryAxis(const QStringList &labels)
+{
+    auto *axis = new QBarCategoryAxis;
+    axis->append(labels);
+    return axis;
+}
+
+QChart *singleBarChart(const QString &title, const QStringList &labels, QBarSet *set, const QList<Decimal> &values)
+{
+    QChart *chart = titled(title);
+    addBars(chart, categoryAxis(labels), valueAxisOver(doubles(values)), set);
     return chart;
 }
 
+// The period before as a line over the same days.
+QLineSeries *previousLine(const QList<DayFigure> &days, const QList<Decimal> &previous)
+{
+    auto *line = new QLineSeries;
+    line->setName(QStringLiteral("上期"));
+    QStringList tips;
+    for (qsizetype i = 0; i < previous.size(); ++i) {
+        line->append(double(i), previous[i].toDouble());
+        tips << QStringLiteral("%1 上期：%2").arg(dayText(days[i].previousDay), previous[i].toPlainText());
+    }
+    QObject::connect(line, &QLineSeries::hovered, line, [tips](const QPointF &point, bool hovered) {
+        showTip(hovered, tips.value(qRound(point.x())));
+    });
+    return line;
+}
 
-// The current period's bars, the period before as a line over the same days.
+// The current period's bars and the period before's line, on one value axis over both.
 QChart *dailyChart(const QString &title, const QList<DayFigure> &days, const std::function<Decimal(const SalesFigure &)> &measure,
                    const std::function<void(int)> &clicked)
 {
+    QList<QDate> dates;
     QStringList tips;
-    QStringList labels; // month and day: a month of whole dates does not fit under the bars
     QList<Decimal> current;
     QList<Decimal> previous;
     for (const DayFigure &day : days) {
+        dates << day.day;
         tips << dayText(day.day);
-        labels << day.day.toString(QStringLiteral("MM-dd"));
         current << measure(day.current);
         previous << measure(day.previous);
     }
     QBarSet *bars = barSet(QStringLiteral("本期"), tips, current);
     QObject::connect(bars, &QBarSet::clicked, bars, clicked);
-    QChart *chart = barChart(title, labels, {bars});
-    auto *line = new QLineSeries;
-    line->setName(QStringLiteral("上期"));
-    QStringList previousTips;
-    for (qsizetype i = 0; i < previous.size(); ++i) {
-        line->append(double(i), previous[i].toDouble());
-        previousTips << QStringLiteral("%1 上期：%2").arg(dayText(days[i].previousDay), previous[i].toPlainText());
-    }
-    QObject::connect(line, &QLineSeries::hovered, line, [previousTips](const QPointF &point, bool hovered) {
-        showTip(hovered, previousTips.value(qRound(point.x())));
-    });
+    QChart *chart = titled(title);
+    QCategoryAxis *dateAxis = dayAxis(chart, dates);
+    QValueAxis *values = valueAxisOver(doubles(current) + doubles(previous));
+    addBars(chart, dateAxis, values, bars);
+    QLineSeries *line = previousLine(days, previous);
     chart->addSeries(line);
-    for (QAbstractAxis *axis : chart->axes())
-        line->attachAxis(axis);
-    chart->legend()->show();
-    roundTicks(chart);
+    line->attachAxis(dateAxis);
+    line->attachAxis(values);
+    chart->legend()->show(); // the bars and the line
     return chart;
+}
+
+// The names as the axis shows them, cut to a readable width; one cut to a name shown
+// already ends in its code, as the axis holds each label once.
+QStringList productNames(const QList<ProductFigure> &products, const QFont &font)
+{
+    QStringList names;
+    for (const ProductFigure &product : products) {
+        const QString name = readableName(productLabel(product), font);
+        names << (names.contains(name) ? readableName(productLabel(product), font, u' ' + product.code) : name);
+    }
+    return names;
 }
 
 QChart *productChart(const QString &title, const QList<ProductFigure> &products,
                      const std::function<Decimal(const ProductFigure &)> &measure, const QString &name)
 {
-    QStringList labels;
-    QList<Decimal> values;
     // A horizontal bar chart draws its first category at the bottom.
-    for (auto p = products.crbegin(); p != products.crend(); ++p) {
-        labels << productLabel(*p);
-        values << measure(*p);
+    const QList<ProductFigure> bottomUp(products.crbegin(), products.crend());
+    QStringList tips;
+    QList<Decimal> values;
+    for (const ProductFigure &product : bottomUp) {
+        tips << QStringLiteral("%1 %2").arg(product.code, product.name).trimmed();
+        values << measure(product);
     }
-    return barChart(title, labels, {barSet(name, labels, values)}, true);
+    QChart *chart = titled(title);
+    auto *names = new QBarCategoryAxis;
+    addBars(chart, names, valueAxisOver(doubles(values)), barSet(name, tips, values), true);
+    // Named once the axis is on the chart, in the font the chart gives it; meanwhile it took
+    // the bars' numbers for its categories.
+    const QStringList labels = productNames(bottomUp, names->labelsFont());
+    names->setCategories(labels);
+    chart->setMinimumHeight(heightForCategories(names->labelsFont(), labels));
+    return chart;
+}
+
+// Colours told apart at a glance (after Kelly's list of colours of greatest contrast),
+// so that neighbouring slices never look alike.
+QColor sliceColour(int slice)
+{
+    static const QList<QRgb> colours{0xF3C300, 0x875692, 0xF38400, 0xA1CAF1, 0xBE0032, 0xC2B280, 0x848482,
+                                     0x008856, 0xE68FAC, 0x0067A5, 0xF99379, 0x604E97, 0xF6A600, 0xB3446C,
+                                     0xDCD300, 0x882D17, 0x8DB600, 0x654522, 0xE25822, 0x2B3D26};
+    return QColor::fromRgb(colours[slice % colours.size()]);
 }
 
 } // namespace
@@ -150,7 +191,12 @@ QString paymentTitle() { return QStringLiteral("支付方式"); }
 
 QChart *emptyChart(const QString &title)
 {
-    return titled(title);
+    QChart *chart = titled(title);
+    auto *hint = new QGraphicsSimpleTextItem(QStringLiteral("选择时间后按“查询”"), chart);
+    QObject::connect(chart, &QGraphicsWidget::geometryChanged, chart, [chart, hint] {
+        hint->setPos(chart->rect().center() - hint->boundingRect().center());
+    });
+    return chart;
 }
 
 QChart *dailyAmountChart(const QList<DayFigure> &days, const std::function<void(int day)> &clicked)
@@ -174,7 +220,7 @@ QChart *hourChart(const QList<SalesFigure> &hours)
         labels << QString::number(hour);
         amounts << hours[hour].amount;
     }
-    return barChart(hourTitle(), labels, {barSet(QStringLiteral("实收"), tips, amounts)});
+    return singleBarChart(hourTitle(), labels, barSet(QStringLiteral("实收"), tips, amounts), amounts);
 }
 
 QChart *topAmountChart(const QList<ProductFigure> &products)
@@ -191,25 +237,41 @@ QChart *topProfitChart(const QList<ProductFigure> &products)
 
 QChart *categoryChart(const QList<CategoryFigure> &categories)
 {
-    QChart *chart = titled(categoryTitle());
+    QList<CategoryFigure> shown;
+    Decimal total;
+    for (const CategoryFigure &category : categories)
+        if (category.amount.sign() > 0) { // a share is drawn of what was taken; returns alone make none
+            shown << category;
+            total += category.amount;
+        }
     auto *pie = new QPieSeries;
-    for (const CategoryFigure &category : categories) {
-        if (category.amount.sign() <= 0)
-            continue; // a share is drawn of what was taken; returns alone make none
-        QPieSlice *slice = pie->append(categoryLabel(category.category), category.amount.toDouble());
+    pie->setPieSize(0.6); // room around it for the shares
+    QStringList entries;
+    for (const CategoryFigure &category : shown) {
+        const QString share = (category.amount * Decimal(100) / total).toFixed(1) + u'%';
+        QPieSlice *slice = pie->append(share, category.amount.toDouble());
+        slice->setColor(sliceColour(int(entries.size())));
+        // Beside the slice where it leaves the label room; every share is in the legend.
+        slice->setLabelVisible(category.amount * Decimal(20) >= total);
+        entries << categoryLabel(category.category) + u' ' + share;
         const QString tip = QStringLiteral("%1：%2").arg(categoryLabel(category.category), category.amount.toPlainText());
         QObject::connect(slice, &QPieSlice::hovered, slice, [tip](bool hovered) { showTip(hovered, tip); });
     }
+    QChart *chart = titled(categoryTitle());
     chart->addSeries(pie);
     chart->legend()->setAlignment(Qt::AlignRight);
+    const QList<QLegendMarker *> markers = chart->legend()->markers(pie);
+    for (qsizetype i = 0; i < markers.size(); ++i)
+        markers[i]->setLabel(entries[i]);
+    chart->setMinimumHeight(heightForLegend(chart->legend()->font(), entries));
     return chart;
 }
 
 QChart *paymentChart(const PaymentMix &payments)
 {
     const QStringList labels{QStringLiteral("现金"), QStringLiteral("银联卡"), QStringLiteral("储值卡")};
-    return barChart(paymentTitle(), labels,
-                    {barSet(QStringLiteral("金额"), labels, {payments.cash, payments.bankCard, payments.storedValue})});
+    const QList<Decimal> amounts{payments.cash, payments.bankCard, payments.storedValue};
+    return singleBarChart(paymentTitle(), labels, barSet(QStringLiteral("金额"), labels, amounts), amounts);
 }
 
 } // namespace lb

@@ -55,6 +55,7 @@ ReportsWindow::ReportsWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TForm4"));
     setWindowTitle(QStringLiteral("报表"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint); // the charts read better the larger they are
     resize(1000, 600);
 
     tabs_ = new QTabWidget(this);
