@@ -2,6 +2,7 @@
 
 #include "checkout/receipt_copies.h"
 #include "checkout/sale_receipt.h"
+#include "checkout/sale_returns.h"
 #include "checkout/sale_stored_value.h"
 #include "core/clock.h"
 #include "core/decimal.h"
@@ -65,7 +66,8 @@ void moveStock(const QVariant &productId, const Decimal &quantity)
 }
 
 void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsRate,
-               const std::optional<StoredValueMove> &onServer, const std::optional<QByteArray> &receipt)
+               const std::optional<StoredValueMove> &onServer, const std::optional<QByteArray> &receipt,
+               const SaleReturn *goodsBack)
 {
     static const RecordedInsert saleLine(QStringLiteral("lsxssp"),
                                          {QStringLiteral("xsid"), QStringLiteral("dj"), QStringLiteral("spid"),
@@ -88,6 +90,8 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
     const NewRowsToSummaries summaries({"lsxssp", "posxsd"});
     if (receipt)
         keepReceiptCopy(number, *receipt);
+    if (goodsBack)
+        recordReturn(number, *goodsBack);
     if (member.attached) {
         Decimal points;
         for (int r = 0; r < lines.recordCount(); ++r)
@@ -143,7 +147,7 @@ void resetForNextSale(Sale &sale)
 
 } // namespace
 
-void postSale(Sale &sale, const PostingAmounts &amounts)
+void postSale(Sale &sale, const PostingAmounts &amounts, const SaleReturn *goodsBack)
 {
     const Decimal pointsRate = readShopSettings().jf.value_or(Decimal());
     // The number the cashier saw at settling goes on the receipt, the history rows and
@@ -153,8 +157,11 @@ void postSale(Sale &sale, const PostingAmounts &amounts)
     try {
         std::optional<QByteArray> receipt;
         if (configFlagIsYes(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("sfdy"))))
-            receipt = PrintSaleReceipt(sale, {amounts.due, amounts.discount, amounts.cash, amounts.change});
-        writeSale(sale, amounts, pointsRate, taken, receipt);
+            receipt = PrintSaleReceipt(sale, {amounts.due, amounts.discount, amounts.cash, amounts.change},
+                                       goodsBack ? QStringList{QStringLiteral("退货小票"),
+                                                               QStringLiteral("原单号：") + goodsBack->original.number}
+                                                 : QStringList{});
+        writeSale(sale, amounts, pointsRate, taken, receipt, goodsBack);
     } catch (...) {
         if (taken)
             undoStoredValueMove(*windowServer(), *taken);

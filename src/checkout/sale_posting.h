@@ -5,6 +5,7 @@
 namespace lb {
 
 class Sale;
+struct SaleReturn;
 
 // The checkout's amount texts when the sale is settled; each is read as a number with
 // text that is not a number counting as 0 (the receipt prints them as they stand).
@@ -26,6 +27,8 @@ struct PostingAmounts {
 // lines reloaded, a new number, member released).
 // Throws ActionError with the database's text when nothing was written; a failure of
 // the reset after the sale is stored is shown and not thrown.
-void postSale(Sale &sale, const PostingAmounts &amounts);
+// A return against a receipt (`goodsBack`) is posted the same way, its link to the
+// original written in the same transaction and its receipt marked "退货小票".
+void postSale(Sale &sale, const PostingAmounts &amounts, const SaleReturn *goodsBack = nullptr);
 
 } // namespace lb

@@ -80,16 +80,24 @@ QByteArray buildSaleReceipt(const ShopSettings &prt, const QString &saleNumber, 
     return headerBlock(prt, saleNumber, now) + lineBlock(lines) + totalsBlock(prt, amounts);
 }
 
+QByteArray markedUnderTitle(const QByteArray &receipt, const QStringList &marks)
+{
+    QByteArray lines;
+    for (const QString &mark : marks)
+        lines += toGbk(mark) + kCrLf;
+    const qsizetype titleEnd = receipt.indexOf(kCrLf);
+    return QByteArray(receipt).insert(titleEnd < 0 ? 0 : titleEnd + kCrLf.size(), lines);
+}
+
 QByteArray reprintedReceipt(const QByteArray &printed)
 {
     QByteArray again = printed;
     if (again.endsWith(kDrawerPulse))
         again.chop(kDrawerPulse.size());
-    const qsizetype titleEnd = again.indexOf(kCrLf);
-    return again.insert(titleEnd < 0 ? 0 : titleEnd + kCrLf.size(), toGbk(QStringLiteral("（重打）")) + kCrLf);
+    return markedUnderTitle(again, {QStringLiteral("（重打）")});
 }
 
-QByteArray PrintSaleReceipt(Sale &sale, const ReceiptAmounts &amounts)
+QByteArray PrintSaleReceipt(Sale &sale, const ReceiptAmounts &amounts, const QStringList &marks)
 {
     const QString printer = ReadConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"));
     const ShopSettings prt = readShopSettings();
@@ -102,7 +110,9 @@ QByteArray PrintSaleReceipt(Sale &sale, const ReceiptAmounts &amounts)
     }
     // Walking the lines leaves the till on the last one.
     view->setCurrentRecord(view->recordCount() - 1);
-    const QByteArray document = buildSaleReceipt(prt, sale.number(), Clock::now(), lines, amounts);
+    QByteArray document = buildSaleReceipt(prt, sale.number(), Clock::now(), lines, amounts);
+    if (!marks.isEmpty())
+        document = markedUnderTitle(document, marks);
     PrintRaw(printer, QStringLiteral("PaperFeed"), document);
     return document;
 }

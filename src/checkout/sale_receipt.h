@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace lb {
 
@@ -38,10 +39,13 @@ QByteArray buildSaleReceipt(const ShopSettings &prt, const QString &saleNumber, 
 // (bt1), and no drawer pulse, the money having been taken already.
 QByteArray reprintedReceipt(const QByteArray &printed);
 
-// Builds the sale receipt from prt, the sale's number and lines and the amounts, and
-// sends it to the printer named by dayinji under the document name "PaperFeed".
-// The printing result is ignored; returns the document sent. Throws ActionError on a
-// database error.
-QByteArray PrintSaleReceipt(Sale &sale, const ReceiptAmounts &amounts);
+// The receipt with lines of its own under the title (bt1): what kind of receipt it is.
+QByteArray markedUnderTitle(const QByteArray &receipt, const QStringList &marks);
+
+// Builds the sale receipt from prt, the sale's number and lines and the amounts, marked
+// under the title with `marks` when there are any, and sends it to the printer named by
+// dayinji under the document name "PaperFeed". The printing result is ignored; returns
+// the document sent. Throws ActionError on a database error.
+QByteArray PrintSaleReceipt(Sale &sale, const ReceiptAmounts &amounts, const QStringList &marks = {});
 
 } // namespace lb

@@ -9,20 +9,24 @@ namespace lb {
 std::optional<StoredValueMove> takeSaleStoredValue(const SelectedMember &member, const Decimal &stored)
 {
     WindowServer *server = windowServer();
-    if (!server || stored.sign() <= 0)
+    if (!server || stored.isZero())
         return std::nullopt;
     const auto taken = moveStoredValue(*server, member.cardNumber, -stored);
     if (const auto *move = std::get_if<StoredValueMove>(&taken))
         return *move;
+    // A return puts the stored value back (a negative payment), under the same rule.
+    const bool back = stored.sign() < 0;
     switch (std::get<StoredValueRefusal>(taken)) {
     case StoredValueRefusal::NotJoined:
-        throw ActionError(QStringLiteral("本机还没有加入商店服务器，不能使用储值卡付款，请改收现金或银行卡。"));
+        throw ActionError(back ? QStringLiteral("本机还没有加入商店服务器，不能把储值退回会员卡。")
+                               : QStringLiteral("本机还没有加入商店服务器，不能使用储值卡付款，请改收现金或银行卡。"));
     case StoredValueRefusal::Unreachable:
-        throw ActionError(QStringLiteral("商店服务器未连接，不能使用储值卡付款，请改收现金或银行卡。"));
+        throw ActionError(back ? QStringLiteral("商店服务器未连接，不能把储值退回会员卡，请稍后再退货。")
+                               : QStringLiteral("商店服务器未连接，不能使用储值卡付款，请改收现金或银行卡。"));
     case StoredValueRefusal::NotEnough:
         break;
     }
-    throw ActionError(QStringLiteral("您的储值卡余额不足！"));
+    throw ActionError(back ? QStringLiteral("商店服务器上没有这张会员卡，储值不能退回。") : QStringLiteral("您的储值卡余额不足！"));
 }
 
 } // namespace lb

@@ -14,6 +14,7 @@
 #include "till/held_sales.h"
 #include "till/hold_commands.h"
 #include "till/item_entry.h"
+#include "till/return_dialog.h"
 #include "till/line_commands.h"
 #include "till/member_lookup.h"
 #include "till/member_panel.h"
@@ -127,6 +128,7 @@ void TillWindow::buildMenu()
         {"holdSale", "挂单(F5)", &TillWindow::holdSale},
         {"resumeSale", "取单(F6)", &TillWindow::resumeSale},
         {"reprintReceipt", "重打小票(F7)", &TillWindow::reprintReceipt},
+        {"returnGoods", "退货(F8)", &TillWindow::returnGoods},
     };
     for (const auto &item : counter) {
         QAction *action = menu_->addAction(QString::fromUtf8(item.caption));
@@ -149,6 +151,12 @@ void TillWindow::reprintReceipt()
             return;
         lb::reprintReceipt(number.trimmed().isEmpty() ? lastReceiptNumber() : number.trimmed());
     });
+    entry_->setFocus();
+}
+
+void TillWindow::returnGoods()
+{
+    runAction([this] { returnAgainstReceipt(sale_, this); });
     entry_->setFocus();
 }
 
@@ -448,6 +456,9 @@ bool TillWindow::handleKey(QKeyEvent *event)
         return true;
     case Qt::Key_F7:
         reprintReceipt();
+        return true;
+    case Qt::Key_F8:
+        returnGoods();
         return true;
     case Qt::Key_Escape:
         if (dialogs().confirm(QStringLiteral("确认退出收银系统吗?")))

@@ -54,10 +54,11 @@ public:
     void Button1Click();
     void Timer1Timer();
     // F5 and F6: the sale in progress set aside, a held one brought back; F7: a receipt
-    // printed again.
+    // printed again; F8: goods taken back against their receipt.
     void holdSale();
     void resumeSale();
     void reprintReceipt();
+    void returnGoods();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

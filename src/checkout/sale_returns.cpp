@@ -1,0 +1,202 @@
+#include "checkout/sale_returns.h"
+
+#include "checkout/sale_posting.h"
+#include "core/action_error.h"
+#include "core/session.h"
+#include "store/exact_sql.h"
+#include "store/prepared_query.h"
+#include "store/store.h"
+#include "till/member_lookup.h"
+#include "till/sale.h"
+
+#include <QSqlQuery>
+
+namespace lb {
+namespace {
+
+// Lines of one product at one price, as they were sold and are taken back.
+const QString kLineKey = QStringLiteral("spid, dj, zje, dzl");
+
+bool sameLine(const ReturnableLine &line, QSqlQuery &q)
+{
+    return line.product == q.value(0).toString() && line.price == Decimal::fromVariant(q.value(1))
+           && line.unitPrice == Decimal::fromVariant(q.value(2)) && line.rate == Decimal::fromVariant(q.value(3));
+}
+
+QList<ReturnableLine> soldLines(const QString &number)
+{
+    QList<ReturnableLine> lines;
+    QSqlQuery q = Store::run(QStringLiteral("SELECT %1, spmc, lbid, cbj, %2, %3 FROM lsxssp WHERE xsid = ? AND sl > 0"
+                                            " GROUP BY %1, spmc, lbid, cbj ORDER BY min(rowid)")
+                                 .arg(kLineKey, exactSum(QStringLiteral("sl")), exactSum(QStringLiteral("zhje"))),
+                             {number});
+    while (Store::next(q)) {
+        ReturnableLine line;
+        line.product = q.value(0).toString();
+        line.price = Decimal::fromVariant(q.value(1));
+        line.unitPrice = Decimal::fromVariant(q.value(2));
+        line.rate = Decimal::fromVariant(q.value(3));
+        line.name = q.value(4).toString();
+        line.category = q.value(5);
+        line.cost = q.value(6);
+        line.sold = fromMillionths(q.value(7));
+        line.soldAmount = fromMillionths(q.value(8));
+        lines << line;
+    }
+    return lines;
+}
+
+void addReturned(QList<ReturnableLine> &lines, const QString &number)
+{
+    QSqlQuery q = Store::run(QStringLiteral("SELECT %1, %2, %3 FROM returned_line WHERE original = ? GROUP BY %1")
+                                 .arg(kLineKey, exactSum(QStringLiteral("sl")), exactSum(QStringLiteral("zhje"))),
+                             {number});
+    while (Store::next(q))
+        for (ReturnableLine &line : lines)
+            if (sameLine(line, q)) {
+                line.returned += fromMillionths(q.value(4));
+                line.returnedAmount += fromMillionths(q.value(5));
+                break;
+            }
+}
+
+void checkQuantity(const ReturnableLine &line, const Decimal &quantity)
+{
+    if (quantity.sign() < 0)
+        throw ActionError(QStringLiteral("“%1”的退货数量不能小于0。").arg(line.name));
+    if (quantity > line.remaining())
+        throw ActionError(QStringLiteral("“%1”最多还能退%2。").arg(line.name, line.remaining().toPlainText()));
+    // Counted goods were sold in whole units and come back so; weighed ones in any part.
+    if (line.sold.roundedTo(0) == line.sold && quantity.roundedTo(0) != quantity)
+        throw ActionError(QStringLiteral("“%1”按件退货，数量必须是整数。").arg(line.name));
+}
+
+bool earnsPoints(const QString &product)
+{
+    return Store::scalar(QStringLiteral("SELECT jf FROM spxx WHERE id = ?"), {product}).toInt() != 0;
+}
+
+} // namespace
+
+Decimal ReturnableLine::refundFor(const Decimal &quantity) const
+{
+    if (quantity == remaining())
+        return soldAmount - returnedAmount;
+    return (soldAmount * quantity / sold).roundedTo(2);
+}
+
+OriginalSale findOriginalSale(const QString &number)
+{
+    if (Store::scalar(QStringLiteral("SELECT count(*) FROM sale_return WHERE xsid = ?"), {number}).toInt() > 0)
+        throw ActionError(QStringLiteral("单号“%1”是一张退货单，不能再对它退货。").arg(number));
+    QSqlQuery q = Store::run(QStringLiteral("SELECT xsrq, hy, sfje, xyk, czk FROM posxsd WHERE id = ?"), {number});
+    if (!Store::next(q))
+        throw ActionError(QStringLiteral("没有找到单号为“%1”的销售，请核对小票。").arg(number));
+    OriginalSale sale;
+    sale.number = number;
+    sale.postedAt = q.value(0).toString();
+    sale.memberCard = q.value(1).toString();
+    sale.card = Decimal::fromVariant(q.value(3));
+    sale.stored = Decimal::fromVariant(q.value(4));
+    sale.cash = Decimal::fromVariant(q.value(2)) - sale.card - sale.stored;
+    q.finish();
+    sale.storedGivenBack = -fromMillionths(Store::scalar(
+        QStringLiteral("SELECT %1 FROM posxsd WHERE id IN (SELECT xsid FROM sale_return WHERE original = ?)")
+            .arg(exactSum(QStringLiteral("czk"))),
+        {number}));
+    sale.lines = soldLines(number);
+    addReturned(sale.lines, number);
+    Decimal left;
+    for (const ReturnableLine &line : sale.lines)
+        left += line.remaining();
+    if (left.sign() <= 0)
+        throw ActionError(QStringLiteral("单号“%1”的商品已经全部退过了。").arg(number));
+    return sale;
+}
+
+Refund refundOf(const OriginalSale &original, const QList<Decimal> &quantities, RefundTo rest)
+{
+    Refund refund;
+    for (qsizetype i = 0; i < original.lines.size() && i < quantities.size(); ++i) {
+        checkQuantity(original.lines[i], quantities[i]);
+        if (quantities[i].sign() > 0)
+            refund.total += original.lines[i].refundFor(quantities[i]);
+    }
+    if (refund.total.isZero() && std::all_of(quantities.begin(), quantities.end(), [](const Decimal &q) { return q.isZero(); }))
+        throw ActionError(QStringLiteral("请填写要退的数量。"));
+    const Decimal storedLeft = original.memberCard.isEmpty() ? Decimal() : original.stored - original.storedGivenBack;
+    refund.stored = std::max(Decimal(), std::min(refund.total, storedLeft));
+    (rest == RefundTo::Card ? refund.card : refund.cash) = refund.total - refund.stored;
+    return refund;
+}
+
+void postReturn(Sale &sale, const SaleReturn &goodsBack, RefundTo rest)
+{
+    if (sale.lines()->recordCount() > 0)
+        throw ActionError(QStringLiteral("请先结算或挂单当前的商品，再退货！"));
+    OriginalSale original = goodsBack.original;
+    std::optional<SelectedMember> member;
+    if (!original.memberCard.isEmpty()) {
+        member = findActiveMember(original.memberCard);
+        if (!member || member->cardNumber != original.memberCard) {
+            member.reset();
+            original.memberCard.clear(); // nothing can go back onto a card that is gone
+        }
+    }
+    const Refund refund = refundOf(original, goodsBack.quantities, rest);
+    sale.ensureUnpostedNumber();
+    for (qsizetype i = 0; i < original.lines.size(); ++i) {
+        const ReturnableLine &line = original.lines[i];
+        const Decimal quantity = goodsBack.quantities.value(i);
+        if (quantity.sign() <= 0)
+            continue;
+        PreparedQuery::run(QStringLiteral("INSERT INTO posxssp (xsid, dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid, cbj, jf)"
+                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {sale.number(), line.price.toVariant(), line.product, (-quantity).toVariant(),
+                            line.unitPrice.toVariant(), session().currentOperator, line.rate.toVariant(),
+                            (-line.refundFor(quantity)).toVariant(), line.name, line.category, line.cost,
+                            earnsPoints(line.product) ? 1 : 0});
+    }
+    sale.reload(true);
+    if (member)
+        sale.setMember(*member);
+    const PostingAmounts amounts{(-refund.total).toPlainText(), (-refund.cash).toPlainText(),
+                                 (-refund.card).toPlainText(), (-refund.stored).toPlainText(),
+                                 QStringLiteral("0"), QStringLiteral("0")};
+    try {
+        postSale(sale, amounts, &goodsBack);
+    } catch (...) {
+        // The till is left as it was: no lines of a return that did not post.
+        Store::run(QStringLiteral("DELETE FROM posxssp WHERE czy = ?"), {session().currentOperator});
+        sale.releaseMember();
+        sale.reload(true);
+        throw;
+    }
+}
+
+void recordReturn(const QString &returnNumber, const SaleReturn &goodsBack)
+{
+    const OriginalSale now = findOriginalSale(goodsBack.original.number);
+    Store::run(QStringLiteral("INSERT INTO sale_return (xsid, original) VALUES (?, ?)"),
+               {returnNumber, goodsBack.original.number});
+    for (qsizetype i = 0; i < goodsBack.original.lines.size(); ++i) {
+        const Decimal quantity = goodsBack.quantities.value(i);
+        if (quantity.sign() <= 0)
+            continue;
+        const ReturnableLine &asChosen = goodsBack.original.lines[i];
+        const auto line = std::find_if(now.lines.begin(), now.lines.end(), [&](const ReturnableLine &l) {
+            return l.product == asChosen.product && l.price == asChosen.price && l.unitPrice == asChosen.unitPrice
+                   && l.rate == asChosen.rate;
+        });
+        // Another return of the same sale may have posted since the lines were shown.
+        if (line == now.lines.end() || quantity > line->remaining())
+            throw ActionError(QStringLiteral("“%1”已有退货，剩余数量变了，请重新退货。").arg(asChosen.name));
+        Store::run(QStringLiteral("INSERT INTO returned_line (original, xsid, spid, dj, zje, dzl, sl, zhje)"
+                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {goodsBack.original.number, returnNumber, line->product, line->price.toVariant(),
+                    line->unitPrice.toVariant(), line->rate.toVariant(), quantity.toVariant(),
+                    line->refundFor(quantity).toVariant()});
+    }
+}
+
+} // namespace lb

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/decimal.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace lb {
+
+class Sale;
+
+// A line of a posted sale as a return against its receipt sees it: the sold lines of one
+// product at one price taken together, with what earlier returns took back.
+struct ReturnableLine {
+    QString product;   // spid
+    QString name;      // spmc
+    QVariant category; // lbid
+    Decimal price;     // dj
+    Decimal unitPrice; // zje, the unit price after the line's rate
+    Decimal rate;      // dzl
+    QVariant cost;     // cbj
+    Decimal sold;      // sl
+    Decimal soldAmount; // zhje
+    Decimal returned;
+    Decimal returnedAmount;
+
+    Decimal remaining() const { return sold - returned; }
+    // What a return of `quantity` gives back: the line's amount in proportion, to the
+    // cent; the last of a line gives back exactly what is left of its amount.
+    Decimal refundFor(const Decimal &quantity) const;
+};
+
+// A posted sale that goods are brought back against, with how it was paid and how much
+// of each method earlier returns have given back.
+struct OriginalSale {
+    QString number;
+    QString postedAt;
+    QString memberCard;
+    Decimal cash;   // paid in cash, change deducted
+    Decimal card;
+    Decimal stored;
+    Decimal storedGivenBack;
+    QList<ReturnableLine> lines;
+};
+
+// The sale posted under `number` at this till. Throws ActionError when there is none, when
+// it is itself a return, or when everything on it has been returned.
+OriginalSale findOriginalSale(const QString &number);
+
+// Where the part of a refund that does not go back onto the card goes.
+enum class RefundTo { Cash, Card };
+
+// The refund of the chosen quantities: the stored value paid goes back onto the card
+// first (as far as earlier returns left it), the rest in cash or to the bank card.
+struct Refund {
+    Decimal total;
+    Decimal stored;
+    Decimal cash;
+    Decimal card;
+};
+// Throws ActionError for a quantity below 0, beyond what remains, or not whole for goods
+// sold in whole units, and when nothing is chosen.
+Refund refundOf(const OriginalSale &original, const QList<Decimal> &quantities, RefundTo rest);
+
+// What the posting of a return writes beside the sale: the link to the original and the
+// quantities taken back.
+struct SaleReturn {
+    OriginalSale original;
+    QList<Decimal> quantities;
+};
+
+// Posts the return as a sale of negative lines under the till's sale number, with the
+// original's member (points taken back, stored value put back, on the shop server when
+// there is one), printed as "退货小票". The sale in progress must be empty. Throws
+// ActionError; nothing is written then.
+void postReturn(Sale &sale, const SaleReturn &goodsBack, RefundTo rest);
+
+// Inside the posting's transaction: checks the quantities again against what is left of
+// the original and records the link. Throws ActionError.
+void recordReturn(const QString &returnNumber, const SaleReturn &goodsBack);
+
+} // namespace lb
