@@ -149,6 +149,8 @@ void resetForNextSale(Sale &sale)
 
 void postSale(Sale &sale, const PostingAmounts &amounts, const SaleReturn *goodsBack)
 {
+    if (!goodsBack)
+        checkReturnWithoutReceipt(sale);
     const Decimal pointsRate = readShopSettings().jf.value_or(Decimal());
     // The number the cashier saw at settling goes on the receipt, the history rows and
     // the sale document alike; only one that is missing or already posted is renewed.

@@ -1,5 +1,6 @@
 #include "checkout/sale_receipt.h"
 
+#include "checkout/receipt_barcode.h"
 #include "checkout/space_fill.h"
 #include "core/clock.h"
 #include "core/gbk.h"
@@ -29,7 +30,7 @@ QByteArray padded(const QString &text, int width)
     return bytes + toGbk(SpaceFill(bytes.size(), width));
 }
 
-QByteArray headerBlock(const ShopSettings &prt, const QString &saleNumber, const QDateTime &now)
+QByteArray headerBlock(const ShopSettings &prt, const QString &saleNumber, const QDateTime &now, bool numberAsBarcode)
 {
     QByteArray out;
     out += toGbk(prt.bt1.value_or(QString())) + kCrLf;
@@ -37,6 +38,8 @@ QByteArray headerBlock(const ShopSettings &prt, const QString &saleNumber, const
     out += QByteArray(32, '_');
     out += toGbk(QStringLiteral("单号：") + saleNumber) + kCrLf;
     out += toGbk(QStringLiteral("时间：") + timeText(now)) + kCrLf;
+    if (numberAsBarcode)
+        out += code128Barcode(saleNumber);
     out += QByteArray(31, '_');
     out += toGbk(QStringLiteral("商品    单价  数量  折扣  金额 "));
     out += toGbk(QString(16, QChar(0xFFE3))); // full-width macron, a rule under the heading
@@ -75,9 +78,9 @@ QByteArray totalsBlock(const ShopSettings &prt, const ReceiptAmounts &amounts)
 } // namespace
 
 QByteArray buildSaleReceipt(const ShopSettings &prt, const QString &saleNumber, const QDateTime &now,
-                            const QList<SaleReceiptLine> &lines, const ReceiptAmounts &amounts)
+                            const QList<SaleReceiptLine> &lines, const ReceiptAmounts &amounts, bool numberAsBarcode)
 {
-    return headerBlock(prt, saleNumber, now) + lineBlock(lines) + totalsBlock(prt, amounts);
+    return headerBlock(prt, saleNumber, now, numberAsBarcode) + lineBlock(lines) + totalsBlock(prt, amounts);
 }
 
 QByteArray markedUnderTitle(const QByteArray &receipt, const QStringList &marks)
@@ -110,7 +113,8 @@ QByteArray PrintSaleReceipt(Sale &sale, const ReceiptAmounts &amounts, const QSt
     }
     // Walking the lines leaves the till on the last one.
     view->setCurrentRecord(view->recordCount() - 1);
-    QByteArray document = buildSaleReceipt(prt, sale.number(), Clock::now(), lines, amounts);
+    QByteArray document = buildSaleReceipt(prt, sale.number(), Clock::now(), lines, amounts,
+                                           configFlagIsYes(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("xptm"))));
     if (!marks.isEmpty())
         document = markedUnderTitle(document, marks);
     PrintRaw(printer, QStringLiteral("PaperFeed"), document);

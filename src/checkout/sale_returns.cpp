@@ -3,6 +3,7 @@
 #include "checkout/sale_posting.h"
 #include "core/action_error.h"
 #include "core/session.h"
+#include "store/config_file.h"
 #include "store/exact_sql.h"
 #include "store/prepared_query.h"
 #include "store/store.h"
@@ -172,6 +173,27 @@ void postReturn(Sale &sale, const SaleReturn &goodsBack, RefundTo rest)
         sale.reload(true);
         throw;
     }
+}
+
+void checkReturnWithoutReceipt(const Sale &sale)
+{
+    const std::optional<Decimal> limit = Decimal::parse(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("thxe")).trimmed());
+    if (!limit)
+        return;
+    const QueryModel &lines = *sale.lines();
+    Decimal givenBack;
+    for (int r = 0; r < lines.recordCount(); ++r)
+        if (lines.number(r, QStringLiteral("sl")).sign() < 0)
+            givenBack -= lines.number(r, QStringLiteral("zhje"));
+    if (givenBack <= *limit)
+        return;
+    const QString role = Store::scalar(QStringLiteral("SELECT zw FROM czy WHERE mc = ? ORDER BY id LIMIT 1"),
+                                       {session().currentOperator})
+                             .toString();
+    if (role == QStringLiteral("管理员"))
+        return;
+    throw ActionError(QStringLiteral("不凭小票退货%1元，超过了%2元的上限：请按F8凭小票退货，或请管理员收银。")
+                          .arg(givenBack.toPlainText(), limit->toPlainText()));
 }
 
 void recordReturn(const QString &returnNumber, const SaleReturn &goodsBack)

@@ -76,6 +76,11 @@ struct SaleReturn {
 // ActionError; nothing is written then.
 void postReturn(Sale &sale, const SaleReturn &goodsBack, RefundTo rest);
 
+// A sale whose negative lines give back more than the shop's limit for returns without a
+// receipt (thxe), rung by an operator who is not an administrator, is refused with a
+// message pointing to F8. Throws ActionError.
+void checkReturnWithoutReceipt(const Sale &sale);
+
 // Inside the posting's transaction: checks the quantities again against what is left of
 // the original and records the link. Throws ActionError.
 void recordReturn(const QString &returnNumber, const SaleReturn &goodsBack);

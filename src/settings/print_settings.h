@@ -10,6 +10,9 @@ struct DeviceSettings {
     QString printer;           // dayinji
     QString displayPort;       // kxcom
     QString scalePort;         // jjcom
+    // Beyond the keys above, written only once set (a file without them stays as it is):
+    bool numberAsBarcode = false; // xptm: the sale number also as a barcode, to scan for a return
+    QString returnLimit;          // thxe: the largest return without a receipt by a non-administrator; empty: none
 };
 
 // The receipt's header and footer lines kept in prt.
@@ -17,7 +20,7 @@ struct ReceiptTexts {
     QString bt1, bt2, foot1, foot2;
 };
 
-// Reads the four keys from the configuration file. Throws ActionError.
+// Reads the keys from the configuration file. Throws ActionError.
 DeviceSettings readDeviceSettings();
 
 // Saves both in one go: the prt texts in one transaction that is committed only once the

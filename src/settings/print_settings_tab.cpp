@@ -55,6 +55,11 @@ PrintSettingsTab::PrintSettingsTab(QWidget *parent) : QWidget(parent)
     const QStringList ports{QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4")};
     printReceipt_ = new QCheckBox(QStringLiteral("结账打印小票"), this);
     printReceipt_->setObjectName(QStringLiteral("printReceipt"));
+    numberAsBarcode_ = new QCheckBox(QStringLiteral("小票上打印单号条码（退货时扫描）"), this);
+    numberAsBarcode_->setObjectName(QStringLiteral("numberAsBarcode"));
+    returnLimit_ = textBox("returnLimit", QString(), this);
+    returnLimit_->setPlaceholderText(QStringLiteral("不限"));
+    returnLimit_->setToolTip(QStringLiteral("收银员和经理不凭小票退货时，一笔退货金额的上限（元）"));
     printer_ = typeableList("printer", {}, this);
     header1_ = textBox("header1", QStringLiteral("生活超市"), this);
     header2_ = textBox("header2", QString(), this);
@@ -79,6 +84,8 @@ PrintSettingsTab::PrintSettingsTab(QWidget *parent) : QWidget(parent)
     settings->addRow(QStringLiteral("页尾2："), footer2_);
     settings->addRow(QStringLiteral("客显接口："), displayPort_);
     settings->addRow(QStringLiteral("大华计价秤："), scalePort_);
+    settings->addRow(numberAsBarcode_);
+    settings->addRow(QStringLiteral("无小票退货上限："), returnLimit_);
     settings->addRow(save);
 
     auto *password = new QGroupBox(QStringLiteral("修改密码"), this);
@@ -110,6 +117,8 @@ void PrintSettingsTab::load(const ShopSettings &shop)
         displayPort_->setCurrentText(devices.displayPort);
         scalePort_->setCurrentText(devices.scalePort);
         printReceipt_->setChecked(devices.printReceipt);
+        numberAsBarcode_->setChecked(devices.numberAsBarcode);
+        returnLimit_->setText(devices.returnLimit);
         emit devicePortsChanged(devices.displayPort, devices.scalePort);
     });
 }
@@ -121,6 +130,8 @@ void PrintSettingsTab::save()
     devices.printer = printer_->currentText();
     devices.displayPort = displayPort_->currentText();
     devices.scalePort = scalePort_->currentText();
+    devices.numberAsBarcode = numberAsBarcode_->isChecked();
+    devices.returnLimit = returnLimit_->text();
     const ReceiptTexts texts{header1_->text(), header2_->text(), footer1_->text(), footer2_->text()};
     if (runAction([&] { savePrintSettings(devices, texts); }))
         emit devicePortsChanged(devices.displayPort, devices.scalePort);

@@ -31,6 +31,8 @@ private:
     void changePassword();
 
     QCheckBox *printReceipt_ = nullptr;
+    QCheckBox *numberAsBarcode_ = nullptr;
+    QLineEdit *returnLimit_ = nullptr;
     QComboBox *printer_ = nullptr;
     QLineEdit *header1_ = nullptr;
     QLineEdit *header2_ = nullptr;

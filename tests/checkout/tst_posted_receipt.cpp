@@ -2,6 +2,7 @@
 
 #include "checkout/receipt_copies.h"
 #include "checkout/sale_receipt.h"
+#include "checkout/sale_returns.h"
 #include "core/action_error.h"
 #include "core/clock.h"
 #include "core/session.h"
@@ -109,6 +110,27 @@ private slots:
             QCOMPARE(e.text(), QStringLiteral("没有找到小票“XS0”：只能重打本机最近10000张打印过的小票。"));
         }
         QVERIFY(printer.receivesNothing());
+    }
+
+    // A return against a receipt prints as "退货小票" under the title, naming the original.
+    void aReturnPrintsAsAReturnReceipt()
+    {
+        Checkout till;
+        lb::WriteConfigValue(QStringLiteral("Set"), QStringLiteral("sfdy"), QStringLiteral("-1"));
+        lb::WriteConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"), QStringLiteral("till"));
+        TempStore::exec(QStringLiteral("UPDATE prt SET bt1 = '澜柏超市'"));
+        Checkout::addLine(QStringLiteral("6901"), QStringLiteral("3.5"), QStringLiteral("2"));
+        QVERIFY(till.open());
+        till.press(Qt::Key_Return);
+        till.press(Qt::Key_Return);
+        const QString original = TempStore::scalar(QStringLiteral("SELECT id FROM posxsd")).toString();
+        QVERIFY(printer.takeJob().has_value());
+        lb::Clock::advance(60);
+        lb::postReturn(till.sale, {lb::findOriginalSale(original), {lb::Decimal(1)}}, lb::RefundTo::Cash);
+        const std::optional<QByteArray> job = printer.takeJob();
+        QVERIFY(job.has_value());
+        QVERIFY(job->startsWith(lb::toGbk(QStringLiteral("澜柏超市\r\n退货小票\r\n原单号：") + original + QStringLiteral("\r\n"))));
+        QVERIFY(job->contains(lb::toGbk(QStringLiteral("合计：-3.5"))));
     }
 
     // The receipt carries the number the till showed at settling, even when the minute

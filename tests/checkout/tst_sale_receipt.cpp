@@ -1,3 +1,4 @@
+#include "checkout/receipt_barcode.h"
 #include "checkout/sale_receipt.h"
 #include "checkout/space_fill.h"
 #include "core/clock.h"
@@ -100,6 +101,25 @@ private slots:
         expected += kEnd;
         QCOMPARE(receipt, expected);
         QCOMPARE(gbk(QStringLiteral("商品    单价  数量  折扣  金额 ")).size(), 31);
+    }
+
+    // With the setting on, the sale number follows the time as a Code 128 barcode: "XS" in
+    // code set B, the fourteen digits as seven pairs in code set C; nothing else moves.
+    void saleNumberAsABarcode()
+    {
+        const QList<SaleReceiptLine> lines{{QStringLiteral("可口可乐"), num("3.5"), num("2"), num("1"), num("7")}};
+        const QString number = QStringLiteral("XS14072409050001");
+        const QByteArray plain = lb::buildSaleReceipt({}, number, kNow, lines, amounts("20"));
+        const QByteArray withBarcode = lb::buildSaleReceipt({}, number, kNow, lines, amounts("20"), true);
+        const QByteArray barcode = QByteArray("\x1b\x61\x01\x1d\x68\x3c\x1d\x77\x02\x1d\x48\x00\x1d\x6b\x49\x0d", 16)
+                                   + "{BXS{C" + QByteArray("\x0e\x07\x18\x09\x05\x00\x01", 7) + "\r\n"
+                                   + QByteArray("\x1b\x61\x00", 3);
+        const QByteArray time = gbk(QStringLiteral("时间：2014-07-24 09:05:03\r\n"));
+        QByteArray expected = plain;
+        expected.insert(plain.indexOf(time) + time.size(), barcode);
+        QCOMPARE(withBarcode, expected);
+        // An odd count of digits leaves the first to code set B.
+        QVERIFY(lb::code128Barcode(QStringLiteral("A123")).contains(QByteArray("{BA1{C\x17", 7)));
     }
 
     void lineColumns_data()

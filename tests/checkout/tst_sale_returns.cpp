@@ -7,6 +7,7 @@
 #include "core/action_error.h"
 #include "core/clock.h"
 #include "core/session.h"
+#include "store/config_file.h"
 #include "store/store.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_store.h"
@@ -155,6 +156,44 @@ private slots:
         QVERIFY(returnAtTheTill(sale, first, {"1"}).contains(QStringLiteral("单号“%1”是一张退货单，不能再对它退货。").arg(first)));
         QVERIFY(returnAtTheTill(sale, QStringLiteral("XS0"), {"1"}).contains(QStringLiteral("没有找到单号为“XS0”的销售，请核对小票。")));
         QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM posxssp")).toInt(), 0);
+    }
+
+    // Negative lines rung without a receipt: past the shop's limit only an administrator
+    // may post them; without a limit anyone may.
+    void aReturnWithoutAReceiptIsLimitedForCashiers_data()
+    {
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("posted");
+        QTest::newRow("no limit") << QString() << QStringLiteral("收银员") << true;
+        QTest::newRow("within the limit") << QStringLiteral("12") << QStringLiteral("收银员") << true;
+        QTest::newRow("past it, a cashier") << QStringLiteral("9.99") << QStringLiteral("收银员") << false;
+        QTest::newRow("past it, a manager") << QStringLiteral("9.99") << QStringLiteral("经理") << false;
+        QTest::newRow("past it, an administrator") << QStringLiteral("9.99") << QStringLiteral("管理员") << true;
+    }
+    void aReturnWithoutAReceiptIsLimitedForCashiers()
+    {
+        QFETCH(QString, limit);
+        QFETCH(QString, role);
+        QFETCH(bool, posted);
+        TempStore store;
+        TempStore::addOperator(5, kCashier, role, QStringLiteral("1"));
+        if (!limit.isEmpty())
+            lb::WriteConfigValue(QStringLiteral("Set"), QStringLiteral("thxe"), limit);
+        lb::Sale sale;
+        addLine("1", "2", "1", "2");
+        addLine("2", "6", "-2", "-12");
+        sale.reload(true);
+        sale.renumber();
+        QString refused;
+        try {
+            lb::postSale(sale, {QStringLiteral("-10"), QStringLiteral("-10"), QStringLiteral("0"), QStringLiteral("0"),
+                                QStringLiteral("0"), QStringLiteral("0")});
+        } catch (const lb::ActionError &e) {
+            refused = e.text();
+        }
+        QCOMPARE(refused, posted ? QString() : QStringLiteral("不凭小票退货12元，超过了9.99元的上限：请按F8凭小票退货，或请管理员收银。"));
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM posxsd")).toInt(), posted ? 1 : 0);
     }
 
     // A sale without a member gives cash back, or to the bank card when chosen; the sale in

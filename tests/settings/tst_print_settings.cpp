@@ -146,6 +146,31 @@ private slots:
         QCOMPARE(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("sfdy")), QStringLiteral("0"));
     }
 
+    // The return settings enter the file only once used; a limit that is no number is refused.
+    void returnSettingsEnterTheFileOnceUsed()
+    {
+        Settings s;
+        s.window->show();
+        s.click("savePrintSettings");
+        QVERIFY(!s.configBytes().contains("xptm") && !s.configBytes().contains("thxe"));
+        s.box("returnLimit")->setText(QStringLiteral("五十"));
+        s.click("savePrintSettings");
+        QCOMPARE(s.dialogs.shown, QStringList{QStringLiteral("无小票退货上限必须是不小于0的数字！")});
+        s.find<QCheckBox>("numberAsBarcode")->setChecked(true);
+        s.box("returnLimit")->setText(QStringLiteral("50"));
+        s.click("savePrintSettings");
+        QCOMPARE(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("xptm")), QStringLiteral("-1"));
+        QCOMPARE(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("thxe")), QStringLiteral("50"));
+        s.reopen();
+        QVERIFY(s.find<QCheckBox>("numberAsBarcode")->isChecked());
+        QCOMPARE(s.box("returnLimit")->text(), QStringLiteral("50"));
+        s.find<QCheckBox>("numberAsBarcode")->setChecked(false);
+        s.box("returnLimit")->clear();
+        s.click("savePrintSettings");
+        QCOMPARE(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("xptm")), QStringLiteral("0"));
+        QCOMPARE(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("thxe")), QString());
+    }
+
     void withoutAPrtRowTheFirstSaveMakesIt()
     {
         Settings s;
