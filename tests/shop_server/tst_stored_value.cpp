@@ -5,6 +5,8 @@
 #include "support/outbox_entries.h"
 #include "support/pg_server.h"
 
+#include "checkout/sale_returns.h"
+#include "core/action_error.h"
 #include "members/member_top_up.h"
 #include "shop_server/shop_server_link.h"
 #include "shop_server/stored_value.h"
@@ -175,6 +177,48 @@ private slots:
         QVERIFY(!till.dialog.isVisible());
         QCOMPARE(TempStore::rows(QStringLiteral("SELECT xj, czk FROM posxsd")), QStringList{"xj=80 czk=0"});
         QCOMPARE(serverBalance(), balanceBefore);
+    }
+
+    // Goods back against the receipt put the stored value back onto the card on the
+    // server first, linked by the return's entry; with the server stopped the return is
+    // refused like a stored-value payment and nothing changes.
+    void aReturnPutsTheStoredValueBackOnTheServer()
+    {
+        Checkout till;
+        prepareSale(till, QStringLiteral("100"));
+        TempStore::addMemberCategory(QStringLiteral("普通"), QStringLiteral("1"));
+        TempStore::exec(QStringLiteral("UPDATE hyxx SET jb = '普通'"));
+        QVERIFY(till.open());
+        payThirtyStored(till);
+        QVERIFY(!till.dialog.isVisible());
+        const QString original = TempStore::scalar(QStringLiteral("SELECT id FROM posxsd")).toString();
+        lb::Clock::advance(60);
+        const lb::SaleReturn goodsBack{lb::findOriginalSale(original), {lb::Decimal(1)}};
+
+        server_.stop();
+        const QStringList before = localRows();
+        QString refused;
+        try {
+            lb::postReturn(till.sale, goodsBack, lb::RefundTo::Cash);
+        } catch (const lb::ActionError &e) {
+            refused = e.text();
+        }
+        QCOMPARE(refused, QStringLiteral("商店服务器未连接，不能把储值退回会员卡，请稍后再退货。"));
+        QCOMPARE(localRows(), before);
+        QVERIFY2(server_.restart(), qPrintable(server_.error()));
+        QCOMPARE(serverBalance(), QStringLiteral("70"));
+
+        lb::postReturn(till.sale, goodsBack, lb::RefundTo::Cash);
+        QCOMPARE(serverBalance(), QStringLiteral("100"));
+        QCOMPARE(lastEntry().value("stored_value").toObject().value("amount").toString(), QStringLiteral("30"));
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT d.xj, d.czk FROM posxsd d JOIN sale_return r ON r.xsid = d.id")),
+                 QStringList{"xj=-50 czk=-30"});
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT zhje FROM hyxx")), QStringList{"zhje=100"});
+        upload(till.store.storePath());
+        QCOMPARE(server_.shopRows(QStringLiteral("SELECT amount::text, state FROM lb_stored_value ORDER BY amount")),
+                 (QList<QStringList>{{"-30", "linked"}, {"30", "linked"}}));
+        QCOMPARE(serverBalance(), QStringLiteral("100"));
+        QCOMPARE(figure(QStringLiteral("SELECT kc::text FROM spxx WHERE id = '1'")), QStringLiteral("0"));
     }
 
     void aFailedPostingReturnsTheValueAtOnce()
