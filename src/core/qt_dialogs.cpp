@@ -1,7 +1,8 @@
 #include "qt_dialogs.h"
 
+#include "core/file_dialog.h"
+
 #include <QApplication>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -47,14 +48,13 @@ bool QtDialogs::input(const QString &title, const QString &prompt, QString &answ
 
 QString QtDialogs::openFileName(const QString &title, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parentWindow(), title, QString(), filter);
+    return chooseFileToOpen(parentWindow(), title, filter);
 }
 
 QString QtDialogs::saveFileName(const QString &title, const QString &defaultName, const QString &filter,
                                 QString *selectedFilter)
 {
-    return QFileDialog::getSaveFileName(parentWindow(), title, defaultName, filter, selectedFilter,
-                                        QFileDialog::DontConfirmOverwrite);
+    return chooseFileToSave(parentWindow(), title, defaultName, filter, selectedFilter);
 }
 
 } // namespace lb
