@@ -1,6 +1,7 @@
 #include "qt_dialogs.h"
 
 #include "core/file_dialog.h"
+#include "core/title_kept_whole.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -25,25 +26,29 @@ QString captionOr(const QString &title)
 
 void QtDialogs::message(const QString &text, const QString &title)
 {
-    QMessageBox::information(parentWindow(), captionOr(title), text);
+    TitleKeptWhole<QMessageBox> box(QMessageBox::Information, captionOr(title), text, QMessageBox::Ok, parentWindow());
+    box.exec();
 }
 
 bool QtDialogs::confirm(const QString &text, const QString &title)
 {
-    return QMessageBox::question(parentWindow(), captionOr(title), text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    TitleKeptWhole<QMessageBox> box(QMessageBox::Question, captionOr(title), text, QMessageBox::Yes | QMessageBox::No,
+                                    parentWindow());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool QtDialogs::input(const QString &title, const QString &prompt, QString &answer, bool masked)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parentWindow(), title, prompt,
-                                               masked ? QLineEdit::Password : QLineEdit::Normal,
-                                               answer, &ok);
-    if (ok)
-        answer = text;
-    return ok;
+    TitleKeptWhole<QInputDialog> box(parentWindow());
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    box.setTextValue(answer);
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    answer = box.textValue();
+    return true;
 }
 
 QString QtDialogs::openFileName(const QString &title, const QString &filter)

@@ -199,6 +199,46 @@ private slots:
         QVERIFY2(latin.isEmpty(), qPrintable(QStringLiteral("\n") + latin.join(u'\n')));
     }
 
+    // A window manager's title bar: the title in bold, larger than the text, and at
+    // least three buttons of 24 pixels beside it.
+    void boxesAreAsWideAsTheirTitleBars_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::newRow("message, the program's name") << "message" << "" << "澜柏超市便捷收银";
+        QTest::newRow("message") << "message" << "提示" << "提示";
+        QTest::newRow("question") << "confirm" << "" << "澜柏超市便捷收银";
+        QTest::newRow("question, a long title") << "confirm" << "确认清除所选日期范围内的销售数据" << "确认清除所选日期范围内的销售数据";
+        QTest::newRow("input") << "input" << "使用会员卡" << "使用会员卡";
+        QTest::newRow("password") << "input" << "请输入密码！" << "请输入密码！";
+    }
+    void boxesAreAsWideAsTheirTitleBars()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, title);
+        QFETCH(QString, shownTitle);
+        QString seenTitle;
+        int width = 0;
+        whenABoxOpens([&](QWidget *box) {
+            seenTitle = box->windowTitle();
+            width = box->width();
+        });
+        QString answer;
+        if (kind == QLatin1String("message"))
+            QtDialogs().message(QStringLiteral("备份成功！"), title);
+        else if (kind == QLatin1String("confirm"))
+            QtDialogs().confirm(QStringLiteral("确认吗?"), title);
+        else
+            QtDialogs().input(title, QStringLiteral("输入卡号/电话/姓名........"), answer, false);
+        QCOMPARE(seenTitle, shownTitle);
+        QFont titleFont = QApplication::font();
+        titleFont.setBold(true);
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+        const int titleBar = QFontMetrics(titleFont).horizontalAdvance(shownTitle) + 3 * 24;
+        QVERIFY2(width >= titleBar, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleBar)));
+    }
+
     void fileListsReadChineseInColumnsThatFit_data()
     {
         QTest::addColumn<bool>("save");
