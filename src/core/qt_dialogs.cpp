@@ -22,6 +22,20 @@ QString captionOr(const QString &title)
     return title.isEmpty() ? QStringLiteral("澜柏超市便捷收银") : title;
 }
 
+// A one-line input box of fixed size, as a message box is: under a resizable window the
+// window manager draws its resize handle, which reads as a stray line under the box.
+class InputBox : public TitleKeptWhole<QInputDialog> {
+public:
+    using TitleKeptWhole::TitleKeptWhole;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        layout()->setSizeConstraint(QLayout::SetFixedSize); // the layout is made as the box shows
+        TitleKeptWhole::showEvent(event);
+    }
+};
+
 } // namespace
 
 void QtDialogs::message(const QString &text, const QString &title)
@@ -40,7 +54,7 @@ bool QtDialogs::confirm(const QString &text, const QString &title)
 
 bool QtDialogs::input(const QString &title, const QString &prompt, QString &answer, bool masked)
 {
-    TitleKeptWhole<QInputDialog> box(parentWindow());
+    InputBox box(parentWindow());
     box.setWindowTitle(title);
     box.setLabelText(prompt);
     box.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);

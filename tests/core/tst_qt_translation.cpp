@@ -200,8 +200,9 @@ private slots:
     }
 
     // A window manager's title bar: the title in bold, larger than the text, and at
-    // least three buttons of 24 pixels beside it.
-    void boxesAreAsWideAsTheirTitleBars_data()
+    // least three buttons of 24 pixels beside it. No box can be resized: the window
+    // manager would draw its resize handle under it.
+    void boxesAreFixedAndAsWideAsTheirTitleBars_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("title");
@@ -213,16 +214,18 @@ private slots:
         QTest::newRow("input") << "input" << "使用会员卡" << "使用会员卡";
         QTest::newRow("password") << "input" << "请输入密码！" << "请输入密码！";
     }
-    void boxesAreAsWideAsTheirTitleBars()
+    void boxesAreFixedAndAsWideAsTheirTitleBars()
     {
         QFETCH(QString, kind);
         QFETCH(QString, title);
         QFETCH(QString, shownTitle);
         QString seenTitle;
         int width = 0;
+        bool fixed = false;
         whenABoxOpens([&](QWidget *box) {
             seenTitle = box->windowTitle();
             width = box->width();
+            fixed = box->minimumSize() == box->maximumSize();
         });
         QString answer;
         if (kind == QLatin1String("message"))
@@ -232,6 +235,7 @@ private slots:
         else
             QtDialogs().input(title, QStringLiteral("输入卡号/电话/姓名........"), answer, false);
         QCOMPARE(seenTitle, shownTitle);
+        QVERIFY(fixed);
         QFont titleFont = QApplication::font();
         titleFont.setBold(true);
         titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
