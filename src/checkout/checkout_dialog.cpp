@@ -105,8 +105,27 @@ CheckoutDialog::CheckoutDialog(Sale &sale, QWidget *parent) : QDialog(parent), s
         makeAmountField(amount);
     }
 
-    // The three payment fields stand side by side in their box: the box, the fields under
-    // it and the window are as wide as those fields need.
+    placeControls(paid);
+
+    setFields(CheckoutFields());
+    edit8_->setText(rememberedRate());
+    connect(edit8_, &QLineEdit::textChanged, this, [](const QString &text) { rememberedRate() = text; });
+
+    const QList<QWidget *> tabOrder = {button1_, edit2_, edit3_, edit4_, edit5_, button2_, edit1_, edit6_, edit7_, edit8_};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    // The dialog sees every key first (Esc closes it from any field).
+    for (QWidget *child : tabOrder)
+        child->installEventFilter(this);
+
+    connect(button1_, &QPushButton::clicked, this, &CheckoutDialog::Button1Click);
+    connect(button2_, &QPushButton::clicked, this, &CheckoutDialog::Button2Click);
+}
+
+// The three payment fields stand side by side in their box: the box, the fields under it
+// and the window are as wide as those fields need.
+void CheckoutDialog::placeControls(QGroupBox *paid)
+{
     const int amount = std::max(74, edit1_->minimumWidth());
     const int box = std::max(250, 3 * amount + 28);
     const int right = 100 + box;
@@ -135,20 +154,6 @@ CheckoutDialog::CheckoutDialog(Sale &sale, QWidget *parent) : QDialog(parent), s
 
     button2_->setGeometry(100, 350, 110, 40);
     button1_->setGeometry(right - 110, 350, 110, 40);
-
-    setFields(CheckoutFields());
-    edit8_->setText(rememberedRate());
-    connect(edit8_, &QLineEdit::textChanged, this, [](const QString &text) { rememberedRate() = text; });
-
-    const QList<QWidget *> tabOrder = {button1_, edit2_, edit3_, edit4_, edit5_, button2_, edit1_, edit6_, edit7_, edit8_};
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    // The dialog sees every key first (Esc closes it from any field).
-    for (QWidget *child : tabOrder)
-        child->installEventFilter(this);
-
-    connect(button1_, &QPushButton::clicked, this, &CheckoutDialog::Button1Click);
-    connect(button2_, &QPushButton::clicked, this, &CheckoutDialog::Button2Click);
 }
 
 CheckoutFields CheckoutDialog::fields() const
