@@ -5,6 +5,7 @@
 #include "core/dialogs.h"
 #include "shop_server/window_server.h"
 #include "till/sale.h"
+#include "ui/amount_field.h"
 
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace lb {
 namespace {
@@ -23,11 +26,10 @@ QString &rememberedRate()
     return rate;
 }
 
-QLineEdit *makeEdit(QWidget *parent, const char *name, const QRect &geometry, bool editable = true)
+QLineEdit *makeEdit(QWidget *parent, const char *name, bool editable = true)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(geometry);
     edit->setReadOnly(!editable);
     QFont font = edit->font();
     font.setPointSize(14);
@@ -50,11 +52,10 @@ QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, b
     return label;
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
     // Enter is handled by the dialog itself, never by a default button.
     button->setAutoDefault(false);
     return button;
@@ -87,32 +88,24 @@ CheckoutDialog::CheckoutDialog(Sale &sale, QWidget *parent) : QDialog(parent), s
 {
     setObjectName(QStringLiteral("TForm2"));
     setWindowTitle(QStringLiteral("商品结算"));
-    setFixedSize(389, 415);
 
-    makeLabel(this, QStringLiteral("应收："), {24, 24, 70, 30});
-    edit5_ = makeEdit(this, "Edit5", {100, 20, 250, 36}, false);
-
-    makeLabel(this, QStringLiteral("实收："), {24, 100, 70, 30});
     auto *paid = new QGroupBox(this);
-    paid->setGeometry(100, 66, 250, 84);
-    makeLabel(paid, QStringLiteral("现金"), {10, 8, 70, 24}, true);
-    makeLabel(paid, QStringLiteral("银联"), {90, 8, 70, 24}, true);
-    makeLabel(paid, QStringLiteral("储值"), {170, 8, 70, 24}, true);
-    edit1_ = makeEdit(paid, "Edit1", {8, 36, 74, 34});
-    edit6_ = makeEdit(paid, "Edit6", {88, 36, 74, 34});
-    edit7_ = makeEdit(paid, "Edit7", {168, 36, 74, 34});
+    edit5_ = makeEdit(this, "Edit5", false);
+    edit1_ = makeEdit(paid, "Edit1");
+    edit6_ = makeEdit(paid, "Edit6");
+    edit7_ = makeEdit(paid, "Edit7");
+    edit2_ = makeEdit(this, "Edit2");
+    edit8_ = makeEdit(this, "Edit8");
+    edit3_ = makeEdit(this, "Edit3", false);
+    edit4_ = makeEdit(this, "Edit4");
+    button2_ = makeButton(this, "Button2", QStringLiteral("抹零"));
+    button1_ = makeButton(this, "Button1", QStringLiteral("结账(/)"));
+    for (QLineEdit *amount : {edit1_, edit6_, edit7_, edit2_, edit8_}) {
+        amount->setAttribute(Qt::WA_InputMethodEnabled, false);
+        makeAmountField(amount);
+    }
 
-    makeLabel(this, QStringLiteral("优惠："), {24, 168, 70, 30});
-    edit2_ = makeEdit(this, "Edit2", {100, 164, 120, 34});
-    makeLabel(this, QStringLiteral("折扣："), {24, 212, 70, 30});
-    edit8_ = makeEdit(this, "Edit8", {100, 208, 120, 34});
-    makeLabel(this, QStringLiteral("找零："), {24, 256, 70, 30});
-    edit3_ = makeEdit(this, "Edit3", {100, 252, 250, 34}, false);
-    makeLabel(this, QStringLiteral("备注："), {24, 300, 70, 30});
-    edit4_ = makeEdit(this, "Edit4", {100, 296, 250, 34});
-
-    button2_ = makeButton(this, "Button2", QStringLiteral("抹零"), {100, 350, 110, 40});
-    button1_ = makeButton(this, "Button1", QStringLiteral("结账(/)"), {240, 350, 110, 40});
+    placeControls(paid);
 
     setFields(CheckoutFields());
     edit8_->setText(rememberedRate());
@@ -124,11 +117,43 @@ CheckoutDialog::CheckoutDialog(Sale &sale, QWidget *parent) : QDialog(parent), s
     // The dialog sees every key first (Esc closes it from any field).
     for (QWidget *child : tabOrder)
         child->installEventFilter(this);
-    for (QLineEdit *amount : {edit1_, edit6_, edit7_, edit2_, edit8_})
-        amount->setAttribute(Qt::WA_InputMethodEnabled, false);
 
     connect(button1_, &QPushButton::clicked, this, &CheckoutDialog::Button1Click);
     connect(button2_, &QPushButton::clicked, this, &CheckoutDialog::Button2Click);
+}
+
+// The three payment fields stand side by side in their box: the box, the fields under it
+// and the window are as wide as those fields need.
+void CheckoutDialog::placeControls(QGroupBox *paid)
+{
+    const int amount = std::max(74, edit1_->minimumWidth());
+    const int box = std::max(250, 3 * amount + 28);
+    const int right = 100 + box;
+    setFixedSize(right + 39, 415);
+
+    makeLabel(this, QStringLiteral("应收："), {24, 24, 70, 30});
+    edit5_->setGeometry(100, 20, box, 36);
+    makeLabel(this, QStringLiteral("实收："), {24, 100, 70, 30});
+    paid->setGeometry(100, 66, box, 84);
+    const QString payments[] = {QStringLiteral("现金"), QStringLiteral("银联"), QStringLiteral("储值")};
+    QLineEdit *const paymentFields[] = {edit1_, edit6_, edit7_};
+    for (int i = 0; i < 3; ++i) {
+        const int x = 8 + i * (amount + 6);
+        makeLabel(paid, payments[i], {x + 2, 8, 70, 24}, true);
+        paymentFields[i]->setGeometry(x, 36, amount, 34);
+    }
+
+    makeLabel(this, QStringLiteral("优惠："), {24, 168, 70, 30});
+    edit2_->setGeometry(100, 164, std::max(120, amount), 34);
+    makeLabel(this, QStringLiteral("折扣："), {24, 212, 70, 30});
+    edit8_->setGeometry(100, 208, std::max(120, amount), 34);
+    makeLabel(this, QStringLiteral("找零："), {24, 256, 70, 30});
+    edit3_->setGeometry(100, 252, box, 34);
+    makeLabel(this, QStringLiteral("备注："), {24, 300, 70, 30});
+    edit4_->setGeometry(100, 296, box, 34);
+
+    button2_->setGeometry(100, 350, 110, 40);
+    button1_->setGeometry(right - 110, 350, 110, 40);
 }
 
 CheckoutFields CheckoutDialog::fields() const

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
@@ -29,6 +30,7 @@ private slots:
     void Button2Click();
 
 private:
+    void placeControls(QGroupBox *paid);
     void FormShow();
     void Edit1Exit();
     void Edit2Exit();

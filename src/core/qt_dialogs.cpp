@@ -1,7 +1,9 @@
 #include "qt_dialogs.h"
 
+#include "core/file_dialog.h"
+#include "core/title_kept_whole.h"
+
 #include <QApplication>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -20,41 +22,58 @@ QString captionOr(const QString &title)
     return title.isEmpty() ? QStringLiteral("澜柏超市便捷收银") : title;
 }
 
+// A one-line input box of fixed size, as a message box is: under a resizable window the
+// window manager draws its resize handle, which reads as a stray line under the box.
+class InputBox : public TitleKeptWhole<QInputDialog> {
+public:
+    using TitleKeptWhole::TitleKeptWhole;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        layout()->setSizeConstraint(QLayout::SetFixedSize); // the layout is made as the box shows
+        TitleKeptWhole::showEvent(event);
+    }
+};
+
 } // namespace
 
 void QtDialogs::message(const QString &text, const QString &title)
 {
-    QMessageBox::information(parentWindow(), captionOr(title), text);
+    TitleKeptWhole<QMessageBox> box(QMessageBox::Information, captionOr(title), text, QMessageBox::Ok, parentWindow());
+    box.exec();
 }
 
 bool QtDialogs::confirm(const QString &text, const QString &title)
 {
-    return QMessageBox::question(parentWindow(), captionOr(title), text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    TitleKeptWhole<QMessageBox> box(QMessageBox::Question, captionOr(title), text, QMessageBox::Yes | QMessageBox::No,
+                                    parentWindow());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool QtDialogs::input(const QString &title, const QString &prompt, QString &answer, bool masked)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parentWindow(), title, prompt,
-                                               masked ? QLineEdit::Password : QLineEdit::Normal,
-                                               answer, &ok);
-    if (ok)
-        answer = text;
-    return ok;
+    InputBox box(parentWindow());
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    box.setTextValue(answer);
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    answer = box.textValue();
+    return true;
 }
 
 QString QtDialogs::openFileName(const QString &title, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parentWindow(), title, QString(), filter);
+    return chooseFileToOpen(parentWindow(), title, filter);
 }
 
 QString QtDialogs::saveFileName(const QString &title, const QString &defaultName, const QString &filter,
                                 QString *selectedFilter)
 {
-    return QFileDialog::getSaveFileName(parentWindow(), title, defaultName, filter, selectedFilter,
-                                        QFileDialog::DontConfirmOverwrite);
+    return chooseFileToSave(parentWindow(), title, defaultName, filter, selectedFilter);
 }
 
 } // namespace lb

@@ -5,6 +5,7 @@
 #include "members/member_list.h"
 #include "members/member_top_up.h"
 #include "members/top_up_receipt.h"
+#include "ui/amount_field.h"
 #include "ui/enter_moves.h"
 #include "ui/form_controls.h"
 
@@ -24,6 +25,8 @@ TopUpPanel::TopUpPanel(MemberList &list, QWidget *parent)
       print_(new QCheckBox(QStringLiteral("打印小票"), this))
 {
     print_->setObjectName(QStringLiteral("printReceiptBox"));
+    makeAmountField(received_);
+    makeAmountField(credited_);
     QPushButton *confirm = namedButton("topUpConfirm", QStringLiteral("充值"), this);
     QPushButton *close = namedButton("topUpClose", QStringLiteral("退出"), this);
 

@@ -1,5 +1,7 @@
 #include "stock/amount_key_filter.h"
 
+#include "ui/amount_field.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -51,6 +53,7 @@ void filterStockAmountKeys(QLineEdit *field)
     // Input methods would type around the key events.
     field->setAttribute(Qt::WA_InputMethodEnabled, false);
     field->installEventFilter(new StockAmountKeyFilter(field));
+    makeAmountField(field);
 }
 
 } // namespace lb

@@ -12,7 +12,8 @@ namespace lb {
 // character, pasting included, is dropped.
 bool isStockAmountKey(const QKeyEvent &key);
 
-// Puts that rule in front of a field ("本次进价", "数量", "实付金额").
+// Puts that rule in front of a field ("本次进价", "数量", "实付金额") and makes it an
+// amount field (ui/amount_field).
 void filterStockAmountKeys(QLineEdit *field);
 
 } // namespace lb

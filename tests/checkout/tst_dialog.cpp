@@ -42,7 +42,10 @@ private slots:
         Checkout till;
         QCOMPARE(till.dialog.objectName(), QStringLiteral("TForm2"));
         QCOMPARE(till.dialog.windowTitle(), QStringLiteral("商品结算"));
-        QCOMPARE(till.dialog.size(), QSize(389, 415));
+        // A window of fixed size, as tall as ever and as wide as its amount fields need.
+        QCOMPARE(till.dialog.minimumSize(), till.dialog.maximumSize());
+        QCOMPARE(till.dialog.height(), 415);
+        QVERIFY(till.dialog.width() >= 389);
         QCOMPARE(till.button("Button1")->text(), QStringLiteral("结账(/)"));
         QCOMPARE(till.button("Button2")->text(), QStringLiteral("抹零"));
         const QStringList starts = {"Edit1=0", "Edit2=0", "Edit3=0", "Edit4=", "Edit5=", "Edit6=0", "Edit7=0", "Edit8=1"};

@@ -9,7 +9,11 @@
 #include <QToolButton>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -61,6 +65,43 @@ void whenABoxOpens(const std::function<void(QWidget *)> &look)
         }
     });
     poll->start();
+}
+
+// What the detail list of a file dialog shows: "名称 | 大小 | 类型 | 修改日期" for its titles,
+// then one such line per row, and the cells not seen whole: too wide for their column, or in
+// a column that stands beyond the list's right edge.
+struct FileList {
+    QString titles;
+    QStringList rows;
+    QStringList cutShort;
+};
+
+FileList readFileList(QTreeView *list)
+{
+    FileList seen;
+    QAbstractItemModel *model = list->model();
+    QStringList titles;
+    for (int column = 0; column < model->columnCount(); ++column)
+        titles << model->headerData(column, Qt::Horizontal).toString();
+    seen.titles = titles.join(QStringLiteral(" | "));
+    // The room an item view leaves beside a cell's text.
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString text = model->index(row, column, list->rootIndex()).data().toString();
+            cells << text;
+            const QHeaderView *titles = list->header();
+            const bool beyondTheList = titles->sectionViewportPosition(column) + titles->sectionSize(column)
+                > list->viewport()->width();
+            const bool tooNarrow = column > 0 && list->fontMetrics().horizontalAdvance(text) + margins > titles->sectionSize(column);
+            if (beyondTheList || tooNarrow)
+                seen.cutShort << text;
+        }
+        seen.rows << cells.join(QStringLiteral(" | "));
+    }
+    seen.rows.sort();
+    return seen;
 }
 
 } // namespace
@@ -156,6 +197,93 @@ private slots:
         QVERIFY2(texts.size() > 5, qPrintable(texts.join(u'\n')));
         const QStringList latin = lbtest::textsWithLatinLetters(texts, {});
         QVERIFY2(latin.isEmpty(), qPrintable(QStringLiteral("\n") + latin.join(u'\n')));
+    }
+
+    // A window manager's title bar: the title in bold, larger than the text, and at
+    // least three buttons of 24 pixels beside it. No box can be resized: the window
+    // manager would draw its resize handle under it.
+    void boxesAreFixedAndAsWideAsTheirTitleBars_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::newRow("message, the program's name") << "message" << "" << "澜柏超市便捷收银";
+        QTest::newRow("message") << "message" << "提示" << "提示";
+        QTest::newRow("question") << "confirm" << "" << "澜柏超市便捷收银";
+        QTest::newRow("question, a long title") << "confirm" << "确认清除所选日期范围内的销售数据" << "确认清除所选日期范围内的销售数据";
+        QTest::newRow("input") << "input" << "使用会员卡" << "使用会员卡";
+        QTest::newRow("password") << "input" << "请输入密码！" << "请输入密码！";
+    }
+    void boxesAreFixedAndAsWideAsTheirTitleBars()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, title);
+        QFETCH(QString, shownTitle);
+        QString seenTitle;
+        int width = 0;
+        bool fixed = false;
+        whenABoxOpens([&](QWidget *box) {
+            seenTitle = box->windowTitle();
+            width = box->width();
+            fixed = box->minimumSize() == box->maximumSize();
+        });
+        QString answer;
+        if (kind == QLatin1String("message"))
+            QtDialogs().message(QStringLiteral("备份成功！"), title);
+        else if (kind == QLatin1String("confirm"))
+            QtDialogs().confirm(QStringLiteral("确认吗?"), title);
+        else
+            QtDialogs().input(title, QStringLiteral("输入卡号/电话/姓名........"), answer, false);
+        QCOMPARE(seenTitle, shownTitle);
+        QVERIFY(fixed);
+        QFont titleFont = QApplication::font();
+        titleFont.setBold(true);
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+        const int titleBar = QFontMetrics(titleFont).horizontalAdvance(shownTitle) + 3 * 24;
+        QVERIFY2(width >= titleBar, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleBar)));
+    }
+
+    void fileListsReadChineseInColumnsThatFit_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("open") << false;
+        QTest::newRow("save") << true;
+    }
+    void fileListsReadChineseInColumnsThatFit()
+    {
+        QFETCH(bool, save);
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("备份")));
+        QFile file(folder.filePath(QStringLiteral("DataBack.db")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(402, 'x'));
+        QVERIFY(file.flush()); // written before its time is set: the close then changes nothing
+        QVERIFY(file.setFileTime(QDateTime(QDate(2014, 7, 24), QTime(9, 5, 3)), QFileDevice::FileModificationTime));
+        file.close();
+
+        FileList seen;
+        whenABoxOpens([&](QWidget *box) {
+            auto *dialog = static_cast<QFileDialog *>(box);
+            dialog->setDirectory(folder.path());
+            auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            // The folder reads in the background; its columns are fitted once it has.
+            (void)QTest::qWaitFor([&] {
+                seen = readFileList(list);
+                return seen.rows.size() == 2 && seen.cutShort.isEmpty();
+            }, 5000);
+            dialog->reject();
+        });
+        if (save)
+            QtDialogs().saveFileName(QStringLiteral("备份"), QStringLiteral("DataBack"), QStringLiteral("所有文件 (*)"), nullptr);
+        else
+            QtDialogs().openFileName(QStringLiteral("恢复"), QString());
+        QCOMPARE(seen.titles, QStringLiteral("名称 | 大小 | 类型 | 修改日期"));
+        QCOMPARE(seen.rows.size(), 2);
+        QCOMPARE(seen.rows[0].section(QStringLiteral(" | "), 0, 1), QStringLiteral("DataBack.db | 402 字节"));
+        QCOMPARE(seen.rows[0].section(QStringLiteral(" | "), 3), QStringLiteral("2014-07-24 09:05"));
+        const QRegularExpression folderRow(QStringLiteral("^备份 \\|  \\| 文件夹 \\| \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$"));
+        QVERIFY2(folderRow.match(seen.rows[1]).hasMatch(), qPrintable(seen.rows[1]));
+        QCOMPARE(seen.cutShort, QStringList());
     }
 };
 

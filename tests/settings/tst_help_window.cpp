@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 
 // Stands in for the default browser.
 class UrlCatcher : public QObject {
@@ -18,6 +19,16 @@ public:
 public slots:
     void open(const QUrl &url) { opened << url; }
 };
+
+namespace {
+
+// The help text's lines as the text area holds them.
+QStringList lines(const lb::HelpWindow &help)
+{
+    return help.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText().split(u'\n');
+}
+
+} // namespace
 
 class HelpWindowTest : public QObject {
     Q_OBJECT
@@ -35,12 +46,47 @@ private slots:
         QVERIFY(title->font().bold());
         QCOMPARE(title->font().pixelSize(), 16);
         QCOMPARE(help.findChild<QLabel *>(QStringLiteral("Label2"))->text(), QStringLiteral("澜柏软件力求简单实用"));
-        const QStringList lines = help.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText().split(u'\n');
-        QCOMPARE(lines.size(), 10);
-        QCOMPARE(lines[0], QStringLiteral("快捷键说明："));
-        QCOMPARE(lines[1], QStringLiteral("Enter 确认   + 数量加   - 数量减    * 改价    / 结算    ↑↓选择商品"));
-        QCOMPARE(lines[3], QString());
-        QCOMPARE(lines[9], QStringLiteral("务器上更新后会同步更新本地商品信息（不修改你的售价）。"));
+        QCOMPARE(lines(help).first(), QStringLiteral("快捷键说明："));
+    }
+
+    // The keys as the till and the checkout take them, and the tasks of the back office.
+    void helpTellsWhatTheProgramDoes_data()
+    {
+        QTest::addColumn<QString>("line");
+        for (const char *key : {"Enter　", "+　", "-　", "*　", "/　", "Insert　", "↑↓　", "Delete　", "Esc　"})
+            QTest::newRow(key) << QString::fromUtf8(key);
+        QTest::newRow("checkout") << "结算窗口：";
+        QTest::newRow("new products") << "软件使用流程：";
+        QTest::newRow("handover") << "交班：";
+        QTest::newRow("reports") << "单据查询：";
+        QTest::newRow("charts") << "销售图表：";
+        QTest::newRow("import") << "导入：";
+        QTest::newRow("stock") << "库存：";
+        QTest::newRow("backup") << "备份：";
+        QTest::newRow("shop server") << "商店服务器：";
+        QTest::newRow("roles") << "权限：";
+    }
+    void helpTellsWhatTheProgramDoes()
+    {
+        QFETCH(QString, line);
+        lbtest::TempStore home(false);
+        lb::HelpWindow help;
+        const QStringList shown = lines(help);
+        QVERIFY2(std::any_of(shown.begin(), shown.end(), [&](const QString &l) { return l.startsWith(line); }),
+                 qPrintable(line));
+    }
+
+    void helpIsTrueOfThisProgram()
+    {
+        lbtest::TempStore home(false);
+        lb::HelpWindow help;
+        // The till sells without the network.
+        const QString text = lines(help).join(u'\n');
+        QVERIFY(text.contains(QStringLiteral("不需要连网")));
+        QVERIFY(!text.contains(QStringLiteral("需连上网络")));
+        // No line starts with a comma left over from breaking a sentence.
+        for (const QString &line : lines(help))
+            QVERIFY2(!line.startsWith(u'，'), qPrintable(line));
     }
 
     void linkOpensTheSuppliersAddress()
