@@ -53,7 +53,7 @@ private slots:
     void helpTellsWhatTheProgramDoes_data()
     {
         QTest::addColumn<QString>("line");
-        for (const char *key : {"Enter　", "+　", "-　", "*　", "/　", "Insert　", "↑↓　", "Delete　", "Esc　"})
+        for (const char *key : {"Enter　", "+　", "-　", "*　", "/　", "Insert　", "↑↓　", "Delete　", "F5　", "F6　", "F7　", "F8　", "Esc　"})
             QTest::newRow(key) << QString::fromUtf8(key);
         QTest::newRow("checkout") << "结算窗口：";
         QTest::newRow("new products") << "软件使用流程：";
