@@ -3,6 +3,7 @@
 #include "app/single_program.h"
 #include "core/dialogs.h"
 #include "core/install_settings.h"
+#include "core/program_log.h"
 #include "core/qt_translation.h"
 #include "login/login_window.h"
 #include "store/store_lock.h"
@@ -50,6 +51,8 @@ int main(int argc, char *argv[])
         lb::dialogs().message(failed, QStringLiteral("提示"));
         return 1;
     }
+    lb::startProgramLog();
+    qCInfo(lbStore).noquote() << QStringLiteral("程序启动") << QApplication::arguments().join(u' ');
     // A second program on the same store would post the same lines twice.
     if (!lb::claimStore())
         return 1;

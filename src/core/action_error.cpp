@@ -1,5 +1,6 @@
 #include "core/action_error.h"
 #include "core/dialogs.h"
+#include "core/program_log.h"
 
 namespace lb {
 
@@ -9,6 +10,7 @@ bool runAction(const std::function<void()> &action)
         action();
         return true;
     } catch (const ActionError &error) {
+        qCWarning(lbAction).noquote() << error.text();
         dialogs().message(error.text());
         return false;
     }

@@ -1,5 +1,7 @@
 #include "devices/receipt_status.h"
 
+#include "core/program_log.h"
+
 namespace lb {
 
 ReceiptStatus &ReceiptStatus::instance()
@@ -15,6 +17,7 @@ void ReceiptStatus::reportPrinted()
 
 void ReceiptStatus::reportNotPrinted(const QString &reason)
 {
+    qCWarning(lbPrint).noquote() << QStringLiteral("小票未打印：") + reason;
     setText(QStringLiteral("小票未打印：") + reason);
 }
 

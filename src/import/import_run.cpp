@@ -1,6 +1,7 @@
 #include "import/import_run.h"
 
 #include "core/action_error.h"
+#include "core/program_log.h"
 #include "import/reader_process.h"
 #include "store/store.h"
 
@@ -48,6 +49,22 @@ void forEachRow(const ImportRequest &request, const ImportProgress &progress, bo
         }
     }
     cancelled = rows.wasCancelled();
+}
+
+// The first refused rows of an import, each with its line and reason; the rest by count.
+constexpr qsizetype kRefusalsLogged = 100;
+
+void logRefusals(const ImportRequest &request, const ImportOutcome &outcome)
+{
+    for (qsizetype i = 0; i < outcome.refused.size() && i < kRefusalsLogged; ++i)
+        qCInfo(lbImport).noquote() << QStringLiteral("导入“%1”第%2行未通过：%3")
+                                          .arg(request.path)
+                                          .arg(outcome.refused[i].line)
+                                          .arg(outcome.refused[i].reason);
+    if (outcome.refused.size() > kRefusalsLogged)
+        qCInfo(lbImport).noquote() << QStringLiteral("导入“%1”：另有%2行未通过")
+                                          .arg(request.path)
+                                          .arg(outcome.refused.size() - kRefusalsLogged);
 }
 
 QByteArray csvField(const QString &text)
@@ -104,11 +121,20 @@ ImportOutcome importFile(const ImportRequest &request, const ImportProgress &pro
             }
         },
         [&](const FileRow &row, const QString &reason) { outcome.refused << RefusedRow{row.line, reason}; });
-    if (cancelled || (!outcome.refused.isEmpty() && keepAccepted && !keepAccepted(outcome)))
+    logRefusals(request, outcome);
+    if (cancelled || (!outcome.refused.isEmpty() && keepAccepted && !keepAccepted(outcome))) {
+        qCInfo(lbImport).noquote() << QStringLiteral("导入“%1”：已取消，没有写入").arg(request.path);
         return outcome;
+    }
     writer->finish();
     transaction.commit();
     outcome.written = true;
+    qCInfo(lbImport).noquote() << QStringLiteral("导入“%1”：新增%2行，更新%3行，跳过%4行，未导入%5行")
+                                      .arg(request.path)
+                                      .arg(outcome.added)
+                                      .arg(outcome.updated)
+                                      .arg(outcome.skipped)
+                                      .arg(outcome.refused.size());
     return outcome;
 }
 

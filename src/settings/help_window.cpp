@@ -1,6 +1,7 @@
 #include "settings/help_window.h"
 
 #include "core/install_settings.h"
+#include "core/program_log.h"
 #include "ui/widget_helpers.h"
 
 #include <QDesktopServices>
@@ -53,6 +54,8 @@ const char *const kHelpLines[] = {
     "商品、会员、供货商、操作员等资料以服务器为准，服务器未连接时不能修改；储值卡付款和会员充值在服务器上记账，"
     "服务器未连接时不能充值，结算请改收现金或银行卡。“单据查询”可以选“本机”或“全店”。",
     "权限：收银员不能使用“系统设置”和“单据查询”，经理不能使用“系统设置”。",
+    "运行日志：软件把出错的提示、小票未打印、与商店服务器的连接、导入和数据库升级记在运行日志里（位置见下方，"
+    "每个文件1MB，保留最近5个）；遇到问题时可以把它交给技术人员查看。日志里不记密码。",
 };
 
 } // namespace
@@ -94,9 +97,10 @@ HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent)
     link->setCursor(Qt::PointingHandCursor);
     connect(link, &QLabel::linkActivated, this, [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); });
 
-    // Where this user's store and configuration file are, for backups and support calls.
-    auto *places = new QLabel(QStringLiteral("数据文件夹：%1\n配置文件：%2")
-                                  .arg(QDir::toNativeSeparators(homeFolder()), QDir::toNativeSeparators(configFilePath())),
+    // Where this user's store, configuration file and log are, for backups and support calls.
+    auto *places = new QLabel(QStringLiteral("数据文件夹：%1\n配置文件：%2\n运行日志：%3")
+                                  .arg(QDir::toNativeSeparators(homeFolder()), QDir::toNativeSeparators(configFilePath()),
+                                       QDir::toNativeSeparators(programLogPath())),
                               this);
     places->setObjectName(QStringLiteral("DataPlaces"));
     places->setFont(pixelFont(font(), 12));

@@ -1,5 +1,6 @@
 #include "store/store_upgrade.h"
 
+#include "core/program_log.h"
 #include "store/schema.h"
 
 #include <QFileInfo>
@@ -51,11 +52,18 @@ bool storeNeedsUpgrade(const QString &filePath)
 
 QString upgradeStore(const QString &filePath, const StoreProgress &progress)
 {
+    qCInfo(lbStore).noquote() << QStringLiteral("升级数据库“%1”").arg(filePath);
     const OwnConnection connection(filePath, QString());
     QSqlDatabase db = connection.db();
-    if (!db.isOpen())
+    if (!db.isOpen()) {
+        qCWarning(lbStore).noquote() << QStringLiteral("升级数据库失败：") + db.lastError().text();
         return db.lastError().text();
+    }
     const QSqlError error = prepareStore(db, progress);
+    if (error.isValid())
+        qCWarning(lbStore).noquote() << QStringLiteral("升级数据库失败：") + error.text();
+    else
+        qCInfo(lbStore).noquote() << QStringLiteral("数据库已升级");
     return error.isValid() ? error.text() : QString();
 }
 

@@ -2,6 +2,7 @@
 #include "catalogue/new_product_dialog.h"
 #include "checkout/checkout_dialog.h"
 #include "core/install_settings.h"
+#include "core/program_log.h"
 #include "core/qt_translation.h"
 #include "login/login_window.h"
 #include "settings/help_window.h"
@@ -28,14 +29,14 @@ namespace {
 // member category "VIP", the version in the till's title and the sale number ("XS" and
 // its digits); the Delete and function keys by the names on their caps; and data of the installation: the
 // default operator's name, typed at the first login, the supplier's web address, and the
-// program's folders shown in the help window.
+// program's folders and log shown in the help window.
 QStringList allowedPatterns()
 {
     const InstallSettings install = readInstallSettings();
     return {QStringLiteral("COM[1-4]"), QStringLiteral("xls"), QStringLiteral("VIP"), QStringLiteral("V2014"),
             QStringLiteral("XS[0-9]{14,}"), QStringLiteral("Delete"), QStringLiteral("F[1-9]"),
             QRegularExpression::escape(install.defaultOperatorName),
-            QRegularExpression::escape(install.supplierWebAddress), QRegularExpression::escape(lb::configFilePath()),
+            QRegularExpression::escape(install.supplierWebAddress), QRegularExpression::escape(lb::configFilePath()), QRegularExpression::escape(lb::programLogPath()),
             QRegularExpression::escape(lb::homeFolder())};
 }
 

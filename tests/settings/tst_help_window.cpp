@@ -106,12 +106,12 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     }
 
-    void saysWhereTheStoreAndTheConfigurationFileAre()
+    void saysWhereTheStoreTheConfigurationFileAndTheLogAre()
     {
         lbtest::TempStore home(false);
         lb::HelpWindow help;
         const QString places = help.findChild<QLabel *>(QStringLiteral("DataPlaces"))->text();
-        QCOMPARE(places, QStringLiteral("数据文件夹：%1\n配置文件：%2").arg(home.home(), home.configPath()));
+        QCOMPARE(places, QStringLiteral("数据文件夹：%1\n配置文件：%2\n运行日志：%1/lbpos.log").arg(home.home(), home.configPath()));
     }
 };
 
