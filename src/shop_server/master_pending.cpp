@@ -30,12 +30,15 @@ QSet<qint64> entriesAppliedUnsent(MasterLocalStore &local, ServerConnection &ser
 PendingCounts PendingCounts::read(MasterLocalStore &local, const QSet<qint64> &appliedUnsent)
 {
     PendingCounts counts;
-    QSqlQuery query = local.run(QStringLiteral("SELECT id, payload FROM outbox WHERE sent IS NULL ORDER BY id"));
+    // SQLite picks the effects out of each payload: the sale's rows, most of it, are
+    // never parsed here, and this runs under the store's write lock.
+    QSqlQuery query = local.run(
+        QStringLiteral("SELECT id, json_extract(payload, '$.effects') FROM outbox WHERE sent IS NULL ORDER BY id"));
     while (query.next()) {
-        const ReceivedEntry entry = parseReceivedEntry(query.value(0).toLongLong(), query.value(1).toString().toUtf8());
-        if (appliedUnsent.contains(entry.id))
+        const qint64 id = query.value(0).toLongLong();
+        if (appliedUnsent.contains(id))
             continue;
-        for (const EntryEffect &effect : entry.effects) {
+        for (const EntryEffect &effect : parseEntryEffects(id, query.value(1).toString().toUtf8())) {
             const MasterTable *table = findMasterTable(effect.table);
             if (!table)
                 continue;

@@ -81,7 +81,10 @@ void OutboxConnection::pruneSentBefore(const QString &time)
 
 OutboxFigures OutboxConnection::figures()
 {
-    QSqlQuery query = runOn(name_, QStringLiteral("SELECT count(*), min(made) FROM outbox WHERE sent IS NULL"));
+    // The first entry waiting has waited longest: its time is read through the pending
+    // index, where min(made) read every waiting entry's row at each round of a catch-up.
+    QSqlQuery query = runOn(name_, QStringLiteral("SELECT (SELECT count(*) FROM outbox WHERE sent IS NULL),"
+                                                  " (SELECT made FROM outbox WHERE sent IS NULL ORDER BY id LIMIT 1)"));
     OutboxFigures figures;
     if (query.next()) {
         figures.pending = query.value(0).toLongLong();

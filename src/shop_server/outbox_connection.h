@@ -14,7 +14,7 @@ struct PendingEntry {
 // What the status bar tells about the entries still to send.
 struct OutboxFigures {
     qint64 pending = 0;
-    QString oldestMade; // empty when none is pending
+    QString oldestMade; // the first pending entry's time; empty when none is pending
 };
 
 // The uploader's own connection to the till's store, on the uploader's thread: it reads

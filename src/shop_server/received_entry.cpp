@@ -72,6 +72,14 @@ EntryStoredValue readStoredValue(qint64 id, const QJsonObject &object)
     return stored;
 }
 
+QList<EntryEffect> readEffects(qint64 id, const QJsonArray &array)
+{
+    QList<EntryEffect> effects;
+    for (const QJsonValue &effect : array)
+        effects.append(readEffect(id, effect.toObject()));
+    return effects;
+}
+
 } // namespace
 
 ReceivedEntry parseReceivedEntry(qint64 id, const QByteArray &payload)
@@ -92,8 +100,7 @@ ReceivedEntry parseReceivedEntry(qint64 id, const QByteArray &payload)
         for (int i = 0; i < tableRows.size(); ++i)
             entry.rows.append({table.name, i + 1, columnValues(id, table, tableRows.at(i).toObject())});
     }
-    for (const QJsonValue &effect : document.object().value(QStringLiteral("effects")).toArray())
-        entry.effects.append(readEffect(id, effect.toObject()));
+    entry.effects = readEffects(id, document.object().value(QStringLiteral("effects")).toArray());
     const QJsonValue storedValue = document.object().value(QStringLiteral("stored_value"));
     if (!storedValue.isUndefined()) {
         if (!storedValue.isObject())
@@ -101,6 +108,17 @@ ReceivedEntry parseReceivedEntry(qint64 id, const QByteArray &payload)
         entry.storedValue = readStoredValue(id, storedValue.toObject());
     }
     return entry;
+}
+
+QList<EntryEffect> parseEntryEffects(qint64 id, const QByteArray &effects)
+{
+    if (effects.isEmpty())
+        return {};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(effects, &error);
+    if (!document.isArray())
+        refuse(id, error.errorString());
+    return readEffects(id, document.array());
 }
 
 } // namespace lb

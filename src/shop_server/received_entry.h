@@ -48,4 +48,8 @@ struct ReceivedEntry {
 // a Chinese text naming the entry when the payload does not fit.
 ReceivedEntry parseReceivedEntry(qint64 id, const QByteArray &payload);
 
+// An entry's effects alone, checked alike: the JSON array SQLite's json_extract(payload,
+// '$.effects') gives, empty when the entry has none.
+QList<EntryEffect> parseEntryEffects(qint64 id, const QByteArray &effects);
+
 } // namespace lb

@@ -9,7 +9,7 @@ namespace lb {
 struct UploadState {
     bool connected = false;
     qint64 pending = 0;
-    QString oldestMade; // the oldest pending entry's time text; empty when none
+    QString oldestMade; // the first pending entry's time text (it has waited longest); empty when none
     QString refusal;    // why the server or an entry was refused; empty otherwise
 };
 

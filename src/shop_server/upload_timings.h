@@ -14,7 +14,7 @@ struct UploadTimings {
     int backoffMaxMs = 4000;         // low: a server back after an outage is caught up with at once
     int slowCallMs = 3000;           // a call still waiting this long says the server does not answer
     int batchEntries = 100;          // entries per server transaction
-    int masterPollMs = 5000;         // between looks for master-data changes with no notice
+    int masterPollMs = 5000;         // between looks for master-data changes with no notice, and between pulls in a catch-up
 };
 
 } // namespace lb

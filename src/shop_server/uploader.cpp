@@ -54,12 +54,12 @@ void Uploader::round()
             lastHeartbeat_ = QDateTime::currentDateTimeUtc();
         }
         const int sent = sendBatch();
-        // A full batch is followed by more at once; the pull waits for the last.
-        pullWhenDue(sent > 0 && sent < timings_.batchEntries);
+        // A full batch means more are waiting: catch up without pausing.
+        const bool catchingUp = sent == timings_.batchEntries;
+        pullWhenDue(sent > 0, catchingUp);
         report(true, QString());
         backoffMs_ = timings_.backoffFirstMs;
-        // A full batch means more are waiting: catch up without pausing.
-        if (sent == timings_.batchEntries)
+        if (catchingUp)
             waitMs = 0;
     } catch (const UploadFailure &failure) {
         server_->close();
@@ -107,7 +107,7 @@ int Uploader::sendBatch()
     return int(pending.size());
 }
 
-void Uploader::pullWhenDue(bool entriesSent)
+void Uploader::pullWhenDue(bool entriesSent, bool catchingUp)
 {
     // An unjoined till uploads and pulls nothing.
     if (!master_->joinedChange())
@@ -117,7 +117,11 @@ void Uploader::pullWhenDue(bool entriesSent)
     // Entries sent change the stock and members they name.
     if (entriesSent)
         pullWanted_ = true;
-    if (!pullWanted_ && lastPull_.isValid() && lastPull_.msecsTo(now) < timings_.masterPollMs)
+    const bool pollDue = !lastPull_.isValid() || lastPull_.msecsTo(now) >= timings_.masterPollMs;
+    // While a catch-up's batches go up, a wanted pull waits for the poll's time: every
+    // batch's own effects are a change the server tells of, and a pull reads all the
+    // entries still waiting, so one after each batch cost more than the batch.
+    if (!pollDue && (!pullWanted_ || catchingUp))
         return;
     if (pullMasterChanges(*server_, *master_, settings_.till) > 0)
         emit masterDataCameDown();

@@ -15,10 +15,11 @@ namespace lb {
 // Sends the till's pending outbox entries to the shop server, in id order, on the thread
 // it lives on: a batch per server transaction, marked sent only after the COMMIT
 // returned, so that a round cut short anywhere is resent and applied once. After a
-// failure it waits 1 s, doubling up to a minute, and connects again. A store that has
+// failure it waits 1 s, doubling up to 4 s, and connects again. A store that has
 // joined the shop also takes the server's master-data changes in its rounds: at once when
 // the server tells of one (LISTEN), after a round that sent entries, and every few
-// seconds in case a notice was lost.
+// seconds in case a notice was lost; while full batches follow one another, no more
+// often than those few seconds.
 class Uploader : public QObject {
     Q_OBJECT
 
@@ -45,7 +46,7 @@ private:
     // One batch; the number of entries it sent.
     int sendBatch();
     void pruneNowAndThen();
-    void pullWhenDue(bool entriesSent);
+    void pullWhenDue(bool entriesSent, bool catchingUp);
     void report(bool connected, const QString &refusal);
 
     ServerSettings settings_;
