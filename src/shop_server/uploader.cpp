@@ -1,6 +1,7 @@
 #include "shop_server/uploader.h"
 
 #include "core/clock.h"
+#include "core/program_log.h"
 #include "core/texts.h"
 #include "shop_server/entry_applier.h"
 #include "shop_server/master_pull.h"
@@ -58,10 +59,12 @@ void Uploader::round()
         const bool catchingUp = sent == timings_.batchEntries;
         pullWhenDue(sent > 0, catchingUp);
         report(true, QString());
+        logConnected();
         backoffMs_ = timings_.backoffFirstMs;
         if (catchingUp)
             waitMs = 0;
     } catch (const UploadFailure &failure) {
+        logFailure(failure);
         server_->close();
         try {
             report(false, failure.refused ? failure.text : QString());
@@ -137,6 +140,25 @@ void Uploader::pruneNowAndThen()
         return;
     outbox_->pruneSentBefore(timeText(Clock::now().addDays(-kKeepSentDays)));
     lastPrune_ = now;
+}
+
+// The log tells each change of the link, not each round of an outage: a failure once
+// for as long as its text stays the same, the return of the connection once.
+void Uploader::logFailure(const UploadFailure &failure)
+{
+    if (failure.text == loggedFailure_)
+        return;
+    loggedFailure_ = failure.text;
+    qCWarning(lbServer).noquote() << (failure.refused ? QStringLiteral("商店服务器拒绝：") : QStringLiteral("上传失败："))
+                                         + failure.text;
+}
+
+void Uploader::logConnected()
+{
+    if (!loggedFailure_.isNull() || !loggedConnected_)
+        qCInfo(lbServer).noquote() << QStringLiteral("已连接商店服务器");
+    loggedFailure_ = QString();
+    loggedConnected_ = true;
 }
 
 void Uploader::report(bool connected, const QString &refusal)

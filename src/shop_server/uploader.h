@@ -12,6 +12,8 @@
 
 namespace lb {
 
+struct UploadFailure;
+
 // Sends the till's pending outbox entries to the shop server, in id order, on the thread
 // it lives on: a batch per server transaction, marked sent only after the COMMIT
 // returned, so that a round cut short anywhere is resent and applied once. After a
@@ -48,6 +50,8 @@ private:
     void pruneNowAndThen();
     void pullWhenDue(bool entriesSent, bool catchingUp);
     void report(bool connected, const QString &refusal);
+    void logFailure(const UploadFailure &failure);
+    void logConnected();
 
     ServerSettings settings_;
     UploadTimings timings_;
@@ -66,6 +70,8 @@ private:
     QDateTime lastHeartbeat_;
     QDateTime lastPrune_;
     std::atomic_bool abandoned_{false};
+    QString loggedFailure_; // the last failure written to the log; null once connected
+    bool loggedConnected_ = false;
 };
 
 } // namespace lb

@@ -3,6 +3,7 @@
 #include "support/temp_store.h"
 
 #include "core/clock.h"
+#include "core/program_log.h"
 #include "core/texts.h"
 #include "shop_server/shop_server_link.h"
 
@@ -149,6 +150,7 @@ private slots:
 
     void entriesWaitForAStoppedServerAndArriveAfterItsRestart()
     {
+        lb::startProgramLog();
         server_.stop();
         queueEntry(saleEntry(QStringLiteral("XS1"), {{"A", "1", "3"}}));
         queueEntry(saleEntry(QStringLiteral("XS2"), {{"A", "1", "3"}}));
@@ -161,6 +163,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(link->status()->text(), QStringLiteral("服务器：已连接"), kWaitMs);
         QVERIFY(link->stop());
         QCOMPARE(figure("SELECT count(*) FROM posxsd"), QStringLiteral("2"));
+        // The log tells the outage once, however many rounds it lasted, and its end.
+        lb::stopProgramLog();
+        QFile log(lb::programLogPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        QCOMPARE(text.count(QStringLiteral(" lb.server warning 上传失败：")), 1);
+        QVERIFY(text.indexOf(QStringLiteral(" lb.server info 已连接商店服务器")) > text.indexOf(QStringLiteral("上传失败")));
     }
 
     void aHungServerNeitherHangsTheUploaderNorLosesEntries()
