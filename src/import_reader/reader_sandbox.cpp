@@ -15,8 +15,15 @@ constexpr rlim_t kMemory = rlim_t(2) << 30;   // address space: the shared strin
 constexpr rlim_t kProcessorSeconds = 300;     // a 5,000,000-row file takes under a minute
 constexpr rlim_t kOpenFiles = 16;
 
+// The sanitizers reserve terabytes and trace with ptrace: no caps on a checking build.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kChecked = true; // the sanitizers reserve terabytes and trace with ptrace
+constexpr bool kChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kChecked = true;
+#else
+constexpr bool kChecked = false;
+#endif
 #else
 constexpr bool kChecked = false;
 #endif
