@@ -91,7 +91,7 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
     if (receipt)
         keepReceiptCopy(number, *receipt);
     if (goodsBack)
-        recordReturn(number, *goodsBack);
+        recordReturn(number, *goodsBack, entry);
     if (member.attached) {
         Decimal points;
         for (int r = 0; r < lines.recordCount(); ++r)

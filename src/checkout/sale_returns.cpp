@@ -1,11 +1,13 @@
 #include "checkout/sale_returns.h"
 
 #include "checkout/sale_posting.h"
+#include "checkout/shop_original_sale.h"
 #include "core/action_error.h"
 #include "core/session.h"
 #include "store/config_file.h"
 #include "store/exact_sql.h"
 #include "store/prepared_query.h"
+#include "store/recorded_insert.h"
 #include "store/store.h"
 #include "till/member_lookup.h"
 #include "till/sale.h"
@@ -47,18 +49,47 @@ QList<ReturnableLine> soldLines(const QString &number)
     return lines;
 }
 
-void addReturned(QList<ReturnableLine> &lines, const QString &number)
+const QString kTheOriginal = QStringLiteral("original = ? AND original_till = ? AND original_origin = ?");
+
+// What this till has taken back of the sale: each line's quantity and amount, and the
+// stored value given back.
+void addThisTillsReturns(OriginalSale &sale)
 {
-    QSqlQuery q = Store::run(QStringLiteral("SELECT %1, %2, %3 FROM returned_line WHERE original = ? GROUP BY %1")
-                                 .arg(kLineKey, exactSum(QStringLiteral("sl")), exactSum(QStringLiteral("zhje"))),
-                             {number});
+    const QVariantList original{sale.number, sale.till, sale.origin};
+    QSqlQuery q = Store::run(QStringLiteral("SELECT %1, %2, %3 FROM returned_line WHERE %4 GROUP BY %1")
+                                 .arg(kLineKey, exactSum(QStringLiteral("sl")), exactSum(QStringLiteral("zhje")), kTheOriginal),
+                             original);
     while (Store::next(q))
-        for (ReturnableLine &line : lines)
+        for (ReturnableLine &line : sale.lines)
             if (sameLine(line, q)) {
                 line.returned += fromMillionths(q.value(4));
                 line.returnedAmount += fromMillionths(q.value(5));
                 break;
             }
+    sale.storedGivenBack -= fromMillionths(Store::scalar(
+        QStringLiteral("SELECT %1 FROM posxsd WHERE id IN (SELECT xsid FROM sale_return WHERE %2)")
+            .arg(exactSum(QStringLiteral("czk")), kTheOriginal),
+        {sale.number, sale.till, sale.origin}));
+}
+
+// The sale as this till's store holds it.
+std::optional<OriginalSale> findHere(const QString &number, const TillAndStore &self)
+{
+    QSqlQuery q = Store::run(QStringLiteral("SELECT xsrq, hy, sfje, xyk, czk FROM posxsd WHERE id = ?"), {number});
+    if (!Store::next(q))
+        return std::nullopt;
+    OriginalSale sale;
+    sale.number = number;
+    sale.till = self.till;
+    sale.origin = self.origin;
+    sale.postedAt = q.value(0).toString();
+    sale.memberCard = q.value(1).toString();
+    sale.card = Decimal::fromVariant(q.value(3));
+    sale.stored = Decimal::fromVariant(q.value(4));
+    sale.cash = Decimal::fromVariant(q.value(2)) - sale.card - sale.stored;
+    q.finish();
+    sale.lines = soldLines(number);
+    return sale;
 }
 
 void checkQuantity(const ReturnableLine &line, const Decimal &quantity)
@@ -90,29 +121,20 @@ OriginalSale findOriginalSale(const QString &number)
 {
     if (Store::scalar(QStringLiteral("SELECT count(*) FROM sale_return WHERE xsid = ?"), {number}).toInt() > 0)
         throw ActionError(QStringLiteral("单号“%1”是一张退货单，不能再对它退货。").arg(number));
-    QSqlQuery q = Store::run(QStringLiteral("SELECT xsrq, hy, sfje, xyk, czk FROM posxsd WHERE id = ?"), {number});
-    if (!Store::next(q))
+    const TillAndStore self = thisTill();
+    std::optional<OriginalSale> sale = findHere(number, self);
+    if (!sale)
+        sale = findOnShopServer(number, self);
+    if (!sale)
         throw ActionError(QStringLiteral("没有找到单号为“%1”的销售，请核对小票。").arg(number));
-    OriginalSale sale;
-    sale.number = number;
-    sale.postedAt = q.value(0).toString();
-    sale.memberCard = q.value(1).toString();
-    sale.card = Decimal::fromVariant(q.value(3));
-    sale.stored = Decimal::fromVariant(q.value(4));
-    sale.cash = Decimal::fromVariant(q.value(2)) - sale.card - sale.stored;
-    q.finish();
-    sale.storedGivenBack = -fromMillionths(Store::scalar(
-        QStringLiteral("SELECT %1 FROM posxsd WHERE id IN (SELECT xsid FROM sale_return WHERE original = ?)")
-            .arg(exactSum(QStringLiteral("czk"))),
-        {number}));
-    sale.lines = soldLines(number);
-    addReturned(sale.lines, number);
+    addThisTillsReturns(*sale);
+    addOtherTillsReturns(*sale, self);
     Decimal left;
-    for (const ReturnableLine &line : sale.lines)
+    for (const ReturnableLine &line : sale->lines)
         left += line.remaining();
     if (left.sign() <= 0)
         throw ActionError(QStringLiteral("单号“%1”的商品已经全部退过了。").arg(number));
-    return sale;
+    return *sale;
 }
 
 Refund refundOf(const OriginalSale &original, const QList<Decimal> &quantities, RefundTo rest)
@@ -196,28 +218,28 @@ void checkReturnWithoutReceipt(const Sale &sale)
                           .arg(givenBack.toPlainText(), limit->toPlainText()));
 }
 
-void recordReturn(const QString &returnNumber, const SaleReturn &goodsBack)
+void recordReturn(const QString &returnNumber, const SaleReturn &goodsBack, ServerEntry &entry)
 {
-    const OriginalSale now = findOriginalSale(goodsBack.original.number);
-    Store::run(QStringLiteral("INSERT INTO sale_return (xsid, original) VALUES (?, ?)"),
-               {returnNumber, goodsBack.original.number});
-    for (qsizetype i = 0; i < goodsBack.original.lines.size(); ++i) {
+    static const RecordedInsert link(QStringLiteral("sale_return"),
+                                     {QStringLiteral("xsid"), QStringLiteral("original"), QStringLiteral("original_till"),
+                                      QStringLiteral("original_origin")});
+    static const RecordedInsert takenBack(
+        QStringLiteral("returned_line"),
+        {QStringLiteral("original"), QStringLiteral("original_till"), QStringLiteral("original_origin"),
+         QStringLiteral("xsid"), QStringLiteral("spid"), QStringLiteral("dj"), QStringLiteral("zje"),
+         QStringLiteral("dzl"), QStringLiteral("sl"), QStringLiteral("zhje")});
+    // The quantities were checked against what was left when the dialog showed the lines;
+    // the till does nothing else while it is up.
+    const OriginalSale &chosen = goodsBack.original;
+    link.write(entry, {returnNumber, chosen.number, chosen.till, chosen.origin});
+    for (qsizetype i = 0; i < chosen.lines.size(); ++i) {
         const Decimal quantity = goodsBack.quantities.value(i);
         if (quantity.sign() <= 0)
             continue;
-        const ReturnableLine &asChosen = goodsBack.original.lines[i];
-        const auto line = std::find_if(now.lines.begin(), now.lines.end(), [&](const ReturnableLine &l) {
-            return l.product == asChosen.product && l.price == asChosen.price && l.unitPrice == asChosen.unitPrice
-                   && l.rate == asChosen.rate;
-        });
-        // Another return of the same sale may have posted since the lines were shown.
-        if (line == now.lines.end() || quantity > line->remaining())
-            throw ActionError(QStringLiteral("“%1”已有退货，剩余数量变了，请重新退货。").arg(asChosen.name));
-        Store::run(QStringLiteral("INSERT INTO returned_line (original, xsid, spid, dj, zje, dzl, sl, zhje)"
-                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {goodsBack.original.number, returnNumber, line->product, line->price.toVariant(),
-                    line->unitPrice.toVariant(), line->rate.toVariant(), quantity.toVariant(),
-                    line->refundFor(quantity).toVariant()});
+        const ReturnableLine &line = chosen.lines[i];
+        takenBack.write(entry, {chosen.number, chosen.till, chosen.origin, returnNumber, line.product,
+                                line.price.toVariant(), line.unitPrice.toVariant(), line.rate.toVariant(),
+                                quantity.toVariant(), line.refundFor(quantity).toVariant()});
     }
 }
 

@@ -35,6 +35,8 @@ struct ReturnableLine {
 // of each method earlier returns have given back.
 struct OriginalSale {
     QString number;
+    int till = 0;   // the till and store that posted it: this one's, or another's on the shop server
+    QString origin;
     QString postedAt;
     QString memberCard;
     Decimal cash;   // paid in cash, change deducted
@@ -44,7 +46,8 @@ struct OriginalSale {
     QList<ReturnableLine> lines;
 };
 
-// The sale posted under `number` at this till. Throws ActionError when there is none, when
+// The sale posted under `number` at this till or, with a shop server, at another till,
+// with what every till has taken back of it. Throws ActionError when there is none, when
 // it is itself a return, or when everything on it has been returned.
 OriginalSale findOriginalSale(const QString &number);
 
@@ -81,8 +84,8 @@ void postReturn(Sale &sale, const SaleReturn &goodsBack, RefundTo rest);
 // message pointing to F8. Throws ActionError.
 void checkReturnWithoutReceipt(const Sale &sale);
 
-// Inside the posting's transaction: checks the quantities again against what is left of
-// the original and records the link. Throws ActionError.
-void recordReturn(const QString &returnNumber, const SaleReturn &goodsBack);
+// Inside the posting's transaction: records the link and the quantities taken back, also
+// in the posting's entry for the shop server. Throws ActionError.
+void recordReturn(const QString &returnNumber, const SaleReturn &goodsBack, class ServerEntry &entry);
 
 } // namespace lb

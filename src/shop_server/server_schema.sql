@@ -141,8 +141,22 @@ CREATE TABLE IF NOT EXISTS lb_stored_value (key text PRIMARY KEY, till smallint 
   CHECK (state IN ('taken', 'linked', 'returned')), entry bigint);
 CREATE INDEX IF NOT EXISTS lb_stored_value_taken ON lb_stored_value (till, origin) WHERE state = 'taken';
 
+-- Returns against a receipt, from any till: the return's sale and the original it names
+-- (by its till, store and number), and what it took back of each of the original's lines.
+-- A till returning goods of another till's sale reads here what is left of it.
+CREATE TABLE IF NOT EXISTS sale_return (xsid text, original text, original_till smallint,
+  original_origin text,
+  till smallint NOT NULL, origin text NOT NULL, entry bigint NOT NULL, line integer NOT NULL,
+  PRIMARY KEY (till, origin, entry, line));
+CREATE INDEX IF NOT EXISTS sale_return_original ON sale_return (original_till, original_origin, original);
+CREATE TABLE IF NOT EXISTS returned_line (original text, original_till smallint, original_origin text,
+  xsid text, spid text, dj numeric, zje numeric, dzl numeric, sl numeric, zhje numeric,
+  till smallint NOT NULL, origin text NOT NULL, entry bigint NOT NULL, line integer NOT NULL,
+  PRIMARY KEY (till, origin, entry, line));
+CREATE INDEX IF NOT EXISTS returned_line_original ON returned_line (original_till, original_origin, original);
+
 -- A server made by an earlier version now has all of the above.
-UPDATE lb_schema SET version = 2;
+UPDATE lb_schema SET version = 3;
 
 -- The whole-shop reports read a page at a time in their order (time, till, the till's
 -- store, the row's key) after the last row read: each filter the reports have drives an

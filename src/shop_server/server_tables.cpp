@@ -28,6 +28,8 @@ const QList<ServerTable> &serverRecordTables()
         {QStringLiteral("czxf"), words("hy hyid hymc hydh je ss zs ye rq crq czy")},
         {QStringLiteral("jfdf"), words("hyid hymc jf ye rq czy")},
         {QStringLiteral("jbbb"), words("czy kbdate jbdate jybs jyje jyxj jyylk xsspsl xsspje thspsl thspje hycz hyss hyzs")},
+        {QStringLiteral("sale_return"), words("xsid original original_till original_origin")},
+        {QStringLiteral("returned_line"), words("original original_till original_origin xsid spid dj zje dzl sl zhje")},
     };
     return tables;
 }

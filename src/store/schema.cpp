@@ -87,12 +87,15 @@ const char *const kDerivedTables[] = {
     "CREATE INDEX IF NOT EXISTS receipt_copy_xsid ON receipt_copy (xsid)",
     "CREATE TABLE IF NOT EXISTS receipt_reprint (xsid TEXT NOT NULL, czy TEXT, rq TEXT NOT NULL)",
     // Returns against a receipt (checkout/sale_returns): the return's sale number and its
-    // original, and what each took back of the original's lines.
-    "CREATE TABLE IF NOT EXISTS sale_return (xsid TEXT PRIMARY KEY NOT NULL, original TEXT NOT NULL)",
-    "CREATE INDEX IF NOT EXISTS sale_return_original ON sale_return (original)",
-    "CREATE TABLE IF NOT EXISTS returned_line (original TEXT NOT NULL, xsid TEXT NOT NULL, spid TEXT, dj NUMERIC,"
-    " zje NUMERIC, dzl NUMERIC, sl NUMERIC, zhje NUMERIC)",
-    "CREATE INDEX IF NOT EXISTS returned_line_original ON returned_line (original)",
+    // original (with the till and store that posted it: another till's, through the shop
+    // server), and what each took back of the original's lines. Uploaded as records.
+    "CREATE TABLE IF NOT EXISTS sale_return (xsid TEXT PRIMARY KEY NOT NULL, original TEXT NOT NULL,"
+    " original_till INTEGER NOT NULL, original_origin TEXT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS sale_return_original ON sale_return (original, original_till, original_origin)",
+    "CREATE TABLE IF NOT EXISTS returned_line (original TEXT NOT NULL, original_till INTEGER NOT NULL,"
+    " original_origin TEXT NOT NULL, xsid TEXT NOT NULL, spid TEXT, dj NUMERIC, zje NUMERIC, dzl NUMERIC, sl NUMERIC,"
+    " zhje NUMERIC)",
+    "CREATE INDEX IF NOT EXISTS returned_line_original ON returned_line (original, original_till, original_origin)",
 };
 
 // The lookups and time ranges the windows query by; every range compares time texts.

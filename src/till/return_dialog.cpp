@@ -1,5 +1,6 @@
 #include "till/return_dialog.h"
 
+#include "checkout/shop_original_sale.h"
 #include "core/action_error.h"
 #include "core/dialogs.h"
 #include "till/sale.h"
@@ -31,7 +32,11 @@ ReturnDialog::ReturnDialog(OriginalSale original, QWidget *parent) : QDialog(par
     setObjectName(QStringLiteral("ReturnDialog"));
     setWindowTitle(QStringLiteral("退货"));
     resize(720, 420);
-    auto *heading = new QLabel(QStringLiteral("原单号：%1　　时间：%2").arg(original_.number, original_.postedAt), this);
+    // Another till's sale, found on the shop server, says which till sold it.
+    const QString soldAt = original_.till > 0 && original_.till != thisTill().till
+                               ? QStringLiteral("（收银台 %1）").arg(original_.till)
+                               : QString();
+    auto *heading = new QLabel(QStringLiteral("原单号：%1%2　　时间：%3").arg(original_.number, soldAt, original_.postedAt), this);
     lines_ = new QTableWidget(int(original_.lines.size()), 6, this);
     lines_->setObjectName(QStringLiteral("returnLines"));
     lines_->setHorizontalHeaderLabels({QStringLiteral("商品名称"), QStringLiteral("单价"), QStringLiteral("已售"),

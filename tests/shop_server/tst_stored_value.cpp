@@ -221,6 +221,56 @@ private slots:
         QCOMPARE(figure(QStringLiteral("SELECT kc::text FROM spxx WHERE id = '1'")), QStringLiteral("0"));
     }
 
+    // Goods of another till's sale come back here against its receipt: the sale is found on
+    // the server, and what this till took back counts there for every till after the upload.
+    void anotherTillsSaleIsReturnedThroughTheServer()
+    {
+        Checkout till;
+        joinStore(QStringLiteral("100"));
+        TempStore::addProduct(QStringLiteral("1"), QStringLiteral("商品1"), QStringLiteral("5"));
+        const QString otherStore = QStringLiteral("fedcba9876543210fedcba9876543210");
+        server_.shopExec(QStringLiteral("INSERT INTO posxsd (id, xsrq, czy, yfje, sfje, xj, xyk, czk, hy, till, origin,"
+                                        " entry, line) VALUES ('XS7', '2014-07-24 09:00:00', '小李', 15, 15, 15, 0, 0, '',"
+                                        " 7, ?, 1, 1)"),
+                         {otherStore});
+        server_.shopExec(QStringLiteral("INSERT INTO lsxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, xsrq,"
+                                        " till, origin, entry, line) VALUES ('XS7', '1', '商品1', 1, 5, 1, 5, 3, 15, '小李', 2,"
+                                        " '2014-07-24 09:00:00', 7, ?, 1, 2)"),
+                         {otherStore});
+        lb::OriginalSale original = lb::findOriginalSale(QStringLiteral("XS7"));
+        QCOMPARE(original.till, 7);
+        QCOMPARE(original.lines.size(), 1);
+        QCOMPARE(original.lines[0].remaining().toPlainText(), QStringLiteral("3"));
+        lb::postReturn(till.sale, {original, {lb::Decimal(1)}}, lb::RefundTo::Cash);
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT xj, czk FROM posxsd")), QStringList{"xj=-5 czk=0"});
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT kc FROM spxx")), QStringList{"kc=1"});
+        upload(till.store.storePath());
+        QCOMPARE(server_.shopRows(QStringLiteral("SELECT original, original_till, sl::text, till FROM returned_line")),
+                 (QList<QStringList>{{"XS7", "7", "1", "1"}}));
+        QCOMPARE(figure(QStringLiteral("SELECT kc::text FROM spxx WHERE id = '1'")), QStringLiteral("1"));
+
+        // Another till, knowing only what the server holds, sees what is left.
+        TempStore::exec(QStringLiteral("DELETE FROM returned_line"));
+        TempStore::exec(QStringLiteral("DELETE FROM sale_return"));
+        lb::ServerSettings elsewhere = settings_;
+        elsewhere.till = 8;
+        lb::setWindowServer(std::make_unique<lb::WindowServer>(elsewhere));
+        original = lb::findOriginalSale(QStringLiteral("XS7"));
+        QCOMPARE(original.lines[0].remaining().toPlainText(), QStringLiteral("2"));
+        QCOMPARE(original.lines[0].returned.toPlainText(), QStringLiteral("1"));
+
+        // With the server away another till's receipt cannot be read.
+        server_.stop();
+        QString refused;
+        try {
+            lb::findOriginalSale(QStringLiteral("XS7"));
+        } catch (const lb::ActionError &e) {
+            refused = e.text();
+        }
+        QCOMPARE(refused, QStringLiteral("商店服务器未连接，查不到其他收银台的小票“XS7”，请稍后再退货。"));
+        QVERIFY2(server_.restart(), qPrintable(server_.error()));
+    }
+
     void aFailedPostingReturnsTheValueAtOnce()
     {
         Checkout till;

@@ -201,14 +201,14 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("status");
-        QTest::newRow("a later version") << "UPDATE lb_schema SET version = 3"
-                                         << "服务器：商店服务器的数据库版本是 3，本程序只认识版本 2：请先升级收银程序，"
+        QTest::newRow("a later version") << "UPDATE lb_schema SET version = 4"
+                                         << "服务器：商店服务器的数据库版本是 4，本程序只认识版本 3：请先升级收银程序，"
                                             "待上传的记录都保留着，待上传 1 笔";
         QTest::newRow("an earlier version") << "UPDATE lb_schema SET version = 1"
-                                            << "服务器：商店服务器的数据库版本是 1，需要升级到版本 2：请在服务器上再运行一次 "
+                                            << "服务器：商店服务器的数据库版本是 1，需要升级到版本 3：请在服务器上再运行一次 "
                                                "shop-server.sh，待上传的记录都保留着，待上传 1 笔";
         QTest::newRow("no version") << "DELETE FROM lb_schema"
-                                    << "服务器：商店服务器的数据库版本是 0，需要升级到版本 2：请在服务器上再运行一次 "
+                                    << "服务器：商店服务器的数据库版本是 0，需要升级到版本 3：请在服务器上再运行一次 "
                                        "shop-server.sh，待上传的记录都保留着，待上传 1 笔";
         QTest::newRow("no schema") << "DROP TABLE lb_schema"
                                    << "服务器：商店服务器的数据库还没有建好：请在服务器上运行 shop-server.sh，"
