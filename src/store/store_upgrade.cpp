@@ -1,6 +1,8 @@
 #include "store/store_upgrade.h"
 
+#include "core/action_error.h"
 #include "store/schema.h"
+#include "store/shift_record.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -46,7 +48,13 @@ bool storeNeedsUpgrade(const QString &filePath)
     const bool hasTables = tables.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'czy'"))
                            && tables.next() && tables.value(0).toInt() > 0;
     tables.finish();
-    return hasTables && !storeIsCurrent(db);
+    if (!hasTables)
+        return false;
+    try {
+        return !storeIsCurrent(db) || shiftRecordsToBuild(db);
+    } catch (const ActionError &) {
+        return false; // the opening tells what is wrong
+    }
 }
 
 QString upgradeStore(const QString &filePath, const StoreProgress &progress)
@@ -55,8 +63,14 @@ QString upgradeStore(const QString &filePath, const StoreProgress &progress)
     QSqlDatabase db = connection.db();
     if (!db.isOpen())
         return db.lastError().text();
-    const QSqlError error = prepareStore(db, progress);
-    return error.isValid() ? error.text() : QString();
+    if (const QSqlError error = prepareStore(db, progress); error.isValid())
+        return error.text();
+    try {
+        buildMissingShiftRecords(db);
+    } catch (const ActionError &e) {
+        return e.text();
+    }
+    return {};
 }
 
 } // namespace lb
