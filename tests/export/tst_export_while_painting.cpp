@@ -26,7 +26,7 @@ Q_DECLARE_METATYPE(SpreadsheetFormat)
 
 namespace {
 
-constexpr int Products = 99999; // not a round number: the last records come after the last round thousand
+constexpr int Products = 99999; // not a round number: no step of the progress lands on the last record
 const QString Done = QStringLiteral("数据导出完毕！");
 
 // Where an export stands, as the window's thread sees it: its progress window, and the
