@@ -239,7 +239,7 @@ int main(int argc, char *argv[])
         if (!Store::open(cache).isEmpty())
             return 1;
         generate(products, sales);
-        buildMissingShiftRecords();
+        buildMissingShiftRecords(Store::database());
         Store::run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         Store::close();
         std::printf("generated %lld products, %lld sales, %lld sold lines in %.0f s\n", static_cast<long long>(products),

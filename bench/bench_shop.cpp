@@ -149,7 +149,7 @@ void benchShop(int products, const QString &only, lbtest::PgServer &server)
         const QString who = shift.second;
         const std::string whoText = who.toStdString();
         // Before the running record the handover summed the detail rows; it now reads one row.
-        table.run({shift.first + QStringLiteral(" from the detail rows"), [&] { lb::shiftTotalsFromDetailRows(who); },
+        table.run({shift.first + QStringLiteral(" from the detail rows"), [&] { lb::shiftTotalsFromDetailRows(lb::Store::database(), who); },
                    [&] { bare.shiftTotals(whoText); }});
         table.run({shift.first, [&] { lb::totalShift(who, now); }, [&] { bare.shiftTotals(whoText); }});
     }

@@ -2,40 +2,17 @@
 
 #include "core/action_error.h"
 #include "core/dialogs.h"
-#include "export/export_failure.h"
-#include "export/sheet_cells.h"
-#include "export/xls_writer.h"
-#include "export/xlsx_writer.h"
 #include "ui/query_model.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <memory>
 
 namespace lb {
 
 namespace {
-
-constexpr qint64 ProgressStep = 2000; // records between two looks at the window
-
-void appendTransferLine(QString &text, const QList<SheetCell> &cells)
-{
-    for (const SheetCell &cell : cells) {
-        text += cell.text;
-        text += QLatin1Char('\t');
-    }
-    text += QLatin1String("\r\n");
-}
-
-std::unique_ptr<SheetWriter> sheetWriter(SpreadsheetFormat format, QIODevice &out, const QStringList &header)
-{
-    if (format == SpreadsheetFormat::Xlsx)
-        return std::make_unique<XlsxWriter>(out, header);
-    return std::make_unique<XlsWriter>(out, header);
-}
 
 // A progress window for long exports; none without a screen.
 class ProgressWindow {
@@ -74,50 +51,14 @@ private:
 
 QString writeSpreadsheet(const ExportTarget &target, const QueryModel &result, const ExportProgress &progress)
 {
-    QSaveFile file(target.path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw fileFailure(file);
-    const QStringList header = result.fields();
-    std::unique_ptr<SheetWriter> writer = sheetWriter(target.format, file, header);
-    QString text;
-    appendTransferLine(text, headerCells(header));
-    bool keepText = true;
-    qint64 written = 0;
-    bool cancelled = false;
-    QList<SheetCell> cells;
-    result.forEachRecord([&](const QList<QVariant> &record) {
-        cells.resize(record.size());
-        for (qsizetype i = 0; i < record.size(); ++i)
-            cells[i] = sheetCell(record[i]);
-        writer->addRecord(cells);
-        if (keepText) {
-            appendTransferLine(text, cells);
-            if (text.size() > ClipboardLimit) {
-                keepText = false;
-                text = QString();
-            }
-        }
-        ++written;
-        if (progress && written % ProgressStep == 0 && !progress(written))
-            cancelled = true;
-        return !cancelled;
-    });
-    if (cancelled) {
-        file.cancelWriting();
-        throw ExportCancelled{};
+    SpreadsheetWriting writing(target, result.fields(), progress);
+    try {
+        result.forEachRecord([&writing](const QList<QVariant> &record) { return writing.add(record); });
+    } catch (...) {
+        writing.abandon(); // the records could not be read: no file
+        throw;
     }
-    writer->finish();
-    // QSaveFile::commit() overlooks a failure of its own last flush and would put a cut-off
-    // file in place of the old one: flushed and checked here while the partial file still
-    // holds its space, so that a full disk is told as one.
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        const ActionError failure = fileFailure(file);
-        file.cancelWriting();
-        throw failure;
-    }
-    if (!file.commit())
-        throw fileFailure(file);
-    return text;
+    return writing.finish();
 }
 
 void ExportToSpreadsheet(const QString &prefix, const QueryModel &result)

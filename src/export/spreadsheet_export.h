@@ -1,9 +1,9 @@
 #pragma once
 
 #include "export/export_target.h"
+#include "export/spreadsheet_writing.h"
 
 #include <QString>
-#include <functional>
 
 namespace lb {
 
@@ -17,22 +17,15 @@ class QueryModel;
 // renamed into place, so a failure leaves any old file as it was and is told with its
 // reason; "数据导出完毕！" comes only once the file is there. The clipboard then holds
 // the transfer text (a tab after every value, CR LF after every line). A long export
-// shows its progress (window-modal, with a cancel button) and keeps the windows painting.
+// shows its progress (window-modal, with a cancel button) and keeps the windows painting:
+// the file is written on a thread of its own (SpreadsheetWriting).
 // The result's current record is left where it was.
 void ExportToSpreadsheet(const QString &prefix, const QueryModel &result);
 
-// Called every so many records with the count written; false cancels the export.
-using ExportProgress = std::function<bool(qint64 recordsWritten)>;
-
-// A cancelled export: nothing was written.
-struct ExportCancelled {};
-
-// Most characters the clipboard is given; a larger export leaves it as it was.
-constexpr qsizetype ClipboardLimit = 50'000'000;
-
 // Writes the whole result to `target` (temporary name, then rename) and returns the
-// transfer text, or a null string past ClipboardLimit. Throws ActionError with the
-// reason, or ExportCancelled.
+// transfer text, or a null string past ClipboardLimit: the records are read on the
+// calling thread and written on another. Throws ActionError with the reason, or
+// ExportCancelled.
 QString writeSpreadsheet(const ExportTarget &target, const QueryModel &result, const ExportProgress &progress = {});
 
 } // namespace lb

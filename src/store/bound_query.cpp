@@ -1,5 +1,8 @@
 #include "store/bound_query.h"
 
+#include "core/action_error.h"
+#include "store/store.h"
+
 namespace lb {
 
 bool runBound(QSqlQuery &query, const QString &sql, const QVariantList &values)
@@ -10,6 +13,14 @@ bool runBound(QSqlQuery &query, const QString &sql, const QVariantList &values)
     for (const QVariant &value : values)
         query.addBindValue(value);
     return query.exec();
+}
+
+QSqlQuery runOn(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    if (!runBound(query, sql, values))
+        throw ActionError(Store::failureText(query.lastError()));
+    return query;
 }
 
 } // namespace lb

@@ -1,6 +1,7 @@
 #include "store/shift_record.h"
 
 #include "core/action_error.h"
+#include "store/bound_query.h"
 #include "store/exact_sql.h"
 #include "store/prepared_query.h"
 #include "store/shift_detail_rows.h"
@@ -30,23 +31,89 @@ QString added(const char *column, const char *value)
     return QStringLiteral("%1 = %1 + COALESCE(%2, 0)").arg(QLatin1String(column), exactMillionths(QLatin1String(value)));
 }
 
-void writeRow(const QString &operatorName, const QVariant &lastHandover, const std::optional<ShiftTotals> &totals,
-              bool beyondRange)
+void writeRow(const QSqlDatabase &db, const QString &operatorName, const QVariant &lastHandover,
+              const std::optional<ShiftTotals> &totals, bool beyondRange)
 {
     const ShiftTotals t = totals.value_or(ShiftTotals());
     const GoodsTotals sold = t.sold.value_or(GoodsTotals());
     const GoodsTotals returned = t.returned.value_or(GoodsTotals());
     const TopUpTotals topUps = t.topUps.value_or(TopUpTotals());
-    PreparedQuery::run(QStringLiteral("INSERT OR REPLACE INTO shift_record (czy, last_handover, shift_start, %1,"
-                                      " beyond_range) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                           .arg(kFigures),
-                       {operatorName, lastHandover, totals ? QVariant(t.shiftStart) : QVariant(), t.saleCount,
-                        toMillionths(t.received), toMillionths(t.cash), toMillionths(t.card),
-                        toMillionths(t.storedValue), sold.lines, toMillionths(sold.quantity),
-                        toMillionths(sold.amount), returned.lines, toMillionths(returned.quantity),
-                        toMillionths(returned.amount), topUps.count, toMillionths(topUps.credited),
-                        toMillionths(topUps.received), toMillionths(topUps.bonus), beyondRange ? 1 : 0});
+    runOn(db,
+          QStringLiteral("INSERT OR REPLACE INTO shift_record (czy, last_handover, shift_start, %1,"
+                         " beyond_range) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+              .arg(kFigures),
+          {operatorName, lastHandover, totals ? QVariant(t.shiftStart) : QVariant(), t.saleCount,
+           toMillionths(t.received), toMillionths(t.cash), toMillionths(t.card), toMillionths(t.storedValue),
+           sold.lines, toMillionths(sold.quantity), toMillionths(sold.amount), returned.lines,
+           toMillionths(returned.quantity), toMillionths(returned.amount), topUps.count,
+           toMillionths(topUps.credited), toMillionths(topUps.received), toMillionths(topUps.bonus),
+           beyondRange ? 1 : 0});
 }
+
+// The operator's row built afresh on `db` from the detail rows and jbbb.
+void rebuildOn(const QSqlDatabase &db, const QString &operatorName)
+{
+    std::optional<ShiftTotals> totals;
+    bool beyondRange = false;
+    try {
+        totals = shiftTotalsFromDetailRows(db, operatorName);
+    } catch (const ActionError &e) {
+        // Refused at the handover, as the sums of the detail rows are; never at a sale.
+        if (!e.text().startsWith(sumOutOfRangeText()))
+            throw;
+        beyondRange = true;
+    }
+    const QVariant lastHandover = [&] {
+        QSqlQuery query = runOn(db, QStringLiteral("SELECT max(jbdate) FROM jbbb WHERE czy = ?"), {operatorName});
+        return Store::next(query) ? query.value(0) : QVariant();
+    }();
+    writeRow(db, operatorName, lastHandover, totals, beyondRange);
+}
+
+QList<QVariant> firstColumn(QSqlQuery query)
+{
+    QList<QVariant> values;
+    while (Store::next(query))
+        values << query.value(0);
+    return values;
+}
+
+// The operators whose row buildMissingShiftRecords builds: every seller of a store with
+// sales but no record, and those whose row holds a sum beyond range.
+QList<QVariant> operatorsToBuild(const QSqlDatabase &db)
+{
+    QList<QVariant> operators;
+    QSqlQuery unrecorded = runOn(
+        db, QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM shift_record) AND EXISTS (SELECT 1 FROM posxsd)"));
+    if (Store::next(unrecorded) && unrecorded.value(0).toBool())
+        operators = firstColumn(runOn(db, QStringLiteral("SELECT DISTINCT czy FROM posxsd WHERE czy IS NOT NULL")));
+    QStringList real;
+    for (const QString &column : kSumColumns)
+        real << QStringLiteral("typeof(%1) = 'real'").arg(column);
+    operators += firstColumn(runOn(
+        db, QStringLiteral("SELECT czy FROM shift_record WHERE beyond_range OR %1").arg(real.join(QStringLiteral(" OR ")))));
+    return operators;
+}
+
+// The build's one transaction on its connection: rolled back unless committed.
+class BuildTransaction {
+public:
+    explicit BuildTransaction(const QSqlDatabase &db) : db_(db) { runOn(db_, QStringLiteral("BEGIN IMMEDIATE")); }
+    ~BuildTransaction()
+    {
+        if (open_)
+            QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+    }
+    void commit()
+    {
+        runOn(db_, QStringLiteral("COMMIT"));
+        open_ = false;
+    }
+
+private:
+    QSqlDatabase db_;
+    bool open_ = true;
+};
 
 // Whether the operator's row had to be built now (from the detail rows, so that it
 // already counts whatever was just written).
@@ -229,7 +296,7 @@ void restartShiftRecord(const QString &operatorName, const QString &handoverTime
     const QString last =
         Store::scalar(QStringLiteral("SELECT last_handover FROM shift_record WHERE czy = ?"), {operatorName}).toString();
     const QString lastHandover = std::max(last, handoverTime);
-    writeRow(operatorName, lastHandover, std::nullopt, false);
+    writeRow(Store::database(), operatorName, lastHandover, std::nullopt, false);
     const QList<QVariant> sales = firstColumn(PreparedQuery::run(
         QStringLiteral("SELECT rowid FROM posxsd WHERE czy = ? AND xsrq >= ?"), {operatorName, lastHandover}));
     for (const QVariant &row : sales)
@@ -238,35 +305,27 @@ void restartShiftRecord(const QString &operatorName, const QString &handoverTime
 
 void rebuildShiftRecord(const QString &operatorName)
 {
-    std::optional<ShiftTotals> totals;
-    bool beyondRange = false;
-    try {
-        totals = shiftTotalsFromDetailRows(operatorName);
-    } catch (const ActionError &e) {
-        // Refused at the handover, as the sums of the detail rows are; never at a sale.
-        if (!e.text().startsWith(sumOutOfRangeText()))
-            throw;
-        beyondRange = true;
-    }
-    writeRow(operatorName, Store::scalar(QStringLiteral("SELECT max(jbdate) FROM jbbb WHERE czy = ?"), {operatorName}),
-             totals, beyondRange);
+    Store::throwIfClosed();
+    rebuildOn(Store::database(), operatorName);
 }
 
-void buildMissingShiftRecords()
+void buildMissingShiftRecords(const QSqlDatabase &db)
 {
-    Transaction transaction;
-    QList<QVariant> operators;
-    if (Store::scalar(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM shift_record) AND EXISTS (SELECT 1 FROM posxsd)"))
-            .toBool())
-        operators = firstColumn(PreparedQuery::run(QStringLiteral("SELECT DISTINCT czy FROM posxsd WHERE czy IS NOT NULL")));
-    QStringList real;
-    for (const QString &column : kSumColumns)
-        real << QStringLiteral("typeof(%1) = 'real'").arg(column);
-    operators += firstColumn(PreparedQuery::run(
-        QStringLiteral("SELECT czy FROM shift_record WHERE beyond_range OR %1").arg(real.join(QStringLiteral(" OR ")))));
-    for (const QVariant &operatorName : operators)
-        rebuildShiftRecord(operatorName.toString());
+    BuildTransaction transaction(db);
+    for (const QVariant &operatorName : operatorsToBuild(db))
+        rebuildOn(db, operatorName.toString());
     transaction.commit();
+}
+
+bool shiftRecordsToBuild(const QSqlDatabase &db)
+{
+    QSqlQuery table = runOn(
+        db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'shift_record'"));
+    if (Store::next(table) && table.value(0).toInt() > 0)
+        return !operatorsToBuild(db).isEmpty();
+    // A store from before the record: every seller's row is to be built.
+    QSqlQuery sales = runOn(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM posxsd)"));
+    return Store::next(sales) && sales.value(0).toBool();
 }
 
 } // namespace lb

@@ -2,6 +2,7 @@
 
 #include "store/shift_figures.h"
 
+#include <QSqlDatabase>
 #include <QVariant>
 
 namespace lb {
@@ -28,10 +29,14 @@ void restartShiftRecord(const QString &operatorName, const QString &handoverTime
 
 // The operator's row built afresh from the detail rows and jbbb.
 void rebuildShiftRecord(const QString &operatorName);
-// At store opening: a store with sales but no record (made before it, or restored
-// from such a backup) gets every seller's row built, and a row holding a sum beyond
-// range is built again (the detail rows may have been corrected since). In one
-// transaction.
-void buildMissingShiftRecords();
+// At store opening, on `db` (the store's connection, or the upgrade's of its own on a
+// thread of its own, so that a year of lines is summed away from the windows): a store
+// with sales but no record (made before it, or restored from such a backup) gets every
+// seller's row built, and a row holding a sum beyond range is built again (the detail
+// rows may have been corrected since). In one transaction.
+void buildMissingShiftRecords(const QSqlDatabase &db);
+// Whether buildMissingShiftRecords has rows to build; also on a read-only connection
+// to a store from before the record's table.
+bool shiftRecordsToBuild(const QSqlDatabase &db);
 
 } // namespace lb

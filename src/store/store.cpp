@@ -109,7 +109,7 @@ QString Store::open(const QString &filePath)
     if (error.isEmpty()) {
         openError_.clear();
         try {
-            buildMissingShiftRecords();
+            buildMissingShiftRecords(db);
         } catch (const ActionError &e) {
             error = e.text();
         }
@@ -169,10 +169,7 @@ QSqlQuery Store::run(const QString &sql, std::initializer_list<QVariant> values)
 QSqlQuery Store::run(const QString &sql, const QVariantList &values)
 {
     throwIfClosed();
-    QSqlQuery query(database());
-    if (!runBound(query, sql, values))
-        throw ActionError(errorText(query.lastError()));
-    return query;
+    return runOn(database(), sql, values);
 }
 
 bool Store::next(QSqlQuery &query)

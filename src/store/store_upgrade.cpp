@@ -1,7 +1,9 @@
 #include "store/store_upgrade.h"
 
+#include "core/action_error.h"
 #include "core/program_log.h"
 #include "store/schema.h"
+#include "store/shift_record.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -47,24 +49,35 @@ bool storeNeedsUpgrade(const QString &filePath)
     const bool hasTables = tables.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'czy'"))
                            && tables.next() && tables.value(0).toInt() > 0;
     tables.finish();
-    return hasTables && !storeIsCurrent(db);
+    if (!hasTables)
+        return false;
+    try {
+        return !storeIsCurrent(db) || shiftRecordsToBuild(db);
+    } catch (const ActionError &) {
+        return false; // the opening tells what is wrong
+    }
 }
 
 QString upgradeStore(const QString &filePath, const StoreProgress &progress)
 {
     qCInfo(lbStore).noquote() << QStringLiteral("升级数据库“%1”").arg(filePath);
+    const auto failed = [](const QString &why) {
+        qCWarning(lbStore).noquote() << QStringLiteral("升级数据库失败：") + why;
+        return why;
+    };
     const OwnConnection connection(filePath, QString());
     QSqlDatabase db = connection.db();
-    if (!db.isOpen()) {
-        qCWarning(lbStore).noquote() << QStringLiteral("升级数据库失败：") + db.lastError().text();
-        return db.lastError().text();
+    if (!db.isOpen())
+        return failed(db.lastError().text());
+    if (const QSqlError error = prepareStore(db, progress); error.isValid())
+        return failed(error.text());
+    try {
+        buildMissingShiftRecords(db);
+    } catch (const ActionError &e) {
+        return failed(e.text());
     }
-    const QSqlError error = prepareStore(db, progress);
-    if (error.isValid())
-        qCWarning(lbStore).noquote() << QStringLiteral("升级数据库失败：") + error.text();
-    else
-        qCInfo(lbStore).noquote() << QStringLiteral("数据库已升级");
-    return error.isValid() ? error.text() : QString();
+    qCInfo(lbStore).noquote() << QStringLiteral("数据库已升级");
+    return {};
 }
 
 } // namespace lb

@@ -61,8 +61,8 @@ QString openStoreShowingUpgrade(const QString &filePath)
         });
     });
     keepWindowsPainting();
-    // The opening makes what the store's own connection keeps (the running shift records)
-    // with the window still up.
+    // The upgrade left the opening nothing long to do, the running shift records
+    // included: it runs on the windows' thread, with the window still up.
     return Store::open(filePath);
 }
 

@@ -9,11 +9,16 @@
 #include "store/shift_detail_rows.h"
 #include "store/shift_record.h"
 #include "store/store.h"
+#include "store/store_upgrade.h"
+#include "store/summaries.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_store.h"
 #include "till/sale.h"
+#include "ui/read_only_connection.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QTest>
 #include <memory>
 
@@ -47,11 +52,25 @@ QString disagreement()
 {
     for (const QString &who : kOperators) {
         const QString recorded = figures(lb::recordedShift(who));
-        const QString summed = figures(lb::shiftTotalsFromDetailRows(who));
+        const QString summed = figures(lb::shiftTotalsFromDetailRows(lb::Store::database(), who));
         if (recorded != summed)
             return who + QStringLiteral(": recorded ") + recorded + QStringLiteral(", summed ") + summed;
     }
     return {};
+}
+
+// The rows of shift_record in a store file, read on a connection of the test's own
+// (the store's opening would build missing ones).
+int recordsIn(const QString &storeFile)
+{
+    int count = -1;
+    const std::atomic_bool never = false;
+    lb::withReadOnlyConnection(storeFile, never, [&count](const QSqlDatabase &db) {
+        QSqlQuery query(db);
+        if (query.exec(QStringLiteral("SELECT count(*) FROM shift_record")) && query.next())
+            count = query.value(0).toInt();
+    });
+    return count;
 }
 
 // A line of the current operator's sale in progress; a quantity may be a text that is
@@ -141,13 +160,28 @@ public:
     {
         QDate before = lb::Clock::now().date();
         for (const QString &who : kOperators)
-            if (const auto shift = lb::shiftTotalsFromDetailRows(who))
+            if (const auto shift = lb::shiftTotalsFromDetailRows(lb::Store::database(), who))
                 before = std::min(before, QDate::fromString(shift->shiftStart.left(10), Qt::ISODate));
         lb::CleanupChoice choice;
         choice.from = kStart.date().addDays(-1);
         choice.to = before.addDays(-1 - pick(2));
         choice.zeroStock = pick(2) == 0;
         lb::cleanUpStore(choice);
+    }
+
+    // Sales, top-ups and handovers of the three operators, with the clock moving on.
+    void trade(int steps)
+    {
+        for (int step = 0; step < steps; ++step) {
+            lb::session().currentOperator = kOperators.at(pick(kOperators.size()));
+            if (step % 9 == 8)
+                handOver();
+            else if (step % 4 == 3)
+                topUp();
+            else
+                sell();
+            moveClock();
+        }
     }
 
     // Mostly on, often within the same second, sometimes set back.
@@ -252,7 +286,7 @@ private slots:
         lb::cleanUpStore(choice);
 
         QCOMPARE(figures(lb::totalShift(kOperators.at(0), QStringLiteral("2014-07-09 08:00:00"))), before);
-        QCOMPARE(figures(lb::shiftTotalsFromDetailRows(kOperators.at(0))), QStringLiteral("no shift"));
+        QCOMPARE(figures(lb::shiftTotalsFromDetailRows(lb::Store::database(), kOperators.at(0))), QStringLiteral("no shift"));
     }
 
     // A store from before the record (or restored from such a backup) gets it built at
@@ -260,19 +294,10 @@ private slots:
     void storeWithoutTheRecordGetsItBuilt()
     {
         Shop shop(8);
-        for (int step = 0; step < 40; ++step) {
-            lb::session().currentOperator = kOperators.at(shop.pick(kOperators.size()));
-            if (step % 9 == 8)
-                Shop::handOver();
-            else if (step % 4 == 3)
-                shop.topUp();
-            else
-                shop.sell();
-            shop.moveClock();
-        }
+        shop.trade(40);
         QStringList expected;
         for (const QString &who : kOperators)
-            expected << figures(lb::shiftTotalsFromDetailRows(who));
+            expected << figures(lb::shiftTotalsFromDetailRows(lb::Store::database(), who));
         QVERIFY(expected.count(QStringLiteral("no shift")) < 3);
         TempStore::exec(QStringLiteral("DROP TABLE shift_record"));
         lb::Store::close();
@@ -284,6 +309,46 @@ private slots:
         for (const QString &who : kOperators)
             recorded << figures(lb::recordedShift(who));
         QCOMPARE(recorded, expected);
+    }
+
+    // The upgrade at the program's start builds, on a connection of its own, the rows
+    // that the opening would build on the store's: an older store, a store without the
+    // record alone, a row holding a sum beyond range. The opening after it has none left.
+    void theUpgradeBuildsTheRecordsTheOpeningWould_data()
+    {
+        QTest::addColumn<QStringList>("aging");
+        QStringList beforeSummaries{QStringLiteral("DROP TABLE shift_record"),
+                                    QStringLiteral("DROP TABLE %1").arg(lb::summariesMarkerTable())};
+        for (const lb::Summary &summary : lb::summaries())
+            beforeSummaries << QStringLiteral("DROP TABLE %1").arg(summary.table);
+        QTest::newRow("from before the record and the summaries") << beforeSummaries;
+        QTest::newRow("without the record alone") << QStringList{QStringLiteral("DROP TABLE shift_record")};
+        QTest::newRow("a sum beyond range")
+            << QStringList{QStringLiteral("UPDATE shift_record SET received = 1e30 WHERE czy = '%1'").arg(kOperators.at(1))};
+    }
+    void theUpgradeBuildsTheRecordsTheOpeningWould()
+    {
+        QFETCH(QStringList, aging);
+        Shop shop(9);
+        shop.trade(40);
+        for (const QString &sql : aging)
+            TempStore::exec(sql);
+        lb::Store::close();
+        const QString opened = store_->storePath();
+        const QString upgraded = opened + QStringLiteral(".upgraded");
+        QVERIFY(QFile::copy(opened, upgraded));
+
+        QVERIFY(lb::storeNeedsUpgrade(upgraded));
+        QCOMPARE(lb::upgradeStore(upgraded, {}), QString());
+        QVERIFY(!lb::storeNeedsUpgrade(upgraded));
+
+        const QString records = QStringLiteral("SELECT * FROM shift_record ORDER BY czy");
+        QCOMPARE(lb::Store::open(opened), QString());
+        const QStringList built = TempStore::rows(records);
+        QVERIFY(built.size() > 1);
+        QCOMPARE(recordsIn(upgraded), built.size());
+        QCOMPARE(lb::Store::open(upgraded), QString());
+        QCOMPARE(TempStore::rows(records), built);
     }
 
 private:
