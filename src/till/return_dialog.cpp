@@ -61,7 +61,6 @@ ReturnDialog::ReturnDialog(OriginalSale original, QWidget *parent) : QDialog(par
     refundTo_->addItems({QStringLiteral("现金"), QStringLiteral("银行卡")});
     // The money goes back the way it came; either where the sale was paid in cash or by card.
     refundTo_->setCurrentIndex(original_.cash.sign() <= 0 && original_.card.sign() > 0 ? 1 : 0);
-    refundTo_->setFocusPolicy(Qt::ClickFocus);
     refund_ = new QLabel(this);
     refund_->setObjectName(QStringLiteral("refund"));
     auto *money = new QHBoxLayout;
