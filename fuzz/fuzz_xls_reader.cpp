@@ -5,8 +5,8 @@
 #include "import/reader_process.h"
 #include "input_file.h"
 
+#include <cerrno>
 #include <csignal>
-#include <sys/wait.h>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -18,14 +18,17 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString path = writtenInput(data, size, QStringLiteral("input.xls"));
+    pid_t reader = -1;
     try {
         lb::ReaderProcess rows(path, {});
+        reader = rows.processId();
         lb::FileRow row;
         while (rows.next(row)) {
         }
     } catch (const lb::ActionError &) {
     }
-    if (waitpid(-1, nullptr, WNOHANG) != -1)
-        std::abort(); // a reader left behind
+    // Its reader is gone and reaped, never a zombie or still running.
+    if (reader > 0 && (kill(reader, 0) == 0 || errno != ESRCH))
+        std::abort();
     return 0;
 }

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <csignal>
 #include <functional>
+#include <unistd.h>
 
 using lbtest::TempStore;
 
@@ -284,6 +285,41 @@ private slots:
         QCOMPARE(products(), 1);
         QVERIFY(childProcesses().isEmpty());
         aSalePosts();
+    }
+
+    // The reader may write no file, and the program's own error output may be one (a
+    // desktop's session log): a reader's warning there must not end the reading.
+    void aReaderWarningNeverEndsTheReading()
+    {
+        TempStore store;
+        QTemporaryDir dir;
+        const QString script = dir.filePath(QStringLiteral("reader"));
+        writeBytes(script, "#!/bin/sh\nulimit -f 0\necho 'freexl: a warning' >&2\nexec '"
+                               + qgetenv("LBPOS_IMPORT_READER") + "' \"$@\"\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString path = dir.filePath(QStringLiteral("rows.csv"));
+        writeBytes(path, "id,spmc\n1,a\n");
+        const QByteArray realReader = qgetenv("LBPOS_IMPORT_READER");
+        qputenv("LBPOS_IMPORT_READER", QFile::encodeName(script));
+        QFile errors(dir.filePath(QStringLiteral("errors.log")));
+        QVERIFY(errors.open(QIODevice::WriteOnly));
+        const int ownErrors = dup(STDERR_FILENO);
+        dup2(errors.handle(), STDERR_FILENO);
+        QStringList rows;
+        QString told;
+        try {
+            const lb::TablePreview preview = lb::readPreview(path, {}, 10);
+            rows << preview.header.join(u'|');
+            for (const lb::FileRow &row : preview.rows)
+                rows << row.cells.join(u'|');
+        } catch (const lb::ActionError &e) {
+            told = e.text();
+        }
+        dup2(ownErrors, STDERR_FILENO);
+        close(ownErrors);
+        qputenv("LBPOS_IMPORT_READER", realReader);
+        QCOMPARE(told, QString());
+        QCOMPARE(rows, (QStringList{"id|spmc", "1|a"}));
     }
 
     // A reader that takes long can be stopped from the progress window: nothing is said,
