@@ -15,8 +15,11 @@
 #include "shop_server/server_first_writes.h"
 #include "shop_server/shop_server_link.h"
 #include "shop_server/stored_value.h"
+#include "shop_server/server_status.h"
 #include "shop_server/window_server.h"
 #include "stock/stock_window.h"
+#include "store/outbox_notice.h"
+#include "store/store.h"
 #include "suppliers/supplier_window.h"
 #include "till/till_window.h"
 
@@ -51,8 +54,12 @@ ProgramWindows::ProgramWindows()
     settings->setRestart([] { restartProgram(QCoreApplication::applicationFilePath()); });
     QObject::connect(settings.get(), &SettingsWindow::devicePortsChanged, till.get(), &TillWindow::setDevicePorts);
 
-    // A [server] section starts the uploader; a wrong one is told and the till sells on alone.
-    if (const std::optional<ServerSettings> server = enableOutboxFromSettings()) {
+    // A [server] section starts the uploader; a wrong one is told and the till sells on
+    // alone, its status bar saying why for as long as the postings wait.
+    const OutboxStart start = enableOutboxFromSettings();
+    if (!start.refusal.isEmpty())
+        showRefusedSettings(start.refusal);
+    if (const std::optional<ServerSettings> server = start.server) {
         setWindowServer(std::make_unique<WindowServer>(*server));
         installServerFirstWrites(); // master data is written on the server first
         runAction([&] { joinShopAtStart(*server, storeFilePath()); });
@@ -73,6 +80,19 @@ ProgramWindows::ProgramWindows()
         // Closing the till ends the program.
         QApplication::quit();
     });
+}
+
+void ProgramWindows::showRefusedSettings(QString reason)
+{
+    if (reason.endsWith(u'。'))
+        reason.chop(1);
+    refusedServer = std::make_unique<ServerStatus>();
+    QObject::connect(refusedServer.get(), &ServerStatus::textChanged, till.get(), &TillWindow::showServerStatus);
+    QObject::connect(&OutboxNotice::instance(), &OutboxNotice::entryCommitted, refusedServer.get(),
+                     &ServerStatus::entryCommitted);
+    qint64 pending = 0;
+    runAction([&] { pending = Store::scalar(QStringLiteral("SELECT count(*) FROM outbox WHERE sent IS NULL")).toLongLong(); });
+    refusedServer->refuseSettings(reason, pending);
 }
 
 ProgramWindows::~ProgramWindows() = default;

@@ -9,6 +9,7 @@ class CheckoutDialog;
 class HelpWindow;
 class LoginWindow;
 class NewProductDialog;
+class ServerStatus;
 class ShopServerLink;
 class SettingsWindow;
 class StockWindow;
@@ -31,8 +32,12 @@ struct ProgramWindows {
     std::unique_ptr<HelpWindow> help;        // TForm6
     std::unique_ptr<CheckoutDialog> checkout;// TForm2
     std::unique_ptr<NewProductDialog> newProduct; // TForm3
+    // With a refused [server] section only: the status bar's reason and waiting count.
+    std::unique_ptr<ServerStatus> refusedServer;
     // With a [server] section only; last, so that it stops first, before the windows go.
     std::unique_ptr<ShopServerLink> shopServer;
+
+    void showRefusedSettings(QString reason);
 };
 
 } // namespace lb

@@ -1,5 +1,6 @@
 #include "shop_server/server_connection.h"
 
+#include "shop_server/login_refusal.h"
 #include "shop_server/server_tables.h"
 #include "shop_server/upload_failure.h"
 
@@ -74,8 +75,12 @@ void ServerConnection::open()
         db.setPassword(settings_.password);
     }
     db.setConnectOptions(options.join(u';'));
-    if (!db.open())
+    if (!db.open()) {
+        const QString refused = loginRefusal(db.lastError().text(), settings_.user, settings_.database);
+        if (!refused.isEmpty())
+            throw UploadFailure{refused, true};
         throw UploadFailure{QStringLiteral("无法连接商店服务器：") + db.lastError().text()};
+    }
     open_ = true;
     run(QStringLiteral("SET statement_timeout = %1").arg(timings_.statementTimeoutMs));
     checkSchema();

@@ -31,7 +31,19 @@ void ServerStatus::setState(const UploadState &state)
 void ServerStatus::entryCommitted()
 {
     ++state_.pending;
-    show(textFor(state_));
+    show(settingsRefusal_.isEmpty() ? textFor(state_) : settingsRefusedText());
+}
+
+void ServerStatus::refuseSettings(const QString &reason, qint64 pending)
+{
+    settingsRefusal_ = reason;
+    state_.pending = pending;
+    show(settingsRefusedText());
+}
+
+QString ServerStatus::settingsRefusedText() const
+{
+    return QStringLiteral("服务器设置有误：%1，待上传 %2 笔").arg(settingsRefusal_).arg(state_.pending);
 }
 
 void ServerStatus::callHangs()

@@ -25,14 +25,18 @@ public slots:
     void entryCommitted();
     // A call to the server has gone on past a short limit: the server does not answer.
     void callHangs();
+    // The [server] section was refused: no link runs, the postings wait in the store.
+    void refuseSettings(const QString &reason, qint64 pending);
 
 signals:
     void textChanged(const QString &text);
 
 private:
     void show(const QString &text);
+    QString settingsRefusedText() const;
 
     UploadState state_;
+    QString settingsRefusal_;
     QString text_;
 };
 
