@@ -80,14 +80,17 @@ QString createProgramFolders(FolderLayout layout)
     return {};
 }
 
-QString rawInstallValue(const QString &path, const QString &section, const QString &key)
+QString rawInstallValue(const QString &path, const QString &section, const QString &key, InstallValue kind)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     bool inSection = false;
     while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        QString whole = QString::fromUtf8(file.readLine());
+        while (whole.endsWith(u'\n') || whole.endsWith(u'\r'))
+            whole.chop(1);
+        const QString line = whole.trimmed();
         if (line.startsWith(u'[')) {
             inSection = line.compare(u'[' + section + u']', Qt::CaseInsensitive) == 0;
             continue;
@@ -95,6 +98,8 @@ QString rawInstallValue(const QString &path, const QString &section, const QStri
         const qsizetype eq = line.indexOf(u'=');
         if (!inSection || eq < 0 || line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0)
             continue;
+        if (kind == InstallValue::Exact)
+            return whole.mid(whole.indexOf(u'=') + 1);
         QString value = line.mid(eq + 1).trimmed();
         if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
             value = value.mid(1, value.size() - 2);

@@ -51,9 +51,12 @@ struct InstallSettings {
 
 InstallSettings readInstallSettings();
 
-// One value of the file as its line stands (surrounding quotes optional), empty when
-// missing: connection texts and passwords may hold ";", which the INI reader takes for a
-// comment.
-QString rawInstallValue(const QString &path, const QString &section, const QString &key);
+// One value of the file as its line stands, empty when missing: connection texts and
+// passwords may hold ";" or "#", which the INI reader takes for a comment. Trimmed, with
+// surrounding quotes optional; or Exact: every character after the "=" up to the line's
+// end, spaces and quotes included (a password is what is written).
+enum class InstallValue { Trimmed, Exact };
+QString rawInstallValue(const QString &path, const QString &section, const QString &key,
+                        InstallValue kind = InstallValue::Trimmed);
 
 } // namespace lb

@@ -18,7 +18,7 @@ std::optional<ServerSettings> readServerSettings()
     s.host = value("host");
     s.database = value("database");
     s.user = value("user");
-    s.password = value("password");
+    s.password = rawInstallValue(install.path, QStringLiteral("server"), QStringLiteral("password"), InstallValue::Exact);
     s.service = value("service");
     bool whole = false;
     if (const QString port = value("port"); !port.isEmpty()) {

@@ -393,6 +393,10 @@ private slots:
         QTest::newRow("password, owner only")
             << QByteArray("[server]\nhost=shop\nport=5433\ndatabase=lbshop\nuser=till\npassword=se;cr#et\ntill=3\n")
             << false << "host=shop port=5433 database=lbshop user=till password=se;cr#et service= till=3" << true;
+        // The password is every character after "=" up to the line's end.
+        QTest::newRow("password with spaces, quotes, # and ;")
+            << QByteArray("[server]\r\nhost=shop\r\npassword= se;cr#et \"x\" \r\ntill=3\r\n") << false
+            << "host=shop port=5432 database= user= password= se;cr#et \"x\"  service= till=3" << true;
         QTest::newRow("service only, world-readable")
             << QByteArray("[catalogue]\nconnection=x\n[server]\nservice=lbshop\ntill=99\n") << true
             << "host= port=5432 database= user= password= service=lbshop till=99" << true;
