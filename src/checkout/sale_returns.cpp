@@ -49,15 +49,25 @@ QList<ReturnableLine> soldLines(const QString &number)
     return lines;
 }
 
-const QString kTheOriginal = QStringLiteral("original = ? AND original_till = ? AND original_origin = ?");
+// The original a return names. A sale of this store is known by its number and this
+// till's number, or 0 for returns made before the store joined a shop server; not by its
+// origin, which a restored backup renews.
+QString theOriginal(bool postedHere)
+{
+    return postedHere ? QStringLiteral("original = ? AND original_till IN (0, ?)")
+                      : QStringLiteral("original = ? AND original_till = ? AND original_origin = ?");
+}
 
 // What this till has taken back of the sale: each line's quantity and amount, and the
 // stored value given back.
-void addThisTillsReturns(OriginalSale &sale)
+void addThisTillsReturns(OriginalSale &sale, bool postedHere)
 {
-    const QVariantList original{sale.number, sale.till, sale.origin};
+    QVariantList original{sale.number, sale.till};
+    if (!postedHere)
+        original << sale.origin;
     QSqlQuery q = Store::run(QStringLiteral("SELECT %1, %2, %3 FROM returned_line WHERE %4 GROUP BY %1")
-                                 .arg(kLineKey, exactSum(QStringLiteral("sl")), exactSum(QStringLiteral("zhje")), kTheOriginal),
+                                 .arg(kLineKey, exactSum(QStringLiteral("sl")), exactSum(QStringLiteral("zhje")),
+                                      theOriginal(postedHere)),
                              original);
     while (Store::next(q))
         for (ReturnableLine &line : sale.lines)
@@ -66,10 +76,11 @@ void addThisTillsReturns(OriginalSale &sale)
                 line.returnedAmount += fromMillionths(q.value(5));
                 break;
             }
-    sale.storedGivenBack -= fromMillionths(Store::scalar(
-        QStringLiteral("SELECT %1 FROM posxsd WHERE id IN (SELECT xsid FROM sale_return WHERE %2)")
-            .arg(exactSum(QStringLiteral("czk")), kTheOriginal),
-        {sale.number, sale.till, sale.origin}));
+    q = Store::run(QStringLiteral("SELECT %1 FROM posxsd WHERE id IN (SELECT xsid FROM sale_return WHERE %2)")
+                       .arg(exactSum(QStringLiteral("czk")), theOriginal(postedHere)),
+                   original);
+    Store::next(q);
+    sale.storedGivenBack -= fromMillionths(q.value(0));
 }
 
 // The sale as this till's store holds it.
@@ -127,7 +138,7 @@ OriginalSale findOriginalSale(const QString &number)
         sale = findOnShopServer(number, self);
     if (!sale)
         throw ActionError(QStringLiteral("没有找到单号为“%1”的销售，请核对小票。").arg(number));
-    addThisTillsReturns(*sale);
+    addThisTillsReturns(*sale, sale->till == self.till && sale->origin == self.origin);
     addOtherTillsReturns(*sale, self);
     Decimal left;
     for (const ReturnableLine &line : sale->lines)
