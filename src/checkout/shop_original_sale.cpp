@@ -85,12 +85,14 @@ void addOtherTillsReturns(OriginalSale &sale, const TillAndStore &self)
     WindowServer *server = windowServer();
     if (!server)
         return;
-    const QVariantList original{sale.till, sale.origin, sale.number, self.till, self.origin};
+    // This till's own returns are counted from its store, also those a restored backup
+    // uploaded under its former origin: the server's rows of this till are left out.
+    const QVariantList original{sale.till, sale.origin, sale.number, self.till};
     try {
         for (const QVariantList &row : server->run(
                  QStringLiteral("SELECT spid, dj::text, zje::text, dzl::text, sum(sl)::text, sum(zhje)::text FROM returned_line"
                                 " WHERE original_till = ? AND original_origin = ? AND original = ?"
-                                " AND NOT (till = ? AND origin = ?) GROUP BY spid, dj, zje, dzl"),
+                                " AND till <> ? GROUP BY spid, dj, zje, dzl"),
                  original))
             for (ReturnableLine &line : sale.lines)
                 if (line.product == row.value(0).toString() && line.price == number(row.value(1))
@@ -103,7 +105,7 @@ void addOtherTillsReturns(OriginalSale &sale, const TillAndStore &self)
             QStringLiteral("SELECT coalesce(sum(p.czk), 0)::text FROM posxsd p JOIN sale_return r"
                            " ON p.till = r.till AND p.origin = r.origin AND p.id = r.xsid"
                            " WHERE r.original_till = ? AND r.original_origin = ? AND r.original = ?"
-                           " AND NOT (r.till = ? AND r.origin = ?)"),
+                           " AND r.till <> ?"),
             original);
         sale.storedGivenBack -= number(stored.value(0).value(0));
     } catch (const UploadFailure &) {

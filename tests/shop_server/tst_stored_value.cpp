@@ -271,6 +271,34 @@ private slots:
         QVERIFY2(server_.restart(), qPrintable(server_.error()));
     }
 
+    // A restored backup gives the store a new origin: what it took back before, uploaded
+    // or still waiting, counts once.
+    void aRestoredStoreStillKnowsWhatItTookBack_data()
+    {
+        QTest::addColumn<bool>("uploaded");
+        QTest::newRow("still waiting") << false;
+        QTest::newRow("uploaded") << true;
+    }
+    void aRestoredStoreStillKnowsWhatItTookBack()
+    {
+        QFETCH(bool, uploaded);
+        Checkout till;
+        joinStore(QStringLiteral("100"));
+        TempStore::addProduct(QStringLiteral("1"), QStringLiteral("商品1"), QStringLiteral("5"));
+        Checkout::addLine(QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("3"));
+        QVERIFY(till.open());
+        till.press(Qt::Key_Return);
+        till.press(Qt::Key_Return);
+        QVERIFY(!till.dialog.isVisible());
+        const QString original = TempStore::scalar(QStringLiteral("SELECT id FROM posxsd")).toString();
+        lb::Clock::advance(60);
+        lb::postReturn(till.sale, {lb::findOriginalSale(original), {lb::Decimal(1)}}, lb::RefundTo::Cash);
+        if (uploaded)
+            upload(till.store.storePath());
+        TempStore::exec(QStringLiteral("UPDATE outbox_origin SET origin = 'ffffffffffffffffffffffffffffffff'"));
+        QCOMPARE(lb::findOriginalSale(original).lines[0].remaining().toPlainText(), QStringLiteral("2"));
+    }
+
     void aFailedPostingReturnsTheValueAtOnce()
     {
         Checkout till;
