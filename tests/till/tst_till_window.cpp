@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -489,6 +490,28 @@ private slots:
         QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM posxsd")).toInt(), 0);
         QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM outbox")).toInt(), 0);
         QCOMPARE(TempStore::rows(QStringLiteral("SELECT kc FROM spxx ORDER BY id")), (QStringList{"kc=0", "kc=0"}));
+    }
+
+    // A till killed right after holding a sale finds it held at the next start, its lines
+    // out of the sale in progress.
+    void aHeldSaleSurvivesAKill()
+    {
+        TempStore home;
+        Store::close();
+        QProcess till;
+        till.start(QCoreApplication::applicationDirPath() + QStringLiteral("/till_hold_helper"), {home.home()});
+        QVERIFY(till.waitForReadyRead(30000));
+        QCOMPARE(till.readLine().trimmed(), QByteArray("held"));
+        till.kill();
+        QVERIFY(till.waitForFinished(10000));
+        QVERIFY(Store::open(home.storePath()).isEmpty());
+        const QList<HeldSale> held = heldSales();
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(held.first().lineCount, 2);
+        QCOMPARE(held.first().total.toPlainText(), QStringLiteral("10"));
+        QCOMPARE(held.first().note, QStringLiteral("等一下"));
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM posxssp")).toInt(), 0);
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM held_line")).toInt(), 2);
     }
 
     // A held sale may be given up, after a question; the handover tells what is still held.
