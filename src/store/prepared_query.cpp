@@ -95,12 +95,11 @@ PreparedQuery PreparedQuery::run(const QString &sql, const QVariantList &values)
 PreparedQuery PreparedQuery::run(const QString &sql, const QVariant *values, qsizetype count)
 {
     Store::throwIfClosed();
-    sqlite3 *db = storeHandle();
     KeptStatements &statements = kept();
-    if (statements.connection != db) {
-        statements.bySql.clear();
-        statements.connection = db;
-    }
+    // Store::open and Store::close forget the kept statements, and with them the handle.
+    if (!statements.connection)
+        statements.connection = storeHandle();
+    sqlite3 *db = statements.connection;
     auto found = statements.bySql.find(sql);
     if (found == statements.bySql.end()) {
         // The program's statements are a fixed set; texts made at run time must not
