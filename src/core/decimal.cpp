@@ -345,10 +345,44 @@ QString Decimal::digits(int fractionDigits, int significant) const
     return text;
 }
 
+namespace {
+
+// m / 10^k written out whole: the digits with the point k places from the right, no
+// trailing zeros after it.
+QString plainText(qint64 m, int k)
+{
+    char digits[48];
+    char *end = digits + sizeof digits;
+    char *at = end;
+    quint64 rest = m < 0 ? quint64(0) - quint64(m) : quint64(m);
+    int written = 0;
+    bool significant = false; // a fraction digit other than a trailing zero has been met
+    do {
+        const char digit = char('0' + rest % 10);
+        rest /= 10;
+        if (written < k) {
+            significant = significant || digit != '0';
+            if (significant)
+                *--at = digit;
+        } else {
+            *--at = digit;
+        }
+        if (++written == k && significant)
+            *--at = '.';
+    } while (rest != 0 || written <= k);
+    if (m < 0)
+        *--at = '-';
+    return QString::fromLatin1(at, end - at);
+}
+
+} // namespace
+
 QString Decimal::toPlainText() const
 {
     if (num_ == 0)
         return QStringLiteral("0");
+    if (const auto exact = overPowerOfTen(num_, den_))
+        return plainText(exact->first, exact->second);
     QString text = digits(0, 15);
     if (text.contains(u'.')) {
         while (text.endsWith(u'0'))

@@ -10,10 +10,13 @@ namespace lb {
 namespace {
 
 // One column of the record and what a line (as l) adds to it: a count, or a sum in whole
-// millionths, a value that is not set adding nothing.
+// millionths, a value that is not set adding nothing. Each counts the sold lines
+// (quantity not below 0) or the returned ones, by their count, quantity or amount.
 struct LineFigure {
     QString column;
     QString added;
+    enum Side { Sold, Returned } side;
+    enum Part { Count, Quantity, Amount } part;
 };
 
 QString millionthsOrZero(const char *value)
@@ -23,19 +26,38 @@ QString millionthsOrZero(const char *value)
 
 const QList<LineFigure> &lineFigures()
 {
+    using F = LineFigure;
     static const QList<LineFigure> figures{
-        {QStringLiteral("sold_lines"), QStringLiteral("(l.sl >= 0)")},
-        {QStringLiteral("sold_quantity"), millionthsOrZero("CASE WHEN l.sl >= 0 THEN l.sl END")},
-        {QStringLiteral("sold_amount"), millionthsOrZero("CASE WHEN l.sl >= 0 THEN l.zhje END")},
-        {QStringLiteral("returned_lines"), QStringLiteral("(l.sl < 0)")},
-        {QStringLiteral("returned_quantity"), millionthsOrZero("CASE WHEN l.sl < 0 THEN l.sl END")},
-        {QStringLiteral("returned_amount"), millionthsOrZero("CASE WHEN l.sl < 0 THEN l.zhje END")},
+        {QStringLiteral("sold_lines"), QStringLiteral("(l.sl >= 0)"), F::Sold, F::Count},
+        {QStringLiteral("sold_quantity"), millionthsOrZero("CASE WHEN l.sl >= 0 THEN l.sl END"), F::Sold, F::Quantity},
+        {QStringLiteral("sold_amount"), millionthsOrZero("CASE WHEN l.sl >= 0 THEN l.zhje END"), F::Sold, F::Amount},
+        {QStringLiteral("returned_lines"), QStringLiteral("(l.sl < 0)"), F::Returned, F::Count},
+        {QStringLiteral("returned_quantity"), millionthsOrZero("CASE WHEN l.sl < 0 THEN l.sl END"), F::Returned,
+         F::Quantity},
+        {QStringLiteral("returned_amount"), millionthsOrZero("CASE WHEN l.sl < 0 THEN l.zhje END"), F::Returned,
+         F::Amount},
     };
     return figures;
 }
 
-// The columns of a line as saleLinesToCount reads it.
-enum LineColumn { kRow, kOperator, kCountable, kFirstFigure };
+// A line as saleLinesToCount reads it: whether it is sold or returned, and its quantity
+// and amount in millionths once, which each figure takes for its side (the quantity of
+// a sold line is exactly what sold_quantity's expression gives, and so on).
+enum LineColumn { kRow, kOperator, kCountable, kSold, kReturned, kQuantity, kAmount };
+
+// What the line adds to the figure; nullopt when that is not a whole number.
+std::optional<qint64> added(const QList<QVariant> &line, const LineFigure &figure)
+{
+    const QVariant side = line.value(figure.side == LineFigure::Sold ? kSold : kReturned);
+    if (side.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    if (figure.part == LineFigure::Count || side.toLongLong() == 0)
+        return side.toLongLong();
+    const QVariant value = line.value(figure.part == LineFigure::Quantity ? kQuantity : kAmount);
+    if (value.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    return value.toLongLong();
+}
 
 // Every partial sum, and every figure of the record, stays below this: no addition on
 // the way can leave 64 bits, so one sum added at once equals the lines added one by one.
@@ -47,9 +69,9 @@ std::optional<QVariantList> sumsWithinBound(const QList<const QList<QVariant> *>
     QList<qint64> sums(lineFigures().size(), 0);
     for (const QList<QVariant> *line : lines) {
         for (qsizetype f = 0; f < sums.size(); ++f) {
-            const QVariant figure = line->value(kFirstFigure + f);
-            if (figure.typeId() != QMetaType::LongLong || __builtin_add_overflow(sums[f], figure.toLongLong(), &sums[f])
-                || sums[f] > kAtOnceBound || sums[f] < -kAtOnceBound)
+            const std::optional<qint64> figure = added(*line, lineFigures()[f]);
+            if (!figure || __builtin_add_overflow(sums[f], *figure, &sums[f]) || sums[f] > kAtOnceBound
+                || sums[f] < -kAtOnceBound)
                 return std::nullopt;
         }
     }
@@ -104,13 +126,10 @@ void countLineInShift(const QVariant &lineRow)
 
 QList<QList<QVariant>> saleLinesToCount(const QString &saleNumber, const QVariant &saleTime)
 {
-    static const QString sql = [] {
-        QStringList added;
-        for (const LineFigure &f : lineFigures())
-            added << f.added;
-        return QStringLiteral("SELECT l.rowid, l.czy, l.sl IS NOT NULL, %1 FROM lsxssp AS l WHERE l.xsid = ? AND l.xsrq = ?")
-            .arg(added.join(QStringLiteral(", ")));
-    }();
+    static const QString sql =
+        QStringLiteral("SELECT l.rowid, l.czy, l.sl IS NOT NULL, l.sl >= 0, l.sl < 0, %1, %2 FROM lsxssp AS l"
+                       " WHERE l.xsid = ? AND l.xsrq = ?")
+            .arg(millionthsOrZero("l.sl"), millionthsOrZero("l.zhje"));
     return PreparedQuery::run(sql, {saleNumber, saleTime}).remainingRows();
 }
 

@@ -15,7 +15,7 @@ namespace lb {
 void countLineInShift(const QVariant &lineRow);
 
 // The lines of a posted sale (its number and time), each as read for counting: rowid,
-// operator, then what it adds.
+// operator, whether it counts, then what it adds.
 QList<QList<QVariant>> saleLinesToCount(const QString &saleNumber, const QVariant &saleTime);
 // Counts them, but those of the operators in `skipped` (whose record was just built
 // from the detail rows). One operator's lines go in one statement when no sum can leave

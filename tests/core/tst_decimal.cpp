@@ -118,6 +118,26 @@ private slots:
         QCOMPARE(Decimal(10).toVariant().typeId(), int(QMetaType::LongLong));
     }
 
+    // A value of up to 15 digits over a power of ten is written out whole, the short way:
+    // its digits with the point placed, no trailing zeros after it.
+    void plainTextOfShortDecimals()
+    {
+        QRandomGenerator random(20260602);
+        for (int i = 0; i < 100000; ++i) {
+            const qint64 m = qint64(random.generate64() % quint64(std::pow(10.0, 1 + random.bounded(15))))
+                             * (random.bounded(2) ? 1 : -1);
+            const int k = int(random.bounded(19)); // a Decimal holds 18 decimals at most
+            QString digits = QString::number(std::abs(m)).rightJustified(k + 1, u'0');
+            digits.insert(digits.size() - k, u'.');
+            while (digits.endsWith(u'0') && digits.contains(u'.'))
+                digits.chop(1);
+            if (digits.endsWith(u'.'))
+                digits.chop(1);
+            const QString expected = m == 0 ? QStringLiteral("0") : (m < 0 ? u'-' + digits : digits);
+            QCOMPARE(Decimal::fraction(m, Decimal::Int(std::pow(10.0, k))).toPlainText(), expected);
+        }
+    }
+
     // The conversions between doubles and decimals take a short way when the value
     // allows it (a few digits over a power of ten): whatever the value, they give what
     // going through the texts gives.
