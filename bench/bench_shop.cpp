@@ -1,5 +1,6 @@
 // The till's figures on shop-scale stores, each beside a hand-written sqlite3 program
-// doing the same store work on the same file in the same run; the scan and the posting
+// doing the same store work on the same file in the same run (a posting keeps the same
+// summaries, shift record and outbox entry on both sides); the scan and the posting
 // again for a till of a shop server (a throwaway local PostgreSQL) that is up, stopped
 // and hung.
 //   bench_shop [--only PATTERN] [product count ...]   (default: 50000 1000000)
@@ -17,7 +18,10 @@
 #include "core/session.h"
 #include "core/texts.h"
 #include "devices/customer_display.h"
+#include "shop_server/server_first_writes.h"
 #include "shop_server/shop_server_link.h"
+#include "shop_server/window_server.h"
+#include "store/master_write_gate.h"
 #include "shift/shift_totals.h"
 #include "store/config_file.h"
 #include "store/outbox.h"
@@ -62,16 +66,23 @@ constexpr int kLinesPerSale = 50;
 // is stopped or hangs while the till sells and its uploader keeps trying.
 enum class Server { None, Up, Stopped, Hung };
 
-// Puts the server in the given state for as long as it lives: the outbox on and the
-// uploader running against it, or the standalone till.
+// Puts the server in the given state for as long as it lives: as the program starts with
+// a [server] section, the outbox on, the windows' server connection and the master write
+// gate on the store, the uploader running against it, and the baseline queueing entries
+// too; or the standalone till.
 class ServerState {
 public:
-    ServerState(Server state, lbtest::PgServer &server, const QString &storePath) : server_(server), state_(state)
+    ServerState(Server state, lbtest::PgServer &server, const QString &storePath, BareTill &bare)
+        : server_(server), state_(state), bare_(bare)
     {
         lb::setOutboxEnabled(state != Server::None);
+        bare.setQueueing(state != Server::None);
         if (state == Server::None)
             return;
-        link_ = std::make_unique<lb::ShopServerLink>(server.createShopDatabase(QStringLiteral("bench")), storePath);
+        const lb::ServerSettings settings = server.createShopDatabase(QStringLiteral("bench"));
+        lb::setWindowServer(std::make_unique<lb::WindowServer>(settings));
+        lb::installServerFirstWrites();
+        link_ = std::make_unique<lb::ShopServerLink>(settings, storePath);
         link_->start();
         if (state == Server::Stopped)
             server.stop();
@@ -86,7 +97,10 @@ public:
             server_.restart();
         if (link_)
             link_->stop();
+        lb::removeMasterWriteGate();
+        lb::setWindowServer(nullptr);
         lb::setOutboxEnabled(false);
+        bare_.setQueueing(false);
     }
     static QString name(Server state)
     {
@@ -102,6 +116,7 @@ public:
 private:
     lbtest::PgServer &server_;
     Server state_;
+    BareTill &bare_;
     std::unique_ptr<lb::ShopServerLink> link_;
 };
 
@@ -185,7 +200,7 @@ void benchShop(int products, const QString &only, lbtest::PgServer &server)
     // A till of a shop server queues an entry with each sale, and its uploader reads and
     // marks the same store: neither the queue nor the server's state may slow the till.
     for (const Server state : {Server::None, Server::Up, Server::Stopped, Server::Hung}) {
-        const ServerState serverState(state, server, storePath);
+        const ServerState serverState(state, server, storePath, bare);
         scanFigure(QStringLiteral("scan -> line (display port \"无\")") + ServerState::name(state), QStringLiteral("无"));
         table.run({QStringLiteral("posting a %1-line sale%2").arg(kLinesPerSale).arg(ServerState::name(state)),
                    [&] { lb::postSale(sale, amounts); },

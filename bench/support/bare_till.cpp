@@ -15,7 +15,7 @@ std::string utf8(const QString &text)
 } // namespace
 
 BareTill::BareTill(const std::string &path, std::string operatorName, int synchronous)
-    : db_(path), operator_(std::move(operatorName)),
+    : db_(path), books_(db_), operator_(std::move(operatorName)),
       shopRate_(db_, "SELECT zk FROM prt LIMIT 1"),
       pointsRate_(db_, "SELECT jf FROM prt LIMIT 1"),
       product_(db_, "SELECT id, spmc, sj, cbj, lbid, jf, zk FROM spxx WHERE id = ?"),
@@ -33,6 +33,7 @@ BareTill::BareTill(const std::string &path, std::string operatorName, int synchr
       insertSale_(db_, "INSERT INTO posxsd (id, cbje, yfje, sfje, czy, yhje, xj, xyk, czk, xsrq, zffs, djj, hy, hymc)"
                        " VALUES (?, ?, ?, ?, ?, 0, ?, 0, 0, ?, 2, 0, '', '')"),
       emptySale_(db_, "DELETE FROM posxssp WHERE czy = ?"),
+      queueEntry_(db_, "INSERT INTO outbox (kind, made, payload) VALUES ('sale', ?, ?)"),
       lastHandover_(db_, "SELECT max(jbdate) FROM jbbb WHERE czy = ?"),
       shiftSalesSince_(db_, "SELECT count(*), min(xsrq) FROM posxsd WHERE czy = ? AND xsrq >= ?"),
       shiftSalesAll_(db_, "SELECT count(*), min(xsrq) FROM posxsd WHERE czy = ?"),
@@ -121,17 +122,57 @@ void BareTill::post()
     const std::string now = utf8(shopNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     begin_.run();
     double cost = 0;
+    std::int64_t firstLine = 0;
     for (const Line &l : lines_) {
         insertHistory_.reset();
         insertHistory_.bind(1, number_).bind(2, l.dj).bind(3, l.spid).bind(4, l.sl).bind(5, l.zje);
         insertHistory_.bind(6, l.czy).bind(7, l.dzl).bind(8, l.zhje).bind(9, l.spmc).bind(10, l.lbid);
         insertHistory_.bind(11, l.cbj).bind(12, now);
         insertHistory_.step();
+        if (firstLine == 0)
+            firstLine = sqlite3_last_insert_rowid(db_.handle());
         lowerStock_.run(l.sl, l.spid);
         cost += l.sl * l.cbj;
+        if (queueing_) {
+            entry_.beginRow("lsxssp");
+            entry_.text("xsid", number_);
+            entry_.number("dj", l.dj);
+            entry_.text("spid", l.spid);
+            entry_.number("sl", l.sl);
+            entry_.number("zje", l.zje);
+            entry_.text("czy", l.czy);
+            entry_.number("dzl", l.dzl);
+            entry_.number("zhje", l.zhje);
+            entry_.text("spmc", l.spmc);
+            entry_.whole("lbid", l.lbid);
+            entry_.number("cbj", l.cbj);
+            entry_.text("xsrq", now);
+            entry_.stockMoved(l.spid, l.sl);
+        }
     }
     insertSale_.run(number_, cost, total_, total_, operator_, total_, now);
+    const std::int64_t saleRow = sqlite3_last_insert_rowid(db_.handle());
+    if (queueing_) {
+        entry_.beginRow("posxsd");
+        entry_.text("id", number_);
+        entry_.number("cbje", cost);
+        for (const char *column : {"yfje", "sfje"})
+            entry_.number(column, total_);
+        entry_.text("czy", operator_);
+        entry_.whole("yhje", 0);
+        entry_.number("xj", total_);
+        for (const char *column : {"xyk", "czk"})
+            entry_.whole(column, 0);
+        entry_.text("xsrq", now);
+        entry_.whole("zffs", 2);
+        entry_.whole("djj", 0);
+        for (const char *column : {"hy", "hymc"})
+            entry_.text(column, "");
+    }
+    books_.add(firstLine, saleRow, operator_, now);
     emptySale_.run(operator_);
+    if (queueing_)
+        queueEntry_.run(now, entry_.take());
     commit_.run();
     reload();
     number_ = saleNumber();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/bare_books.h"
+#include "support/bare_entry.h"
 #include "support/bare_sqlite.h"
 
 #include <string>
@@ -21,9 +23,12 @@ public:
     // The sale in progress, put in place untimed before a posting: a line per code.
     void fillSale(const std::vector<std::string> &codes);
     void emptySale();
-    // Posting the loaded lines with cash: history rows, stock, the sale row and the
-    // emptying in one transaction, then the reload and a new number.
+    // Posting the loaded lines with cash: history rows, stock, the sale row, the daily
+    // summaries and the shift record, the emptying and (when queueing) the entry for the
+    // shop server in one transaction, then the reload and a new number.
     void post();
+    // Whether post() queues an entry, as the program does with a [server] section.
+    void setQueueing(bool queueing) { queueing_ = queueing; }
     void reload();
     // "XS" + yyMMddHHmm + today's count + 1.
     std::string saleNumber();
@@ -44,12 +49,15 @@ private:
     void addLine(const std::string &code);
 
     BareDb db_;
+    BareBooks books_;
+    BareEntry entry_;
+    bool queueing_ = false;
     std::string operator_;
     std::string number_;
     std::vector<Line> lines_;
     double total_ = 0;
     BareStatement shopRate_, pointsRate_, product_, insertLine_, linesQuery_, totalQuery_, todaysSales_;
-    BareStatement begin_, commit_, insertHistory_, lowerStock_, insertSale_, emptySale_;
+    BareStatement begin_, commit_, insertHistory_, lowerStock_, insertSale_, emptySale_, queueEntry_;
     BareStatement lastHandover_, shiftSalesSince_, shiftSalesAll_, payments_, goods_, topUps_, placeholders_;
 };
 

@@ -65,6 +65,38 @@ void moveStock(const QVariant &productId, const Decimal &quantity)
     PreparedQuery::run(sql, {toMillionths(quantity), productId});
 }
 
+// The fields of a sale's lines that the posting reads, each found by name once: asking
+// the model for every field of every line by name cost a tenth of a 50-line posting.
+enum class LineField { dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid, cbj, jf };
+const char *const kLineFieldNames[] = {"dj", "spid", "sl", "zje", "czy", "dzl", "zhje", "spmc", "lbid", "cbj", "jf"};
+
+class SaleLine {
+public:
+    SaleLine(const QList<int> &positions, const QList<QVariant> &record) : positions_(positions), record_(record) {}
+    // A field the lines do not have reads as not set, as QueryModel::value gives it.
+    QVariant operator[](LineField field) const { return record_.value(positions_[int(field)]); }
+    Decimal number(LineField field) const { return Decimal::fromVariant((*this)[field]); }
+
+private:
+    const QList<int> &positions_;
+    const QList<QVariant> &record_;
+};
+
+void forEachLine(const QueryModel &lines, const std::function<void(const SaleLine &)> &take)
+{
+    QList<int> positions;
+    for (const char *name : kLineFieldNames) {
+        positions << -1;
+        for (int i = 0; i < lines.fields().size() && positions.last() < 0; ++i)
+            if (lines.fields()[i].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                positions.last() = i;
+    }
+    lines.forEachRecord([&](const QList<QVariant> &record) {
+        take(SaleLine(positions, record));
+        return true;
+    });
+}
+
 void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsRate,
                const std::optional<StoredValueMove> &onServer, const std::optional<QByteArray> &receipt,
                const SaleReturn *goodsBack)
@@ -92,11 +124,13 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
         keepReceiptCopy(number, *receipt);
     if (goodsBack)
         recordReturn(number, *goodsBack, entry);
+    using enum LineField;
     if (member.attached) {
         Decimal points;
-        for (int r = 0; r < lines.recordCount(); ++r)
-            if (!lines.number(r, QStringLiteral("jf")).isZero())
-                points += lines.number(r, QStringLiteral("zhje")) * pointsRate;
+        forEachLine(lines, [&](const SaleLine &line) {
+            if (!line.number(jf).isZero())
+                points += line.number(zhje) * pointsRate;
+        });
         creditMember(member.cardNumber, points, stored, onServer.has_value(), entry);
     }
     if (onServer)
@@ -104,17 +138,16 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
 
     Decimal cost;
     QString saleOperator = session().currentOperator;
-    for (int r = 0; r < lines.recordCount(); ++r) {
-        auto value = [&](const char *field) { return lines.value(r, QLatin1String(field)); };
-        const Decimal quantity = lines.number(r, QStringLiteral("sl"));
-        const Decimal costPrice = lines.number(r, QStringLiteral("cbj")); // not set reads as 0
-        saleLine.write(entry, {number, value("dj"), value("spid"), value("sl"), value("zje"), value("czy"), value("dzl"),
-                               value("zhje"), value("spmc"), value("lbid"), costPrice.toVariant(), now});
-        moveStock(value("spid"), quantity);
-        entry.addEffect("spxx", value("spid").toString(), {{"kc", -quantity}});
+    forEachLine(lines, [&](const SaleLine &line) {
+        const Decimal quantity = line.number(sl);
+        const Decimal costPrice = line.number(cbj); // not set reads as 0
+        saleLine.write(entry, {number, line[dj], line[spid], line[sl], line[zje], line[czy], line[dzl], line[zhje],
+                               line[spmc], line[lbid], costPrice.toVariant(), now});
+        moveStock(line[spid], quantity);
+        entry.addEffect("spxx", line[spid].toString(), {{"kc", -quantity}});
         cost += quantity * costPrice;
-        saleOperator = value("czy").toString();
-    }
+        saleOperator = line[czy].toString();
+    });
 
     const Decimal cash = num(amounts.cash);
     const Decimal card = num(amounts.card);

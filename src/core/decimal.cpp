@@ -43,6 +43,53 @@ Int floorDiv(Int a, Int b)
 
 const Int kMaxDenominator = pow10(18);
 
+// Numbers of up to 15 digits (below 10^15 < 2^53) and powers of ten up to 10^22 are exact
+// as doubles, and a division of exact doubles rounds as the reading of the quotient's
+// decimal text does: the conversions take that path when the value allows it.
+constexpr double kExactDigits = 1e15;
+constexpr int kExactPowers = 22;
+constexpr double kPowersOfTen[kExactPowers + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The value as m / 10^k with |m| < 10^15, when it is one: its text then holds all of it.
+// A denominator is at most 10^18, so it is taken apart in 64 bits.
+std::optional<std::pair<qint64, int>> overPowerOfTen(Int num, Int den)
+{
+    if (absolute(num) >= Int(kExactDigits))
+        return std::nullopt;
+    const quint64 whole = quint64(den);
+    const int twos = __builtin_ctzll(whole);
+    quint64 rest = whole >> twos;
+    int fives = 0;
+    while (rest % 5 == 0) {
+        rest /= 5;
+        ++fives;
+    }
+    const int k = std::max(twos, fives);
+    if (rest != 1 || k > kExactPowers)
+        return std::nullopt;
+    const Int m = num * (pow10(k) / den);
+    if (absolute(m) >= Int(kExactDigits))
+        return std::nullopt;
+    return std::pair{qint64(m), k};
+}
+
+// A double whose text at 15 significant digits is m / 10^k for a small k: m / 10^k has
+// at most 15 digits and reads back as the double, so no other decimal of 15 digits lies
+// as near to it, and that is the text.
+std::optional<Decimal> shortDecimal(double d)
+{
+    for (int k = 0; k <= 9; ++k) {
+        const double scaled = d * kPowersOfTen[k];
+        if (std::abs(scaled) >= kExactDigits)
+            return std::nullopt;
+        if (scaled == std::trunc(scaled) && scaled / kPowersOfTen[k] == d)
+            return Decimal::fraction(Int(qint64(scaled)), pow10(k));
+    }
+    return std::nullopt;
+}
+
 enum class Rounding { HalfUp, HalfAwayFromZero, Ceiling };
 
 // rest * scale / den as a quotient and remainder, for 0 <= rest < den and 0 <= scale
@@ -199,7 +246,9 @@ Decimal Decimal::fromVariant(const QVariant &value, bool *ok)
         double d = value.toDouble();
         if (!std::isfinite(d))
             return Decimal();
-        parsed = parse(QString::number(d, 'g', 15));
+        parsed = shortDecimal(d);
+        if (!parsed)
+            parsed = parse(QString::number(d, 'g', 15));
         break;
     }
     case QMetaType::Int:
@@ -227,6 +276,8 @@ QVariant Decimal::toVariant() const
 
 double Decimal::toDouble() const
 {
+    if (const auto exact = overPowerOfTen(num_, den_))
+        return double(exact->first) / kPowersOfTen[exact->second];
     return toPlainText().toDouble();
 }
 
@@ -294,10 +345,44 @@ QString Decimal::digits(int fractionDigits, int significant) const
     return text;
 }
 
+namespace {
+
+// m / 10^k written out whole: the digits with the point k places from the right, no
+// trailing zeros after it.
+QString plainText(qint64 m, int k)
+{
+    char digits[48];
+    char *end = digits + sizeof digits;
+    char *at = end;
+    quint64 rest = m < 0 ? quint64(0) - quint64(m) : quint64(m);
+    int written = 0;
+    bool significant = false; // a fraction digit other than a trailing zero has been met
+    do {
+        const char digit = char('0' + rest % 10);
+        rest /= 10;
+        if (written < k) {
+            significant = significant || digit != '0';
+            if (significant)
+                *--at = digit;
+        } else {
+            *--at = digit;
+        }
+        if (++written == k && significant)
+            *--at = '.';
+    } while (rest != 0 || written <= k);
+    if (m < 0)
+        *--at = '-';
+    return QString::fromLatin1(at, end - at);
+}
+
+} // namespace
+
 QString Decimal::toPlainText() const
 {
     if (num_ == 0)
         return QStringLiteral("0");
+    if (const auto exact = overPowerOfTen(num_, den_))
+        return plainText(exact->first, exact->second);
     QString text = digits(0, 15);
     if (text.contains(u'.')) {
         while (text.endsWith(u'0'))

@@ -54,6 +54,30 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a.typeId() == b.typeId() && a == b;
 }
 
+// The same stored value on both sides, told without making either a QVariant: the
+// columns an update leaves alone are most of every row it changes. Anything else is
+// compared as sameValue compares it.
+bool sameStored(sqlite3_value *a, sqlite3_value *b)
+{
+    const int type = sqlite3_value_type(a);
+    if (type != sqlite3_value_type(b))
+        return false;
+    switch (type) {
+    case SQLITE_NULL:
+        return true;
+    case SQLITE_INTEGER:
+        return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(a) == sqlite3_value_double(b);
+    default: {
+        const void *bytesA = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(a)) : sqlite3_value_blob(a);
+        const void *bytesB = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(b)) : sqlite3_value_blob(b);
+        const int size = sqlite3_value_bytes(a);
+        return size == sqlite3_value_bytes(b) && (size == 0 || std::memcmp(bytesA, bytesB, size_t(size)) == 0);
+    }
+    }
+}
+
 QString keyText(const QVariant &value)
 {
     return value.isNull() ? QString() : value.toString();
@@ -188,11 +212,14 @@ void MasterWriteGate::capture(int op, const char *table)
 void MasterWriteGate::captureRow(int op, const StoredTable &stored)
 {
     const MasterTable &table = *stored.table;
-    const auto read = [&](bool after, int place) {
+    const auto storedValue = [&](bool after, int place) {
         sqlite3_value *value = nullptr;
-        if (place < 0)
-            return QVariant();
-        (after ? sqlite3_preupdate_new : sqlite3_preupdate_old)(db_, place, &value);
+        if (place >= 0)
+            (after ? sqlite3_preupdate_new : sqlite3_preupdate_old)(db_, place, &value);
+        return value;
+    };
+    const auto read = [&](bool after, int place) {
+        sqlite3_value *value = storedValue(after, place);
         return value ? valueOf(value) : QVariant();
     };
     const auto key = [&](bool after) {
@@ -223,6 +250,10 @@ void MasterWriteGate::captureRow(int op, const StoredTable &stored)
     for (int i = 0; i < table.columns.size(); ++i) {
         const int place = stored.places.at(i);
         if (place < 0)
+            continue;
+        sqlite3_value *storedBefore = storedValue(false, place);
+        sqlite3_value *storedAfter = storedValue(true, place);
+        if (storedBefore && storedAfter && sameStored(storedBefore, storedAfter))
             continue;
         const QVariant after = read(true, place);
         const QVariant before = read(false, place);

@@ -3,6 +3,7 @@
 #include "store/store.h"
 
 #include <QSqlDriver>
+#include <QHash>
 #include <QSqlError>
 #include <sqlite3.h>
 #include <memory>
@@ -16,6 +17,10 @@ constexpr std::size_t kMostKept = 256;
 struct KeptStatements {
     sqlite3 *connection = nullptr;
     std::unordered_map<QString, std::unique_ptr<PreparedQuery::Kept>> bySql;
+    // The texts bySql holds, by where their characters lie: a caller passing the very
+    // string again (a literal, a static statement) is found without hashing the text.
+    // The map's own key keeps those characters alive and unchanged.
+    QHash<const QChar *, std::pair<qsizetype, PreparedQuery::Kept *>> byText;
 };
 
 KeptStatements &kept()
@@ -95,29 +100,40 @@ PreparedQuery PreparedQuery::run(const QString &sql, const QVariantList &values)
 PreparedQuery PreparedQuery::run(const QString &sql, const QVariant *values, qsizetype count)
 {
     Store::throwIfClosed();
-    sqlite3 *db = storeHandle();
     KeptStatements &statements = kept();
-    if (statements.connection != db) {
-        statements.bySql.clear();
-        statements.connection = db;
+    // Store::open and Store::close forget the kept statements, and with them the handle.
+    if (!statements.connection)
+        statements.connection = storeHandle();
+    sqlite3 *db = statements.connection;
+    Kept *kept = nullptr;
+    if (const auto same = statements.byText.constFind(sql.constData());
+        same != statements.byText.constEnd() && same->first == sql.size()) {
+        kept = same->second;
+    } else {
+        auto found = statements.bySql.find(sql);
+        if (found == statements.bySql.end()) {
+            // The program's statements are a fixed set; texts made at run time must not
+            // pile up: past the bound the idle ones are dropped and prepared again on use.
+            if (statements.bySql.size() >= kMostKept) {
+                std::erase_if(statements.bySql, [](const auto &entry) { return !entry.second->busy; });
+                statements.byText.clear();
+            }
+            auto fresh = std::make_unique<Kept>();
+            fresh->statement = prepare(db, sql);
+            found = statements.bySql.emplace(sql, std::move(fresh)).first;
+        }
+        kept = found->second.get();
+        statements.byText.insert(found->first.constData(), {found->first.size(), kept});
     }
-    auto found = statements.bySql.find(sql);
-    if (found == statements.bySql.end()) {
-        // The program's statements are a fixed set; texts made at run time must not
-        // pile up: past the bound the idle ones are dropped and prepared again on use.
-        if (statements.bySql.size() >= kMostKept)
-            std::erase_if(statements.bySql, [](const auto &entry) { return !entry.second->busy; });
-        auto fresh = std::make_unique<Kept>();
-        fresh->statement = prepare(db, sql);
-        found = statements.bySql.emplace(sql, std::move(fresh)).first;
-    }
-    PreparedQuery handle = found->second->busy ? PreparedQuery(new Kept{prepare(db, sql)}, true)
-                                               : PreparedQuery(found->second.get(), false);
+    PreparedQuery handle = kept->busy ? PreparedQuery(new Kept{prepare(db, sql)}, true) : PreparedQuery(kept, false);
     handle.kept_->busy = true;
     sqlite3_stmt *statement = handle.kept_->statement;
     for (qsizetype i = 0; i < count; ++i)
         if (bind(statement, int(i) + 1, values[i]) != SQLITE_OK)
             fail(db);
+    // A parameter given no value is NULL, whatever the statement's last run bound.
+    for (int i = int(count) + 1; i <= sqlite3_bind_parameter_count(statement); ++i)
+        sqlite3_bind_null(statement, i);
     handle.stepped_ = sqlite3_step(statement);
     if (handle.stepped_ != SQLITE_ROW && handle.stepped_ != SQLITE_DONE)
         fail(db);
@@ -126,6 +142,7 @@ PreparedQuery PreparedQuery::run(const QString &sql, const QVariant *values, qsi
 
 void PreparedQuery::forgetAll()
 {
+    kept().byText.clear();
     kept().bySql.clear();
     kept().connection = nullptr;
 }
@@ -144,8 +161,7 @@ PreparedQuery::~PreparedQuery()
         delete kept_;
         return;
     }
-    sqlite3_reset(kept_->statement);
-    sqlite3_clear_bindings(kept_->statement);
+    sqlite3_reset(kept_->statement); // its values stay bound until the next run binds anew
     kept_->busy = false;
 }
 

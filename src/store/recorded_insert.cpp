@@ -5,10 +5,10 @@
 
 namespace lb {
 
-RecordedInsert::RecordedInsert(QString table, QStringList columns)
-    : table_(std::move(table)), columns_(std::move(columns)),
+RecordedInsert::RecordedInsert(QString table, const QStringList &columns)
+    : table_(std::move(table)), columns_(ServerEntry::columnKeys(columns)),
       sql_(QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
-               .arg(table_, columns_.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns_.size() - 1)))
+               .arg(table_, columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size() - 1)))
 {
 }
 

@@ -1,25 +1,25 @@
 #pragma once
 
+#include "store/server_entry.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
 namespace lb {
 
-class ServerEntry;
-
 // The INSERT of a posting's rows into one table, each row also added to the posting's
 // ServerEntry: the columns are named once, for the statement and the entry alike.
 class RecordedInsert {
 public:
-    RecordedInsert(QString table, QStringList columns);
+    RecordedInsert(QString table, const QStringList &columns);
 
     // Writes one row (values in the columns' order) and adds it to the entry.
     void write(ServerEntry &entry, const QVariantList &values) const;
 
 private:
     QString table_;
-    QStringList columns_;
+    ServerEntry::ColumnKeys columns_;
     QString sql_;
 };
 

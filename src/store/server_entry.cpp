@@ -7,26 +7,37 @@
 namespace lb {
 namespace {
 
-void appendText(QByteArray &json, QStringView text)
+// A JSON string of UTF-8 text: the runs that need no escape go in whole.
+void appendUtf8(QByteArray &json, QByteArrayView text)
 {
     json += '"';
-    for (const char c : text.toUtf8()) {
+    qsizetype plainFrom = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20)
+            continue;
+        json += text.sliced(plainFrom, i - plainFrom);
+        plainFrom = i + 1;
         if (c == '"' || c == '\\') {
             json += '\\';
             json += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
+        } else {
             json += "\\u00";
             json += "0123456789abcdef"[(c >> 4) & 0xf];
             json += "0123456789abcdef"[c & 0xf];
-        } else {
-            json += c;
         }
     }
+    json += text.sliced(plainFrom);
     json += '"';
 }
 
-// A bound value as the store keeps it: whole numbers exactly, other numbers at the 15
-// digits they read back with; NULL as null.
+void appendText(QByteArray &json, QStringView text)
+{
+    appendUtf8(json, text.toUtf8());
+}
+
+// A bound value as the store keeps it: whole numbers exactly, other numbers as Decimal's
+// text at the 15 digits they read back with; NULL as null.
 void appendStored(QByteArray &json, const QVariant &value)
 {
     if (value.isNull() || !value.isValid()) {
@@ -39,17 +50,12 @@ void appendStored(QByteArray &json, const QVariant &value)
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-        appendText(json, QString::number(value.toLongLong()));
+        appendUtf8(json, QByteArray::number(value.toLongLong()));
         return;
     case QMetaType::Double:
-    case QMetaType::Float: {
-        // Decimal's text at 15 digits, without the detour through a fraction when the
-        // shortest form is already plain.
-        const QString text = QString::number(value.toDouble(), 'g', 15);
-        const bool plain = !text.contains(u'e') && !text.contains(u'n') && text != QLatin1String("-0");
-        appendText(json, plain ? text : Decimal::fromVariant(value).toPlainText());
+    case QMetaType::Float:
+        appendText(json, Decimal::fromVariant(value).toPlainText());
         return;
-    }
     default:
         appendText(json, value.toString());
     }
@@ -67,7 +73,7 @@ void appendFigures(QByteArray &json, const char *name, ServerEntry::Figures figu
         if (!first)
             json += ',';
         first = false;
-        appendText(json, QString::fromLatin1(column));
+        appendUtf8(json, column);
         json += ':';
         appendText(json, figure.toPlainText());
     }
@@ -78,7 +84,18 @@ void appendFigures(QByteArray &json, const char *name, ServerEntry::Figures figu
 
 ServerEntry::ServerEntry(QString kind) : kind_(std::move(kind)), gathering_(outboxEnabled()) {}
 
-void ServerEntry::addRow(const QString &table, const QStringList &columns, const QVariantList &values)
+ServerEntry::ColumnKeys ServerEntry::columnKeys(const QStringList &columns)
+{
+    ColumnKeys keys;
+    for (const QString &column : columns) {
+        QByteArray key;
+        appendText(key, column);
+        keys << key + ':';
+    }
+    return keys;
+}
+
+void ServerEntry::addRow(const QString &table, const ColumnKeys &columns, const QVariantList &values)
 {
     if (!gathering_)
         return;
@@ -90,8 +107,7 @@ void ServerEntry::addRow(const QString &table, const QStringList &columns, const
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (i > 0)
             json += ',';
-        appendText(json, columns[i]);
-        json += ':';
+        json += columns[i];
         appendStored(json, values.value(i));
     }
     json += '}';
@@ -104,7 +120,7 @@ void ServerEntry::addEffect(const char *table, const QString &key, Figures add, 
     if (!effects_.isEmpty())
         effects_ += ',';
     effects_ += "{\"table\":";
-    appendText(effects_, QString::fromLatin1(table));
+    appendUtf8(effects_, table);
     effects_ += ",\"key\":";
     appendText(effects_, key);
     appendFigures(effects_, "add", add);

@@ -21,8 +21,11 @@ class ServerEntry {
 public:
     explicit ServerEntry(QString kind);
 
+    // A table's columns as the entry names them, made once by the writer of its rows.
+    using ColumnKeys = QList<QByteArray>;
+    static ColumnKeys columnKeys(const QStringList &columns);
     // One row written into `table`: its columns and the values bound for them, in order.
-    void addRow(const QString &table, const QStringList &columns, const QVariantList &values);
+    void addRow(const QString &table, const ColumnKeys &columns, const QVariantList &values);
 
     // Figures of one product (spxx) or member (hyxx): amounts added to columns, and
     // values the posting set.

@@ -5,6 +5,7 @@
 #include "store/exact_sql.h"
 #include "store/prepared_query.h"
 #include "store/shift_detail_rows.h"
+#include "store/shift_line_figures.h"
 #include "store/store.h"
 
 #include <QSet>
@@ -125,22 +126,6 @@ bool builtNow(const QString &operatorName)
     return true;
 }
 
-// A line counts into its operator's open shift when it is not older than the shift's
-// first sale; a quantity that is not a number counts as 0 among the goods sold.
-void countLine(const QVariant &row)
-{
-    static const QString sql =
-        QStringLiteral("UPDATE shift_record SET sold_lines = sold_lines + (l.sl >= 0), %1, %2,"
-                       " returned_lines = returned_lines + (l.sl < 0), %3, %4 FROM lsxssp AS l"
-                       " WHERE l.rowid = ? AND l.sl IS NOT NULL AND shift_record.czy = l.czy"
-                       " AND l.xsrq >= shift_record.shift_start")
-            .arg(added("sold_quantity", "CASE WHEN l.sl >= 0 THEN l.sl END"),
-                 added("sold_amount", "CASE WHEN l.sl >= 0 THEN l.zhje END"),
-                 added("returned_quantity", "CASE WHEN l.sl < 0 THEN l.sl END"),
-                 added("returned_amount", "CASE WHEN l.sl < 0 THEN l.zhje END"));
-    PreparedQuery::run(sql, {row});
-}
-
 void countTopUp(const QVariant &row)
 {
     static const QString sql = QStringLiteral("UPDATE shift_record SET top_ups = top_ups + 1, %1, %2, %3 FROM czxf AS c"
@@ -173,7 +158,7 @@ void widenShift(const QString &operatorName, const QString &from, const QVariant
                                                      {operatorName, from, formerStart}));
     };
     for (const QVariant &row : rows("lsxssp", "xsrq"))
-        countLine(row);
+        countLineInShift(row);
     for (const QVariant &row : rows("czxf", "crq"))
         countTopUp(row);
 }
@@ -257,10 +242,7 @@ void countSaleInShift(const QString &saleNumber)
         return;
     const QVariant saleRow = sale.at(0);
     const QVariant seller = sale.at(1);
-    const QList<QList<QVariant>> lines =
-        PreparedQuery::run(QStringLiteral("SELECT rowid, czy FROM lsxssp WHERE xsid = ? AND xsrq = ?"),
-                           {saleNumber, sale.at(2)})
-            .remainingRows();
+    const QList<QList<QVariant>> lines = saleLinesToCount(saleNumber, sale.at(2));
     // An operator whose row is built now has this sale in it already; each operator is
     // looked up once (a sale's lines are normally all the seller's).
     QSet<QString> checked;
@@ -275,9 +257,7 @@ void countSaleInShift(const QString &saleNumber)
     build(seller);
     for (const QList<QVariant> &line : lines)
         build(line.value(1));
-    for (const QList<QVariant> &line : lines)
-        if (!line.value(1).isNull() && !built.contains(line.value(1).toString()))
-            countLine(line.value(0));
+    countSaleLines(lines, sale.at(2), built);
     if (!seller.isNull() && !built.contains(seller.toString()))
         countSaleRow(saleRow);
 }

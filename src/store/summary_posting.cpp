@@ -1,9 +1,9 @@
 #include "store/summary_posting.h"
 
 #include "core/texts.h"
-#include "store/prepared_query.h"
 #include "store/store.h"
 #include "store/summaries.h"
+#include "store/summary_grouping.h"
 
 namespace lb {
 
@@ -19,10 +19,7 @@ NewRowsToSummaries::NewRowsToSummaries(std::initializer_list<const char *> sourc
 void NewRowsToSummaries::addNewRows() const
 {
     for (qsizetype i = 0; i < sources_.size(); ++i)
-        for (const Summary &summary : summaries())
-            if (summary.source == sources_[i])
-                PreparedQuery::run(summaryAddition(summary, summary.table, QStringLiteral("rowid > ?")),
-                                   {lastRowids_[i]});
+        addRowsToSummaries(sources_[i], lastRowids_[i]);
 }
 
 void removeSummaryDays(const QString &source, const QDate &from, const QDate &to)

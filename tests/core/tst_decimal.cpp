@@ -1,6 +1,10 @@
 #include "core/decimal.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <cmath>
+#include <cstring>
 
 using lb::Decimal;
 
@@ -112,6 +116,64 @@ private slots:
         QVERIFY(Decimal::fromVariant(QVariant()).isZero());
         QCOMPARE(Decimal::parseOrZero(QStringLiteral("3.5")).toVariant().typeId(), int(QMetaType::Double));
         QCOMPARE(Decimal(10).toVariant().typeId(), int(QMetaType::LongLong));
+    }
+
+    // A value of up to 15 digits over a power of ten is written out whole, the short way:
+    // its digits with the point placed, no trailing zeros after it.
+    void plainTextOfShortDecimals()
+    {
+        QRandomGenerator random(20260602);
+        for (int i = 0; i < 100000; ++i) {
+            const qint64 m = qint64(random.generate64() % quint64(std::pow(10.0, 1 + random.bounded(15))))
+                             * (random.bounded(2) ? 1 : -1);
+            const int k = int(random.bounded(19)); // a Decimal holds 18 decimals at most
+            QString digits = QString::number(std::abs(m)).rightJustified(k + 1, u'0');
+            digits.insert(digits.size() - k, u'.');
+            while (digits.endsWith(u'0') && digits.contains(u'.'))
+                digits.chop(1);
+            if (digits.endsWith(u'.'))
+                digits.chop(1);
+            const QString expected = m == 0 ? QStringLiteral("0") : (m < 0 ? u'-' + digits : digits);
+            QCOMPARE(Decimal::fraction(m, Decimal::Int(std::pow(10.0, k))).toPlainText(), expected);
+        }
+    }
+
+    // The conversions between doubles and decimals take a short way when the value
+    // allows it (a few digits over a power of ten): whatever the value, they give what
+    // going through the texts gives.
+    void doublesAgreeWithTheirTexts()
+    {
+        QRandomGenerator random(20260601);
+        const qint64 denominators[] = {1,  2,  4,   5,    8,     10,      16,        20,          25,
+                                       64, 3,  7,   30,   1000,  1000000, 1 << 20,   1000000000, 390625,
+                                       6,  99, 128, 1024, 40960, 2000000, 100000000, 1000000000000000000};
+        const auto sameDouble = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        for (int i = 0; i < 200000; ++i) {
+            const int digits = 1 + int(random.bounded(18));
+            qint64 numerator = qint64(random.generate64() % quint64(std::pow(10.0, digits)));
+            if (random.bounded(2))
+                numerator = -numerator;
+            const Decimal value = Decimal::fraction(numerator, denominators[random.bounded(int(std::size(denominators)))]);
+            const double viaText = value.toPlainText().toDouble();
+            QVERIFY2(sameDouble(value.toDouble(), viaText), qPrintable(value.toPlainText()));
+
+            double d = viaText;
+            switch (random.bounded(3)) {
+            case 0:
+                d = std::nextafter(d, random.bounded(2) ? 1e300 : -1e300);
+                break;
+            case 1: {
+                const quint64 exponent = 1023 - 50 + random.bounded(100);
+                const quint64 bits = (random.generate64() & ~(quint64(0x7ff) << 52)) | (exponent << 52);
+                std::memcpy(&d, &bits, sizeof d);
+                break;
+            }
+            default:
+                break;
+            }
+            const Decimal read = Decimal::fromVariant(QVariant(d));
+            QVERIFY2(read == Decimal::parseOrZero(QString::number(d, 'g', 15)), qPrintable(QString::number(d, 'g', 17)));
+        }
     }
 
     // Rounding works on values whose scaled products do not fit in 128 bits, and far

@@ -1,0 +1,154 @@
+#include "store/shift_line_figures.h"
+
+#include "store/exact_sql.h"
+#include "store/prepared_query.h"
+#include "store/store.h"
+
+#include <QHash>
+
+namespace lb {
+namespace {
+
+// One column of the record and what a line (as l) adds to it: a count, or a sum in whole
+// millionths, a value that is not set adding nothing. Each counts the sold lines
+// (quantity not below 0) or the returned ones, by their count, quantity or amount.
+struct LineFigure {
+    QString column;
+    QString added;
+    enum Side { Sold, Returned } side;
+    enum Part { Count, Quantity, Amount } part;
+};
+
+QString millionthsOrZero(const char *value)
+{
+    return QStringLiteral("COALESCE(%1, 0)").arg(exactMillionths(QLatin1String(value)));
+}
+
+const QList<LineFigure> &lineFigures()
+{
+    using F = LineFigure;
+    static const QList<LineFigure> figures{
+        {QStringLiteral("sold_lines"), QStringLiteral("(l.sl >= 0)"), F::Sold, F::Count},
+        {QStringLiteral("sold_quantity"), millionthsOrZero("CASE WHEN l.sl >= 0 THEN l.sl END"), F::Sold, F::Quantity},
+        {QStringLiteral("sold_amount"), millionthsOrZero("CASE WHEN l.sl >= 0 THEN l.zhje END"), F::Sold, F::Amount},
+        {QStringLiteral("returned_lines"), QStringLiteral("(l.sl < 0)"), F::Returned, F::Count},
+        {QStringLiteral("returned_quantity"), millionthsOrZero("CASE WHEN l.sl < 0 THEN l.sl END"), F::Returned,
+         F::Quantity},
+        {QStringLiteral("returned_amount"), millionthsOrZero("CASE WHEN l.sl < 0 THEN l.zhje END"), F::Returned,
+         F::Amount},
+    };
+    return figures;
+}
+
+// A line as saleLinesToCount reads it: whether it is sold or returned, and its quantity
+// and amount in millionths once, which each figure takes for its side (the quantity of
+// a sold line is exactly what sold_quantity's expression gives, and so on).
+enum LineColumn { kRow, kOperator, kCountable, kSold, kReturned, kQuantity, kAmount };
+
+// What the line adds to the figure; nullopt when that is not a whole number.
+std::optional<qint64> added(const QList<QVariant> &line, const LineFigure &figure)
+{
+    const QVariant side = line.value(figure.side == LineFigure::Sold ? kSold : kReturned);
+    if (side.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    if (figure.part == LineFigure::Count || side.toLongLong() == 0)
+        return side.toLongLong();
+    const QVariant value = line.value(figure.part == LineFigure::Quantity ? kQuantity : kAmount);
+    if (value.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    return value.toLongLong();
+}
+
+// Every partial sum, and every figure of the record, stays below this: no addition on
+// the way can leave 64 bits, so one sum added at once equals the lines added one by one.
+constexpr qint64 kAtOnceBound = (qint64(1) << 62) - 1;
+
+// The lines' figures summed, when each is whole and no partial sum reaches the bound.
+std::optional<QVariantList> sumsWithinBound(const QList<const QList<QVariant> *> &lines)
+{
+    QList<qint64> sums(lineFigures().size(), 0);
+    for (const QList<QVariant> *line : lines) {
+        for (qsizetype f = 0; f < sums.size(); ++f) {
+            const std::optional<qint64> figure = added(*line, lineFigures()[f]);
+            if (!figure || __builtin_add_overflow(sums[f], *figure, &sums[f]) || sums[f] > kAtOnceBound
+                || sums[f] < -kAtOnceBound)
+                return std::nullopt;
+        }
+    }
+    QVariantList values;
+    for (const qint64 sum : sums)
+        values << sum;
+    return values;
+}
+
+// One operator's lines of a sale in one statement; false when they must go line by line.
+bool countAtOnce(const QString &operatorName, const QVariant &saleTime, const QList<const QList<QVariant> *> &lines)
+{
+    static const QString sql = [] {
+        QStringList sets, bounded;
+        for (const LineFigure &f : lineFigures()) {
+            sets << QStringLiteral("%1 = %1 + ?").arg(f.column);
+            bounded << QStringLiteral("typeof(%1) = 'integer' AND %1 BETWEEN %2 AND %3")
+                           .arg(f.column)
+                           .arg(-kAtOnceBound)
+                           .arg(kAtOnceBound);
+        }
+        return QStringLiteral("UPDATE shift_record SET %1 WHERE czy = ? AND ? >= shift_start AND %2 RETURNING 1")
+            .arg(sets.join(QStringLiteral(", ")), bounded.join(QStringLiteral(" AND ")));
+    }();
+    std::optional<QVariantList> values = sumsWithinBound(lines);
+    if (!values)
+        return false;
+    *values << operatorName << saleTime;
+    if (PreparedQuery::run(sql, *values).next())
+        return true;
+    // Not counted: the shift had not begun by the sale (line by line counts nothing
+    // either), or a figure of the record is beyond the bound.
+    return !Store::scalar(QStringLiteral("SELECT 1 FROM shift_record WHERE czy = ? AND ? >= shift_start"),
+                          {operatorName, saleTime})
+                .isValid();
+}
+
+} // namespace
+
+void countLineInShift(const QVariant &lineRow)
+{
+    static const QString sql = [] {
+        QStringList sets;
+        for (const LineFigure &f : lineFigures())
+            sets << QStringLiteral("%1 = %1 + %2").arg(f.column, f.added);
+        return QStringLiteral("UPDATE shift_record SET %1 FROM lsxssp AS l WHERE l.rowid = ? AND l.sl IS NOT NULL"
+                              " AND shift_record.czy = l.czy AND l.xsrq >= shift_record.shift_start")
+            .arg(sets.join(QStringLiteral(", ")));
+    }();
+    PreparedQuery::run(sql, {lineRow});
+}
+
+QList<QList<QVariant>> saleLinesToCount(const QString &saleNumber, const QVariant &saleTime)
+{
+    static const QString sql =
+        QStringLiteral("SELECT l.rowid, l.czy, l.sl IS NOT NULL, l.sl >= 0, l.sl < 0, %1, %2 FROM lsxssp AS l"
+                       " WHERE l.xsid = ? AND l.xsrq = ?")
+            .arg(millionthsOrZero("l.sl"), millionthsOrZero("l.zhje"));
+    return PreparedQuery::run(sql, {saleNumber, saleTime}).remainingRows();
+}
+
+void countSaleLines(const QList<QList<QVariant>> &lines, const QVariant &saleTime, const QSet<QString> &skipped)
+{
+    QStringList operators; // in the order of their first line
+    QHash<QString, QList<const QList<QVariant> *>> linesOf;
+    for (const QList<QVariant> &line : lines) {
+        const QVariant who = line.value(kOperator);
+        if (who.isNull() || skipped.contains(who.toString()) || line.value(kCountable).toLongLong() == 0)
+            continue;
+        if (!linesOf.contains(who.toString()))
+            operators << who.toString();
+        linesOf[who.toString()] << &line;
+    }
+    for (const QString &who : operators)
+        if (!countAtOnce(who, saleTime, linesOf.value(who)))
+            for (const QList<QVariant> *line : linesOf.value(who))
+                countLineInShift(line->value(kRow));
+}
+
+} // namespace lb
