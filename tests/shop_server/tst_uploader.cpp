@@ -163,13 +163,19 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(link->status()->text(), QStringLiteral("服务器：已连接"), kWaitMs);
         QVERIFY(link->stop());
         QCOMPARE(figure("SELECT count(*) FROM posxsd"), QStringLiteral("2"));
-        // The log tells the outage once, however many rounds it lasted, and its end.
+        // The log tells each change of the outage once, however many rounds it lasted (the
+        // server refusing, then starting up), and its end.
         lb::stopProgramLog();
         QFile log(lb::programLogPath());
         QVERIFY(log.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(log.readAll());
-        QCOMPARE(text.count(QStringLiteral(" lb.server warning 上传失败：")), 1);
-        QVERIFY(text.indexOf(QStringLiteral(" lb.server info 已连接商店服务器")) > text.indexOf(QStringLiteral("上传失败")));
+        QStringList told;
+        for (const QString &line : QString::fromUtf8(log.readAll()).split(u'\n'))
+            if (line.contains(QStringLiteral(" lb.server ")))
+                told << line.mid(line.indexOf(QStringLiteral(" lb.server ")));
+        QVERIFY2(!told.isEmpty() && told.first().startsWith(QStringLiteral(" lb.server warning 上传失败：")), qPrintable(told.join(u'\n')));
+        QCOMPARE(told.last(), QStringLiteral(" lb.server info 已连接商店服务器"));
+        for (qsizetype i = 1; i < told.size(); ++i)
+            QVERIFY2(told[i] != told[i - 1], qPrintable(told.join(u'\n')));
     }
 
     void aHungServerNeitherHangsTheUploaderNorLosesEntries()
