@@ -2,6 +2,9 @@
 
 #include "support/shop_store.h"
 
+#include "store/exact_sql.h"
+
+#include <cmath>
 #include <cstdio>
 
 namespace lbbench {
@@ -23,13 +26,15 @@ BareTill::BareTill(const std::string &path, std::string operatorName, int synchr
                        " VALUES (?, ?, ?, 1, ?, ?, 1, ?, ?, ?, ?, ?)"),
       linesQuery_(db_, "SELECT id, xsid, spid, dj, sl, zje, dzl, zhje, spmc, lbid, czy, cbj, jf"
                        " FROM posxssp WHERE czy = ? ORDER BY id"),
-      totalQuery_(db_, "SELECT sum(zhje) FROM posxssp WHERE czy = ?"),
+      // The running total as an exact sum in millionths, as the program shows it.
+      totalQuery_(db_, ("SELECT " + lb::exactSum(QStringLiteral("zhje")).toStdString() + " FROM posxssp WHERE czy = ?").c_str()),
       todaysSales_(db_, "SELECT count(*) FROM posxsd WHERE xsrq >= ? AND xsrq < ?"),
       begin_(db_, "BEGIN IMMEDIATE"),
       commit_(db_, "COMMIT"),
       insertHistory_(db_, "INSERT INTO lsxssp (xsid, dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid, cbj, xsrq)"
                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-      lowerStock_(db_, "UPDATE spxx SET kc = kc - ? WHERE id = ?"),
+      // In whole millionths, as the program keeps the stock exact.
+      lowerStock_(db_, "UPDATE spxx SET kc = (ROUND(COALESCE(kc, 0) * 1000000) - ?) / 1000000.0 WHERE id = ?"),
       insertSale_(db_, "INSERT INTO posxsd (id, cbje, yfje, sfje, czy, yhje, xj, xyk, czk, xsrq, zffs, djj, hy, hymc)"
                        " VALUES (?, ?, ?, ?, ?, 0, ?, 0, 0, ?, 2, 0, '', '')"),
       emptySale_(db_, "DELETE FROM posxssp WHERE czy = ?"),
@@ -98,7 +103,7 @@ void BareTill::reload()
         lines_.push_back(std::move(l));
     }
     totalQuery_.run(operator_);
-    total_ = totalQuery_.doubleAt(0);
+    total_ = double(totalQuery_.int64At(0)) / 1e6;
     totalQuery_.reset();
 }
 
@@ -131,7 +136,7 @@ void BareTill::post()
         insertHistory_.step();
         if (firstLine == 0)
             firstLine = sqlite3_last_insert_rowid(db_.handle());
-        lowerStock_.run(l.sl, l.spid);
+        lowerStock_.run(std::int64_t(std::llround(l.sl * 1e6)), l.spid);
         cost += l.sl * l.cbj;
         if (queueing_) {
             entry_.beginRow("lsxssp");

@@ -1,6 +1,7 @@
 #include "decimal.h"
 
 #include <cmath>
+#include <numeric>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -16,12 +17,14 @@ Int gcd(Int a, Int b)
 {
     a = absolute(a);
     b = absolute(b);
-    while (b != 0) {
+    // The shop's figures fit in 64 bits, where a step costs a fraction of one in 128.
+    constexpr Int kWithin64 = Int(std::numeric_limits<quint64>::max());
+    while (b != 0 && (a > kWithin64 || b > kWithin64)) {
         Int t = a % b;
         a = b;
         b = t;
     }
-    return a;
+    return b == 0 ? a : Int(std::gcd(quint64(a), quint64(b)));
 }
 
 Int pow10(int n)
@@ -42,6 +45,16 @@ Int floorDiv(Int a, Int b)
 }
 
 const Int kMaxDenominator = pow10(18);
+
+bool within64(Int v)
+{
+    return v >= std::numeric_limits<qint64>::min() && v <= std::numeric_limits<qint64>::max();
+}
+
+quint64 magnitude(qint64 v)
+{
+    return v < 0 ? quint64(0) - quint64(v) : quint64(v);
+}
 
 // Numbers of up to 15 digits (below 10^15 < 2^53) and powers of ten up to 10^22 are exact
 // as doubles, and a division of exact doubles rounds as the reading of the quotient's
@@ -154,6 +167,23 @@ Decimal Decimal::fraction(Int numerator, Int denominator)
     if (denominator < 0) {
         numerator = -numerator;
         denominator = -denominator;
+    }
+    if (within64(numerator) && within64(denominator)) {
+        // The same reduction in 64 bits, where a division costs a fraction of one in 128.
+        qint64 n = qint64(numerator), d = qint64(denominator);
+        const qint64 g = qint64(std::gcd(magnitude(n), quint64(d)));
+        if (g > 1) {
+            n /= g;
+            d /= g;
+        }
+        if (d <= kMaxDenominator) {
+            Decimal reduced;
+            reduced.num_ = n;
+            reduced.den_ = d;
+            return reduced;
+        }
+        numerator = n;
+        denominator = d;
     }
     Int g = gcd(numerator, denominator);
     if (g > 1) {
@@ -460,6 +490,12 @@ Decimal coarse(const Decimal &d)
 
 Decimal operator+(const Decimal &a, const Decimal &b)
 {
+    if (within64(a.num_) && within64(b.num_)) {
+        // Products of 64-bit values fit in 128 bits, and so does their sum: no overflow to check.
+        const qint64 aDen = qint64(a.den_), bDen = qint64(b.den_);
+        const qint64 g = qint64(std::gcd(quint64(aDen), quint64(bDen)));
+        return Decimal::fraction(a.num_ * Int(bDen / g) + b.num_ * Int(aDen / g), Int(aDen / g) * Int(bDen));
+    }
     bool overflow = false;
     Int g = gcd(a.den_, b.den_);
     Int left = checkedMul(a.num_, b.den_ / g, overflow);
@@ -483,6 +519,13 @@ Decimal operator-(const Decimal &a, const Decimal &b)
 
 Decimal operator*(const Decimal &a, const Decimal &b)
 {
+    if (within64(a.num_) && within64(b.num_)) {
+        // As in the sum: factors of 64 bits, a product within 128.
+        const qint64 g1 = qint64(std::max<quint64>(std::gcd(magnitude(qint64(a.num_)), quint64(b.den_)), 1));
+        const qint64 g2 = qint64(std::max<quint64>(std::gcd(magnitude(qint64(b.num_)), quint64(a.den_)), 1));
+        return Decimal::fraction(Int(qint64(a.num_) / g1) * Int(qint64(b.num_) / g2),
+                                 Int(qint64(a.den_) / g2) * Int(qint64(b.den_) / g1));
+    }
     bool overflow = false;
     Int g1 = gcd(a.num_, b.den_);
     Int g2 = gcd(b.num_, a.den_);

@@ -55,9 +55,11 @@ sqlite3_stmt *prepare(sqlite3 *db, const QString &sql)
     return statement;
 }
 
-int bind(sqlite3_stmt *statement, int position, const QVariant &value)
+int bind(PreparedQuery::Kept &kept, int position, const QVariant &value)
 {
-    if (value.isNull() || !value.isValid())
+    sqlite3_stmt *statement = kept.statement;
+    // A position beyond the statement's parameters: SQLite's own refusal tells of it.
+    if (value.isNull() || !value.isValid() || position > kept.bound.size())
         return sqlite3_bind_null(statement, position);
     switch (value.typeId()) {
     case QMetaType::Bool:
@@ -70,12 +72,12 @@ int bind(sqlite3_stmt *statement, int position, const QVariant &value)
     case QMetaType::Float:
         return sqlite3_bind_double(statement, position, value.toDouble());
     case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob(statement, position, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        const QByteArray &bytes = kept.bound[position - 1] = value.toByteArray();
+        return sqlite3_bind_blob(statement, position, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
     }
     default: {
-        const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text(statement, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        const QByteArray &text = kept.bound[position - 1] = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, position, text.constData(), int(text.size()), SQLITE_STATIC);
     }
     }
 }
@@ -125,14 +127,18 @@ PreparedQuery PreparedQuery::run(const QString &sql, const QVariant *values, qsi
         kept = found->second.get();
         statements.byText.insert(found->first.constData(), {found->first.size(), kept});
     }
-    PreparedQuery handle = kept->busy ? PreparedQuery(new Kept{prepare(db, sql)}, true) : PreparedQuery(kept, false);
+    PreparedQuery handle = kept->busy ? PreparedQuery(new Kept{prepare(db, sql), false, {}}, true) : PreparedQuery(kept, false);
     handle.kept_->busy = true;
-    sqlite3_stmt *statement = handle.kept_->statement;
+    Kept &bound = *handle.kept_;
+    sqlite3_stmt *statement = bound.statement;
+    const int parameters = sqlite3_bind_parameter_count(statement);
+    if (bound.bound.size() < parameters)
+        bound.bound.resize(parameters);
     for (qsizetype i = 0; i < count; ++i)
-        if (bind(statement, int(i) + 1, values[i]) != SQLITE_OK)
+        if (bind(bound, int(i) + 1, values[i]) != SQLITE_OK)
             fail(db);
     // A parameter given no value is NULL, whatever the statement's last run bound.
-    for (int i = int(count) + 1; i <= sqlite3_bind_parameter_count(statement); ++i)
+    for (int i = int(count) + 1; i <= parameters; ++i)
         sqlite3_bind_null(statement, i);
     handle.stepped_ = sqlite3_step(statement);
     if (handle.stepped_ != SQLITE_ROW && handle.stepped_ != SQLITE_DONE)
@@ -180,17 +186,20 @@ bool PreparedQuery::next()
 
 QVariant PreparedQuery::value(int column) const
 {
-    sqlite3_stmt *statement = kept_->statement;
-    switch (sqlite3_column_type(statement, column)) {
+    // One call into the connection for the column, its kind and contents read from the
+    // value itself: the store's connection is only ever used from one thread, and every
+    // sale's lines are read this way after every scan.
+    sqlite3_value *value = sqlite3_column_value(kept_->statement, column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
+        return QVariant(qlonglong(sqlite3_value_int64(value)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(statement, column));
+        return QVariant(sqlite3_value_double(value));
     case SQLITE_NULL:
         return QVariant();
     default:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                                          sqlite3_column_bytes(statement, column)));
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                                          sqlite3_value_bytes(value)));
     }
 }
 
@@ -203,21 +212,13 @@ QVariant PreparedQuery::value(const QString &name) const
     return QVariant();
 }
 
-QStringList PreparedQuery::fieldNames() const
-{
-    QStringList names;
-    for (int i = 0; i < sqlite3_column_count(kept_->statement); ++i)
-        names << QString::fromUtf8(sqlite3_column_name(kept_->statement, i));
-    return names;
-}
-
 QList<QList<QVariant>> PreparedQuery::remainingRows()
 {
     const int columns = sqlite3_column_count(kept_->statement);
     QList<QList<QVariant>> rows;
     while (next()) {
         QList<QVariant> row;
-        row.reserve(columns);
+        row.reserve(columns + 1); // room for a holder's own value (HeldRows' position) without a move
         for (int i = 0; i < columns; ++i)
             row << value(i);
         rows << std::move(row);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,13 +40,16 @@ public:
     // double, text as QString, NULL as a null QVariant.
     QVariant value(int column) const;
     QVariant value(const QString &name) const;
-    QStringList fieldNames() const;
     // Every row not yet moved to, each as its values in column order.
     QList<QList<QVariant>> remainingRows();
 
     struct Kept {
         sqlite3_stmt *statement = nullptr;
         bool busy = false;
+        // The bytes of each text and blob bound, which SQLite reads in place until the
+        // parameter is bound anew or the statement goes (a copy per value cost more than
+        // making the bytes).
+        QList<QByteArray> bound;
         ~Kept();
     };
 

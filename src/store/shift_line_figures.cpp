@@ -4,7 +4,7 @@
 #include "store/prepared_query.h"
 #include "store/store.h"
 
-#include <QHash>
+#include <algorithm>
 
 namespace lb {
 namespace {
@@ -48,12 +48,12 @@ enum LineColumn { kRow, kOperator, kCountable, kSold, kReturned, kQuantity, kAmo
 // What the line adds to the figure; nullopt when that is not a whole number.
 std::optional<qint64> added(const QList<QVariant> &line, const LineFigure &figure)
 {
-    const QVariant side = line.value(figure.side == LineFigure::Sold ? kSold : kReturned);
+    const QVariant &side = line.at(figure.side == LineFigure::Sold ? kSold : kReturned);
     if (side.typeId() != QMetaType::LongLong)
         return std::nullopt;
     if (figure.part == LineFigure::Count || side.toLongLong() == 0)
         return side.toLongLong();
-    const QVariant value = line.value(figure.part == LineFigure::Quantity ? kQuantity : kAmount);
+    const QVariant &value = line.at(figure.part == LineFigure::Quantity ? kQuantity : kAmount);
     if (value.typeId() != QMetaType::LongLong)
         return std::nullopt;
     return value.toLongLong();
@@ -135,20 +135,25 @@ QList<QList<QVariant>> saleLinesToCount(const QString &saleNumber, const QVarian
 
 void countSaleLines(const QList<QList<QVariant>> &lines, const QVariant &saleTime, const QSet<QString> &skipped)
 {
-    QStringList operators; // in the order of their first line
-    QHash<QString, QList<const QList<QVariant> *>> linesOf;
+    // Each operator's lines, in the order of the operators' first lines (a sale's lines
+    // are normally all the seller's).
+    QList<std::pair<QString, QList<const QList<QVariant> *>>> byOperator;
     for (const QList<QVariant> &line : lines) {
-        const QVariant who = line.value(kOperator);
-        if (who.isNull() || skipped.contains(who.toString()) || line.value(kCountable).toLongLong() == 0)
+        const QVariant &who = line.at(kOperator);
+        if (who.isNull() || line.at(kCountable).toLongLong() == 0)
             continue;
-        if (!linesOf.contains(who.toString()))
-            operators << who.toString();
-        linesOf[who.toString()] << &line;
+        const QString name = who.toString();
+        if (skipped.contains(name))
+            continue;
+        auto group = std::find_if(byOperator.begin(), byOperator.end(), [&](const auto &g) { return g.first == name; });
+        if (group == byOperator.end())
+            group = byOperator.insert(byOperator.end(), {name, {}});
+        group->second << &line;
     }
-    for (const QString &who : operators)
-        if (!countAtOnce(who, saleTime, linesOf.value(who)))
-            for (const QList<QVariant> *line : linesOf.value(who))
-                countLineInShift(line->value(kRow));
+    for (const auto &[who, itsLines] : byOperator)
+        if (!countAtOnce(who, saleTime, itsLines))
+            for (const QList<QVariant> *line : itsLines)
+                countLineInShift(line->at(kRow));
 }
 
 } // namespace lb

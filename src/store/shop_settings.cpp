@@ -7,15 +7,18 @@
 namespace lb {
 namespace {
 
-std::optional<QString> textOf(const PreparedQuery &q, const char *column)
+// The columns as readShopSettings selects them: read by place, since every scan reads them.
+enum Column { kBt1, kBt2, kFoot1, kFoot2, kZk, kJf };
+
+std::optional<QString> textOf(const PreparedQuery &q, Column column)
 {
-    const QVariant v = q.value(QLatin1String(column));
+    const QVariant v = q.value(column);
     return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
 }
 
-std::optional<Decimal> numberOf(const PreparedQuery &q, const char *column)
+std::optional<Decimal> numberOf(const PreparedQuery &q, Column column)
 {
-    const QVariant v = q.value(QLatin1String(column));
+    const QVariant v = q.value(column);
     if (v.isNull())
         return std::nullopt;
     bool ok = false;
@@ -33,12 +36,12 @@ ShopSettings readShopSettings()
     ShopSettings s;
     if (!q.next())
         return s;
-    s.bt1 = textOf(q, "bt1");
-    s.bt2 = textOf(q, "bt2");
-    s.foot1 = textOf(q, "foot1");
-    s.foot2 = textOf(q, "foot2");
-    s.zk = numberOf(q, "zk");
-    s.jf = numberOf(q, "jf");
+    s.bt1 = textOf(q, kBt1);
+    s.bt2 = textOf(q, kBt2);
+    s.foot1 = textOf(q, kFoot1);
+    s.foot2 = textOf(q, kFoot2);
+    s.zk = numberOf(q, kZk);
+    s.jf = numberOf(q, kJf);
     return s;
 }
 

@@ -13,6 +13,7 @@ namespace lb {
 namespace {
 
 constexpr int kMostKeys = 4; // of any summary: the day, operator and category at most
+constexpr int kMostMeasures = 8; // of any summary: the sales' eight sums
 
 // Where one summary finds its values among the columns read from its source.
 struct SummaryColumns {
@@ -50,7 +51,7 @@ SourceReading readingOf(const QString &source)
         SummaryColumns s;
         s.summary = &summary;
         s.holds = columnOf(columns, QStringLiteral("(%1) IS TRUE").arg(summary.holds));
-        Q_ASSERT(summary.keyValues.size() <= kMostKeys);
+        Q_ASSERT(summary.keyValues.size() <= kMostKeys && summary.measureValues.size() <= kMostMeasures);
         for (const QString &key : summary.keyValues) {
             s.keys << columnOf(columns, key);
             if (!reading.keyColumns.contains(s.keys.last()))
@@ -119,11 +120,12 @@ struct GroupKey {
     }
 };
 
-// One summary row under way: its key values as read, the count and the sums.
+// One summary row under way: its key values as read (with room for the count and the
+// sums, bound after them), the count and the sums.
 struct RowSums {
-    QVariantList keys;
+    QVariantList values;
     qint64 n = 0;
-    QList<qint64> sums;
+    std::array<qint64, kMostMeasures> sums{};
 };
 
 // A summary's rows in memory, in the order first met; `exact` is false once a sum cannot
@@ -134,54 +136,60 @@ struct SummaryRows {
     bool exact = true;
 };
 
-// One row read (its values, and the numbers of its key values by column) into a
-// summary's rows.
-void addRow(const QList<QVariant> &row, const QList<int> &keyNumbers, const SummaryColumns &columns,
-            SummaryRows &rows)
+// One row as read, each column taken apart once for all the summaries that use it: the
+// numbers of its key values (-1 for none), whether it belongs to a summary's rows, and
+// its measures as whole millionths (a NULL adds nothing; a measure that is not whole is
+// summed by the grouped statement).
+struct ReadRow {
+    const QList<QVariant> *values = nullptr;
+    QList<int> keyNumbers;
+    QList<bool> holds;
+    QList<qint64> wholes;
+    QList<bool> whole;
+};
+
+void addRow(const ReadRow &row, const SummaryColumns &columns, SummaryRows &rows)
 {
-    if (!rows.exact || row[columns.holds].toLongLong() == 0)
+    if (!rows.exact || !row.holds[columns.holds])
         return;
     GroupKey key;
     for (qsizetype k = 0; k < columns.keys.size(); ++k) {
-        key.numbers[k] = keyNumbers[columns.keys[k]];
+        key.numbers[k] = row.keyNumbers[columns.keys[k]];
         if (key.numbers[k] < 0)
             return; // the summary leaves out rows without a value of its keys
     }
     auto found = rows.byKey.constFind(key);
     if (found == rows.byKey.constEnd()) {
         found = rows.byKey.insert(key, rows.rows.size());
-        QVariantList keys;
+        QVariantList values;
+        values.reserve(columns.keys.size() + 1 + columns.measures.size());
         for (const int column : columns.keys)
-            keys << row[column];
-        rows.rows.append({keys, 0, QList<qint64>(columns.measures.size(), 0)});
+            values << (*row.values)[column];
+        rows.rows.append({std::move(values)});
     }
     RowSums &sums = rows.rows[*found];
     ++sums.n;
     for (qsizetype m = 0; m < columns.measures.size(); ++m) {
-        const QVariant &value = row[columns.measures[m]];
-        if (value.isNull())
-            continue; // SUM leaves it out
-        if (value.typeId() != QMetaType::LongLong
-            || __builtin_add_overflow(sums.sums[m], value.toLongLong(), &sums.sums[m])) {
+        const int column = columns.measures[m];
+        if (!row.whole[column] || __builtin_add_overflow(sums.sums[m], row.wholes[column], &sums.sums[m])) {
             rows.exact = false;
             return;
         }
     }
 }
 
-void write(const SummaryColumns &columns, const SummaryRows &rows, qint64 afterRowid)
+void write(const SummaryColumns &columns, SummaryRows &rows, qint64 afterRowid)
 {
     if (!rows.exact) {
         PreparedQuery::run(summaryAddition(*columns.summary, columns.summary->table, QStringLiteral("rowid > ?")),
                            {afterRowid});
         return;
     }
-    for (const RowSums &row : rows.rows) {
-        QVariantList values = row.keys;
-        values << row.n;
-        for (const qint64 sum : row.sums)
-            values << sum;
-        PreparedQuery::run(columns.upsert, values);
+    for (RowSums &row : rows.rows) {
+        row.values << row.n;
+        for (qsizetype m = 0; m < columns.measures.size(); ++m)
+            row.values << row.sums[m];
+        PreparedQuery::run(columns.upsert, row.values);
     }
 }
 
@@ -192,12 +200,21 @@ void addRowsToSummaries(const QString &source, qint64 afterRowid)
     const SourceReading &reading = readingFor(source);
     QList<SummaryRows> rows(reading.summaries.size());
     QList<KeyValues> keyValues(reading.columns);
-    QList<int> keyNumbers(reading.columns, -1);
-    for (const QList<QVariant> &row : PreparedQuery::run(reading.select, {afterRowid}).remainingRows()) {
+    ReadRow row{nullptr, QList<int>(reading.columns, -1), QList<bool>(reading.columns, false),
+                QList<qint64>(reading.columns, 0), QList<bool>(reading.columns, true)};
+    for (const QList<QVariant> &values : PreparedQuery::run(reading.select, {afterRowid}).remainingRows()) {
+        row.values = &values;
+        for (int column = 0; column < reading.columns; ++column) {
+            const QVariant &value = values[column];
+            const bool integer = value.typeId() == QMetaType::LongLong;
+            row.holds[column] = integer && value.toLongLong() != 0;
+            row.wholes[column] = integer ? value.toLongLong() : 0;
+            row.whole[column] = integer || value.isNull(); // SUM leaves a NULL out
+        }
         for (const int column : reading.keyColumns)
-            keyNumbers[column] = row[column].isNull() ? -1 : keyValues[column].numberOf(row[column]);
+            row.keyNumbers[column] = values[column].isNull() ? -1 : keyValues[column].numberOf(values[column]);
         for (qsizetype s = 0; s < reading.summaries.size(); ++s)
-            addRow(row, keyNumbers, reading.summaries[s], rows[s]);
+            addRow(row, reading.summaries[s], rows[s]);
     }
     for (qsizetype s = 0; s < reading.summaries.size(); ++s)
         write(reading.summaries[s], rows[s], afterRowid);

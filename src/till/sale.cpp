@@ -48,11 +48,15 @@ void Sale::ensureUnpostedNumber()
 void Sale::reload(bool toLastLine)
 {
     // Reloaded after every scan: on a kept statement, and held whole (a sale is short).
-    PreparedQuery query = PreparedQuery::run(QStringLiteral("SELECT id, xsid, spid, dj, sl, zje, dzl, zhje, spmc, lbid,"
-                                                            " czy, cbj, jf FROM posxssp WHERE czy = ? ORDER BY id"),
-                                             {session().currentOperator});
-    const QStringList fields = query.fieldNames();
-    lines_.setRecords(fields, query.remainingRows());
+    // The fields are named once, for the statement and the lines alike.
+    static const QStringList fields{QStringLiteral("id"),   QStringLiteral("xsid"), QStringLiteral("spid"),
+                                    QStringLiteral("dj"),   QStringLiteral("sl"),   QStringLiteral("zje"),
+                                    QStringLiteral("dzl"),  QStringLiteral("zhje"), QStringLiteral("spmc"),
+                                    QStringLiteral("lbid"), QStringLiteral("czy"),  QStringLiteral("cbj"),
+                                    QStringLiteral("jf")};
+    static const QString sql = QStringLiteral("SELECT %1 FROM posxssp WHERE czy = ? ORDER BY id")
+                                   .arg(fields.join(QStringLiteral(", ")));
+    lines_.setRecords(fields, PreparedQuery::run(sql, {session().currentOperator}).remainingRows());
     if (toLastLine)
         lines_.setCurrentRecord(lines_.recordCount() - 1);
     reloadTotal();
@@ -60,9 +64,9 @@ void Sale::reload(bool toLastLine)
 
 void Sale::reloadTotal()
 {
-    const QVariant sum = Store::scalar(QStringLiteral("SELECT ") + exactSum(QStringLiteral("zhje"))
-                                           + QStringLiteral(" AS sumje FROM posxssp WHERE czy = ?"),
-                                       {session().currentOperator});
+    static const QString sql =
+        QStringLiteral("SELECT %1 AS sumje FROM posxssp WHERE czy = ?").arg(exactSum(QStringLiteral("zhje")));
+    const QVariant sum = Store::scalar(sql, {session().currentOperator});
     setTotalText(sum.isNull() ? QString() : fromMillionths(sum).toPlainText());
 }
 

@@ -118,6 +118,23 @@ private slots:
         QCOMPARE(Decimal(10).toVariant().typeId(), int(QMetaType::LongLong));
     }
 
+    // Sums and products of values within 64 bits take a short way: they still obey the
+    // rules of exact fractions, and agree with the texts of the values.
+    void shortArithmeticIsExact()
+    {
+        QRandomGenerator random(20260603);
+        for (int i = 0; i < 100000; ++i) {
+            const qint64 p = qint64(random.bounded(2000000)) - 1000000, q = qint64(random.bounded(2000000)) - 1000000;
+            const Decimal a = Decimal::fraction(p, 100), b = Decimal::fraction(q, 1000);
+            QCOMPARE(a + b, Decimal::fraction(p * 10 + q, 1000));
+            QCOMPARE(a * b, Decimal::fraction(p * q, 100000));
+            QCOMPARE((a + b) - b, a);
+            if (!b.isZero())
+                QCOMPARE(a * b / b, a);
+            QCOMPARE(Decimal::parseOrZero((a * b).toPlainText()), a * b);
+        }
+    }
+
     // A value of up to 15 digits over a power of ten is written out whole, the short way:
     // its digits with the point placed, no trailing zeros after it.
     void plainTextOfShortDecimals()

@@ -112,7 +112,6 @@ private slots:
         QCOMPARE(query.value(1).toDouble(), 3.5);
         QCOMPARE(query.value(2).toString(), QStringLiteral("糖"));
         QVERIFY(query.value(3).isNull());
-        QCOMPARE(query.fieldNames(), (QStringList{"12", "3.5", "'糖'", "NULL"}));
     }
 
     void valuesAreBoundByKind()
