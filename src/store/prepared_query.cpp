@@ -203,6 +203,25 @@ QVariant PreparedQuery::value(int column) const
     }
 }
 
+PreparedQuery::Stored PreparedQuery::storedAt(int column) const
+{
+    sqlite3_value *value = sqlite3_column_value(kept_->statement, column); // one call, as value() does
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return {Kind::Integer, sqlite3_value_int64(value), 0, {}};
+    case SQLITE_FLOAT:
+        return {Kind::Real, 0, sqlite3_value_double(value), {}};
+    case SQLITE_TEXT:
+        return {Kind::Text, 0, 0,
+                QByteArrayView(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value))};
+    case SQLITE_BLOB:
+        return {Kind::Blob, 0, 0,
+                QByteArrayView(static_cast<const char *>(sqlite3_value_blob(value)), sqlite3_value_bytes(value))};
+    default:
+        return {};
+    }
+}
+
 QVariant PreparedQuery::value(const QString &name) const
 {
     const QByteArray wanted = name.toUtf8();

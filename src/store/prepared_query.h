@@ -43,6 +43,17 @@ public:
     // Every row not yet moved to, each as its values in column order.
     QList<QList<QVariant>> remainingRows();
 
+    // A column as SQLite holds it, without a QVariant made: for readers that go through
+    // many rows. The bytes (a text's in UTF-8) last until the next step.
+    enum class Kind { Integer, Real, Text, Blob, Null };
+    struct Stored {
+        Kind kind = Kind::Null;
+        qint64 integer = 0;
+        double real = 0;
+        QByteArrayView bytes;
+    };
+    Stored storedAt(int column) const;
+
     struct Kept {
         sqlite3_stmt *statement = nullptr;
         bool busy = false;

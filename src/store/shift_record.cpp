@@ -175,7 +175,7 @@ void countSaleInShift(const QString &saleNumber)
         return;
     const QVariant saleRow = sale.at(0);
     const QVariant seller = sale.at(1);
-    const QList<QList<QVariant>> lines = saleLinesToCount(saleNumber, sale.at(2));
+    const QList<LineToCount> lines = saleLinesToCount(saleNumber, sale.at(2));
     // An operator whose row is built now has this sale in it already; each operator is
     // looked up once (a sale's lines are normally all the seller's).
     QSet<QString> checked;
@@ -188,8 +188,8 @@ void countSaleInShift(const QString &saleNumber)
             built.insert(who.toString());
     };
     build(seller);
-    for (const QList<QVariant> &line : lines)
-        build(line.value(1));
+    for (const LineToCount &line : lines)
+        build(line.operatorName);
     countSaleLines(lines, sale.at(2), built);
     if (!seller.isNull() && !built.contains(seller.toString()))
         countSaleRow(saleRow);

@@ -79,20 +79,27 @@ const SourceReading &readingFor(const QString &source)
 }
 
 // The distinct values of one key column, numbered as met: numbers by value (1.0 is 1),
-// texts by content, as GROUP BY tells them apart.
+// texts and blobs by their bytes, as GROUP BY tells them apart.
 class KeyValues {
 public:
-    int numberOf(const QVariant &value)
+    // The number of a stored value; -1 for NULL.
+    int numberOf(const PreparedQuery::Stored &value)
     {
-        if (value.typeId() == QMetaType::LongLong)
-            return numberIn(wholes_, value.toLongLong());
-        if (value.typeId() == QMetaType::Double) {
-            const double real = value.toDouble();
-            if (real == std::trunc(real) && std::abs(real) < 9.2e18)
-                return numberIn(wholes_, qint64(real));
-            return numberIn(reals_, real);
+        switch (value.kind) {
+        case PreparedQuery::Kind::Integer:
+            return numberIn(wholes_, value.integer);
+        case PreparedQuery::Kind::Real:
+            if (value.real == std::trunc(value.real) && std::abs(value.real) < 9.2e18)
+                return numberIn(wholes_, qint64(value.real));
+            return numberIn(reals_, value.real);
+        case PreparedQuery::Kind::Text:
+            return numberOfBytes(texts_, value.bytes);
+        case PreparedQuery::Kind::Blob:
+            return numberOfBytes(blobs_, value.bytes);
+        case PreparedQuery::Kind::Null:
+            break;
         }
-        return numberIn(texts_, value.toString());
+        return -1;
     }
 
 private:
@@ -104,11 +111,38 @@ private:
             found = numbers.insert(value, int(numbers.size()));
         return *found;
     }
+    // Looked up on the row's own bytes; copied only when new.
+    int numberOfBytes(QHash<QByteArray, int> &numbers, QByteArrayView bytes)
+    {
+        const auto found = numbers.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        if (found != numbers.constEnd())
+            return *found;
+        return *numbers.insert(bytes.toByteArray(), int(numbers.size()));
+    }
 
     QHash<qint64, int> wholes_;
     QHash<double, int> reals_;
-    QHash<QString, int> texts_;
+    QHash<QByteArray, int> texts_;
+    QHash<QByteArray, int> blobs_;
 };
+
+// A key value to bind as the row holds it.
+QVariant keyValue(const PreparedQuery::Stored &value)
+{
+    switch (value.kind) {
+    case PreparedQuery::Kind::Integer:
+        return qlonglong(value.integer);
+    case PreparedQuery::Kind::Real:
+        return value.real;
+    case PreparedQuery::Kind::Text:
+        return QString::fromUtf8(value.bytes);
+    case PreparedQuery::Kind::Blob:
+        return value.bytes.toByteArray();
+    case PreparedQuery::Kind::Null:
+        break;
+    }
+    return {};
+}
 
 // A summary row's key: its key values' numbers.
 struct GroupKey {
@@ -141,7 +175,7 @@ struct SummaryRows {
 // its measures as whole millionths (a NULL adds nothing; a measure that is not whole is
 // summed by the grouped statement).
 struct ReadRow {
-    const QList<QVariant> *values = nullptr;
+    QList<PreparedQuery::Stored> stored;
     QList<int> keyNumbers;
     QList<bool> holds;
     QList<qint64> wholes;
@@ -164,7 +198,7 @@ void addRow(const ReadRow &row, const SummaryColumns &columns, SummaryRows &rows
         QVariantList values;
         values.reserve(columns.keys.size() + 1 + columns.measures.size());
         for (const int column : columns.keys)
-            values << (*row.values)[column];
+            values << keyValue(row.stored[column]);
         rows.rows.append({std::move(values)});
     }
     RowSums &sums = rows.rows[*found];
@@ -200,21 +234,24 @@ void addRowsToSummaries(const QString &source, qint64 afterRowid)
     const SourceReading &reading = readingFor(source);
     QList<SummaryRows> rows(reading.summaries.size());
     QList<KeyValues> keyValues(reading.columns);
-    ReadRow row{nullptr, QList<int>(reading.columns, -1), QList<bool>(reading.columns, false),
-                QList<qint64>(reading.columns, 0), QList<bool>(reading.columns, true)};
-    for (const QList<QVariant> &values : PreparedQuery::run(reading.select, {afterRowid}).remainingRows()) {
-        row.values = &values;
-        for (int column = 0; column < reading.columns; ++column) {
-            const QVariant &value = values[column];
-            const bool integer = value.typeId() == QMetaType::LongLong;
-            row.holds[column] = integer && value.toLongLong() != 0;
-            row.wholes[column] = integer ? value.toLongLong() : 0;
-            row.whole[column] = integer || value.isNull(); // SUM leaves a NULL out
+    {
+        PreparedQuery read = PreparedQuery::run(reading.select, {afterRowid});
+        ReadRow row{QList<PreparedQuery::Stored>(reading.columns), QList<int>(reading.columns, -1),
+                    QList<bool>(reading.columns, false), QList<qint64>(reading.columns, 0),
+                    QList<bool>(reading.columns, true)};
+        while (read.next()) {
+            for (int column = 0; column < reading.columns; ++column) {
+                const PreparedQuery::Stored value = row.stored[column] = read.storedAt(column);
+                const bool integer = value.kind == PreparedQuery::Kind::Integer;
+                row.wholes[column] = value.integer;
+                row.holds[column] = value.integer != 0;
+                row.whole[column] = integer || value.kind == PreparedQuery::Kind::Null; // SUM leaves a NULL out
+            }
+            for (const int column : reading.keyColumns)
+                row.keyNumbers[column] = keyValues[column].numberOf(row.stored[column]);
+            for (qsizetype s = 0; s < reading.summaries.size(); ++s)
+                addRow(row, reading.summaries[s], rows[s]);
         }
-        for (const int column : reading.keyColumns)
-            row.keyNumbers[column] = values[column].isNull() ? -1 : keyValues[column].numberOf(values[column]);
-        for (qsizetype s = 0; s < reading.summaries.size(); ++s)
-            addRow(row, reading.summaries[s], rows[s]);
     }
     for (qsizetype s = 0; s < reading.summaries.size(); ++s)
         write(reading.summaries[s], rows[s], afterRowid);
