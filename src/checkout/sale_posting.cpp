@@ -91,10 +91,8 @@ void forEachLine(const QueryModel &lines, const std::function<void(const SaleLin
             if (lines.fields()[i].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
                 positions.last() = i;
     }
-    lines.forEachRecord([&](const QList<QVariant> &record) {
-        take(SaleLine(positions, record));
-        return true;
-    });
+    for (int r = 0; r < lines.recordCount(); ++r)
+        take(SaleLine(positions, lines.recordValues(r)));
 }
 
 void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsRate,

@@ -55,25 +55,40 @@ sqlite3_stmt *prepare(sqlite3 *db, const QString &sql)
     return statement;
 }
 
+// Each value read in place by its kind, without a conversion call: a posting binds a
+// thousand of them.
+template <typename T>
+const T &held(const QVariant &value)
+{
+    return *static_cast<const T *>(value.constData());
+}
+
 int bind(PreparedQuery::Kept &kept, int position, const QVariant &value)
 {
     sqlite3_stmt *statement = kept.statement;
     // A position beyond the statement's parameters: SQLite's own refusal tells of it.
-    if (value.isNull() || !value.isValid() || position > kept.bound.size())
+    if (value.isNull() || position > kept.bound.size())
         return sqlite3_bind_null(statement, position);
     switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
     case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, position, held<qlonglong>(value));
+    case QMetaType::Int:
+        return sqlite3_bind_int64(statement, position, held<int>(value));
+    case QMetaType::Bool:
+    case QMetaType::UInt:
     case QMetaType::ULongLong:
         return sqlite3_bind_int64(statement, position, value.toLongLong());
     case QMetaType::Double:
+        return sqlite3_bind_double(statement, position, held<double>(value));
     case QMetaType::Float:
         return sqlite3_bind_double(statement, position, value.toDouble());
     case QMetaType::QByteArray: {
-        const QByteArray &bytes = kept.bound[position - 1] = value.toByteArray();
+        const QByteArray &bytes = kept.bound[position - 1] = held<QByteArray>(value);
         return sqlite3_bind_blob(statement, position, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+    }
+    case QMetaType::QString: {
+        const QByteArray &text = kept.bound[position - 1] = held<QString>(value).toUtf8();
+        return sqlite3_bind_text(statement, position, text.constData(), int(text.size()), SQLITE_STATIC);
     }
     default: {
         const QByteArray &text = kept.bound[position - 1] = value.toString().toUtf8();
