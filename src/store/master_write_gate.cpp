@@ -5,6 +5,7 @@
 #include "store/store.h"
 
 #include <QSqlDriver>
+#include <QVarLengthArray>
 
 #define SQLITE_ENABLE_PREUPDATE_HOOK
 #include <sqlite3.h>
@@ -244,9 +245,9 @@ void MasterWriteGate::captureRow(int op, const StoredTable &stored)
         push(change);
         return;
     }
-    change.key = key(false);
-    change.newKey = key(true);
-    QVariantMap counted;
+    // The columns that may have changed, told from the values as stored.
+    QVarLengthArray<int, 32> changed;
+    bool onlyCounted = true;
     for (int i = 0; i < table.columns.size(); ++i) {
         const int place = stored.places.at(i);
         if (place < 0)
@@ -255,6 +256,24 @@ void MasterWriteGate::captureRow(int op, const StoredTable &stored)
         sqlite3_value *storedAfter = storedValue(true, place);
         if (storedBefore && storedAfter && sameStored(storedBefore, storedAfter))
             continue;
+        changed << i;
+        onlyCounted = onlyCounted && table.counted.contains(table.columns.at(i));
+    }
+    const auto sameKey = [&] {
+        if (stored.keyPlace < 0)
+            return true;
+        sqlite3_value *before = storedValue(false, stored.keyPlace);
+        sqlite3_value *after = storedValue(true, stored.keyPlace);
+        return before && after && sameStored(before, after);
+    };
+    // A posting's stock and balances travel as its entry's effects: nothing to keep.
+    if (posting() && onlyCounted && sameKey())
+        return;
+    change.key = key(false);
+    change.newKey = key(true);
+    QVariantMap counted;
+    for (const int i : changed) {
+        const int place = stored.places.at(i);
         const QVariant after = read(true, place);
         const QVariant before = read(false, place);
         if (sameValue(before, after))
