@@ -83,14 +83,23 @@ int bind(PreparedQuery::Kept &kept, int position, const QVariant &value)
     case QMetaType::Float:
         return sqlite3_bind_double(statement, position, value.toDouble());
     case QMetaType::QByteArray: {
+        kept.boundTexts[position - 1] = QString();
         const QByteArray &bytes = kept.bound[position - 1] = held<QByteArray>(value);
         return sqlite3_bind_blob(statement, position, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
     }
     case QMetaType::QString: {
-        const QByteArray &text = kept.bound[position - 1] = held<QString>(value).toUtf8();
-        return sqlite3_bind_text(statement, position, text.constData(), int(text.size()), SQLITE_STATIC);
+        // The same characters as last time (the string is shared, so unchanged): the same bytes.
+        const QString &text = held<QString>(value);
+        QString &madeFrom = kept.boundTexts[position - 1];
+        if (madeFrom.constData() != text.constData() || madeFrom.size() != text.size()) {
+            kept.bound[position - 1] = text.toUtf8();
+            madeFrom = text;
+        }
+        const QByteArray &bytes = kept.bound[position - 1];
+        return sqlite3_bind_text(statement, position, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
     }
     default: {
+        kept.boundTexts[position - 1] = QString();
         const QByteArray &text = kept.bound[position - 1] = value.toString().toUtf8();
         return sqlite3_bind_text(statement, position, text.constData(), int(text.size()), SQLITE_STATIC);
     }
@@ -142,13 +151,15 @@ PreparedQuery PreparedQuery::run(const QString &sql, const QVariant *values, qsi
         kept = found->second.get();
         statements.byText.insert(found->first.constData(), {found->first.size(), kept});
     }
-    PreparedQuery handle = kept->busy ? PreparedQuery(new Kept{prepare(db, sql), false, {}}, true) : PreparedQuery(kept, false);
+    PreparedQuery handle = kept->busy ? PreparedQuery(new Kept{prepare(db, sql), false, {}, {}}, true) : PreparedQuery(kept, false);
     handle.kept_->busy = true;
     Kept &bound = *handle.kept_;
     sqlite3_stmt *statement = bound.statement;
     const int parameters = sqlite3_bind_parameter_count(statement);
-    if (bound.bound.size() < parameters)
+    if (bound.bound.size() < parameters) {
         bound.bound.resize(parameters);
+        bound.boundTexts.resize(parameters);
+    }
     for (qsizetype i = 0; i < count; ++i)
         if (bind(bound, int(i) + 1, values[i]) != SQLITE_OK)
             fail(db);

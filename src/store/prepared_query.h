@@ -59,8 +59,10 @@ public:
         bool busy = false;
         // The bytes of each text and blob bound, which SQLite reads in place until the
         // parameter is bound anew or the statement goes (a copy per value cost more than
-        // making the bytes).
+        // making the bytes), and the text each was made from: the very string bound
+        // again (a sale's number, its time) keeps its bytes.
         QList<QByteArray> bound;
+        QList<QString> boundTexts;
         ~Kept();
     };
 

@@ -78,54 +78,6 @@ const SourceReading &readingFor(const QString &source)
     return *found;
 }
 
-// The distinct values of one key column, numbered as met: numbers by value (1.0 is 1),
-// texts and blobs by their bytes, as GROUP BY tells them apart.
-class KeyValues {
-public:
-    // The number of a stored value; -1 for NULL.
-    int numberOf(const PreparedQuery::Stored &value)
-    {
-        switch (value.kind) {
-        case PreparedQuery::Kind::Integer:
-            return numberIn(wholes_, value.integer);
-        case PreparedQuery::Kind::Real:
-            if (value.real == std::trunc(value.real) && std::abs(value.real) < 9.2e18)
-                return numberIn(wholes_, qint64(value.real));
-            return numberIn(reals_, value.real);
-        case PreparedQuery::Kind::Text:
-            return numberOfBytes(texts_, value.bytes);
-        case PreparedQuery::Kind::Blob:
-            return numberOfBytes(blobs_, value.bytes);
-        case PreparedQuery::Kind::Null:
-            break;
-        }
-        return -1;
-    }
-
-private:
-    template <typename Value>
-    int numberIn(QHash<Value, int> &numbers, const Value &value)
-    {
-        auto found = numbers.constFind(value);
-        if (found == numbers.constEnd())
-            found = numbers.insert(value, int(numbers.size()));
-        return *found;
-    }
-    // Looked up on the row's own bytes; copied only when new.
-    int numberOfBytes(QHash<QByteArray, int> &numbers, QByteArrayView bytes)
-    {
-        const auto found = numbers.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
-        if (found != numbers.constEnd())
-            return *found;
-        return *numbers.insert(bytes.toByteArray(), int(numbers.size()));
-    }
-
-    QHash<qint64, int> wholes_;
-    QHash<double, int> reals_;
-    QHash<QByteArray, int> texts_;
-    QHash<QByteArray, int> blobs_;
-};
-
 // A key value to bind as the row holds it.
 QVariant keyValue(const PreparedQuery::Stored &value)
 {
@@ -143,6 +95,63 @@ QVariant keyValue(const PreparedQuery::Stored &value)
     }
     return {};
 }
+
+// The distinct values of one key column, numbered as met: numbers by value (1.0 is 1),
+// texts and blobs by their bytes, as GROUP BY tells them apart. Each is made into a value
+// to bind once, shared by every summary row of it (so that its text is made into bytes
+// once too, see PreparedQuery::Kept).
+class KeyValues {
+public:
+    // The number of a stored value; -1 for NULL.
+    int numberOf(const PreparedQuery::Stored &value)
+    {
+        switch (value.kind) {
+        case PreparedQuery::Kind::Integer:
+            return numberIn(wholes_, value.integer, value);
+        case PreparedQuery::Kind::Real:
+            if (value.real == std::trunc(value.real) && std::abs(value.real) < 9.2e18)
+                return numberIn(wholes_, qint64(value.real), value);
+            return numberIn(reals_, value.real, value);
+        case PreparedQuery::Kind::Text:
+            return numberOfBytes(texts_, value);
+        case PreparedQuery::Kind::Blob:
+            return numberOfBytes(blobs_, value);
+        case PreparedQuery::Kind::Null:
+            break;
+        }
+        return -1;
+    }
+    const QVariant &valueOf(int number) const { return values_[number]; }
+
+private:
+    template <typename Value>
+    int numberIn(QHash<Value, int> &numbers, const Value &key, const PreparedQuery::Stored &value)
+    {
+        auto found = numbers.constFind(key);
+        if (found == numbers.constEnd())
+            found = numbers.insert(key, newNumber(value));
+        return *found;
+    }
+    // Looked up on the row's own bytes; copied only when new.
+    int numberOfBytes(QHash<QByteArray, int> &numbers, const PreparedQuery::Stored &value)
+    {
+        const auto found = numbers.constFind(QByteArray::fromRawData(value.bytes.data(), value.bytes.size()));
+        if (found != numbers.constEnd())
+            return *found;
+        return *numbers.insert(value.bytes.toByteArray(), newNumber(value));
+    }
+    int newNumber(const PreparedQuery::Stored &value)
+    {
+        values_ << keyValue(value);
+        return int(values_.size() - 1);
+    }
+
+    QHash<qint64, int> wholes_;
+    QHash<double, int> reals_;
+    QHash<QByteArray, int> texts_;
+    QHash<QByteArray, int> blobs_;
+    QList<QVariant> values_; // by number
+};
 
 // A summary row's key: its key values' numbers.
 struct GroupKey {
@@ -176,6 +185,7 @@ struct SummaryRows {
 // summed by the grouped statement).
 struct ReadRow {
     QList<PreparedQuery::Stored> stored;
+    const QList<KeyValues> *keyValues = nullptr;
     QList<int> keyNumbers;
     QList<bool> holds;
     QList<qint64> wholes;
@@ -197,8 +207,8 @@ void addRow(const ReadRow &row, const SummaryColumns &columns, SummaryRows &rows
         found = rows.byKey.insert(key, rows.rows.size());
         QVariantList values;
         values.reserve(columns.keys.size() + 1 + columns.measures.size());
-        for (const int column : columns.keys)
-            values << keyValue(row.stored[column]);
+        for (qsizetype k = 0; k < columns.keys.size(); ++k)
+            values << (*row.keyValues)[columns.keys[k]].valueOf(key.numbers[k]);
         rows.rows.append({std::move(values)});
     }
     RowSums &sums = rows.rows[*found];
@@ -236,7 +246,7 @@ void addRowsToSummaries(const QString &source, qint64 afterRowid)
     QList<KeyValues> keyValues(reading.columns);
     {
         PreparedQuery read = PreparedQuery::run(reading.select, {afterRowid});
-        ReadRow row{QList<PreparedQuery::Stored>(reading.columns), QList<int>(reading.columns, -1),
+        ReadRow row{QList<PreparedQuery::Stored>(reading.columns), &keyValues, QList<int>(reading.columns, -1),
                     QList<bool>(reading.columns, false), QList<qint64>(reading.columns, 0),
                     QList<bool>(reading.columns, true)};
         while (read.next()) {
