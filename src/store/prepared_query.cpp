@@ -210,12 +210,16 @@ bool PreparedQuery::next()
     fail(sqlite3_db_handle(kept_->statement));
 }
 
-QVariant PreparedQuery::value(int column) const
+namespace {
+
+constexpr qsizetype kMostTextsKept = 4096;
+
+// One call into the connection for the column, its kind and contents read from the value
+// itself: the store's connection is only ever used from one thread, and every sale's
+// lines are read this way after every scan.
+QVariant valueOf(sqlite3_stmt *statement, int column, PreparedQuery::Texts *texts)
 {
-    // One call into the connection for the column, its kind and contents read from the
-    // value itself: the store's connection is only ever used from one thread, and every
-    // sale's lines are read this way after every scan.
-    sqlite3_value *value = sqlite3_column_value(kept_->statement, column);
+    sqlite3_value *value = sqlite3_column_value(statement, column);
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
         return QVariant(qlonglong(sqlite3_value_int64(value)));
@@ -223,10 +227,28 @@ QVariant PreparedQuery::value(int column) const
         return QVariant(sqlite3_value_double(value));
     case SQLITE_NULL:
         return QVariant();
-    default:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
-                                          sqlite3_value_bytes(value)));
+    default: {
+        const QByteArrayView utf8(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
+        return QVariant(texts ? texts->textOf(utf8) : QString::fromUtf8(utf8));
     }
+    }
+}
+
+} // namespace
+
+QString PreparedQuery::Texts::textOf(QByteArrayView utf8)
+{
+    const auto found = made_.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+    if (found != made_.constEnd())
+        return *found;
+    if (made_.size() >= kMostTextsKept)
+        made_.clear();
+    return *made_.insert(utf8.toByteArray(), QString::fromUtf8(utf8));
+}
+
+QVariant PreparedQuery::value(int column) const
+{
+    return valueOf(kept_->statement, column, nullptr);
 }
 
 PreparedQuery::Stored PreparedQuery::storedAt(int column) const
@@ -257,7 +279,7 @@ QVariant PreparedQuery::value(const QString &name) const
     return QVariant();
 }
 
-QList<QList<QVariant>> PreparedQuery::remainingRows()
+QList<QList<QVariant>> PreparedQuery::remainingRows(Texts *texts)
 {
     const int columns = sqlite3_column_count(kept_->statement);
     QList<QList<QVariant>> rows;
@@ -265,7 +287,7 @@ QList<QList<QVariant>> PreparedQuery::remainingRows()
         QList<QVariant> row;
         row.reserve(columns + 1); // room for a holder's own value (HeldRows' position) without a move
         for (int i = 0; i < columns; ++i)
-            row << value(i);
+            row << valueOf(kept_->statement, i, texts);
         rows << std::move(row);
     }
     return rows;

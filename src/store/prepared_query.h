@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,8 +41,20 @@ public:
     // double, text as QString, NULL as a null QVariant.
     QVariant value(int column) const;
     QVariant value(const QString &name) const;
-    // Every row not yet moved to, each as its values in column order.
-    QList<QList<QVariant>> remainingRows();
+    // The texts made from the bytes of the columns read, for a reader that reads the same
+    // rows again and again (the sale's lines after every scan): a text read again is not
+    // decoded again. Bounded: past a few thousand texts it starts afresh.
+    class Texts {
+    public:
+        QString textOf(QByteArrayView utf8);
+
+    private:
+        QHash<QByteArray, QString> made_;
+    };
+
+    // Every row not yet moved to, each as its values in column order; their texts taken
+    // from `texts` when given.
+    QList<QList<QVariant>> remainingRows(Texts *texts = nullptr);
 
     // A column as SQLite holds it, without a QVariant made: for readers that go through
     // many rows. The bytes (a text's in UTF-8) last until the next step.
