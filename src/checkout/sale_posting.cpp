@@ -182,7 +182,7 @@ void postSale(Sale &sale, const PostingAmounts &amounts, const SaleReturn *goods
 {
     if (!goodsBack)
         checkReturnWithoutReceipt(sale);
-    const Decimal pointsRate = readShopSettings().jf.value_or(Decimal());
+    const Decimal pointsRate = readShopRates().jf.value_or(Decimal());
     // The number the cashier saw at settling goes on the receipt, the history rows and
     // the sale document alike; only one that is missing or already posted is renewed.
     sale.ensureUnpostedNumber();
