@@ -14,6 +14,7 @@
 #include "store/prepared_query.h"
 #include "store/recorded_insert.h"
 #include "store/server_entry.h"
+#include "store/shift_line_figures.h"
 #include "store/shift_record.h"
 #include "store/shop_settings.h"
 #include "store/store.h"
@@ -118,6 +119,7 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
     Transaction transaction(Transaction::Kind::Posting);
     ServerEntry entry(QStringLiteral("sale"));
     const NewRowsToSummaries summaries({"lsxssp", "posxsd"});
+    NewSaleLines newLines(summaries.lastRowidBefore(QStringLiteral("lsxssp")));
     if (receipt)
         keepReceiptCopy(number, *receipt);
     if (goodsBack)
@@ -155,8 +157,8 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
                                now, 2, 0, member.attached ? member.cardNumber : kNoMember,
                                member.attached ? member.name : kNoMember});
 
-    summaries.addNewRows();
-    countSaleInShift(number);
+    summaries.addNewRows(&newLines.reading());
+    countSaleInShift(number, newLines);
 
     // Another operator's parked lines are not part of this sale.
     PreparedQuery::run(QStringLiteral("DELETE FROM posxssp WHERE czy = ?"), {session().currentOperator});

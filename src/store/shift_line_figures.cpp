@@ -51,6 +51,20 @@ std::optional<qint64> added(const LineToCount &line, const LineFigure &figure)
     return figure.part == LineFigure::Quantity ? line.quantity : line.amount;
 }
 
+// A line as read: rowid, operator, whether it counts, sold, returned, quantity and amount
+// in millionths at `columns`; a NULL quantity or amount adds nothing.
+LineToCount lineToCount(const PreparedQuery &row, const QList<int> &columns)
+{
+    const auto whole = [&](int column) {
+        const PreparedQuery::Stored value = row.storedAt(columns[column]);
+        if (value.kind == PreparedQuery::Kind::Null)
+            return std::optional<qint64>(0);
+        return value.kind == PreparedQuery::Kind::Integer ? std::optional<qint64>(value.integer) : std::nullopt;
+    };
+    return {row.storedAt(columns[0]).integer, row.value(columns[1]), row.storedAt(columns[2]).integer != 0,
+            whole(3), whole(4), whole(5), whole(6)};
+}
+
 // Every partial sum, and every figure of the record, stays below this: no addition on
 // the way can leave 64 bits, so one sum added at once equals the lines added one by one.
 constexpr qint64 kAtOnceBound = (qint64(1) << 62) - 1;
@@ -122,14 +136,47 @@ QList<LineToCount> saleLinesToCount(const QString &saleNumber, const QVariant &s
         QStringLiteral("SELECT l.rowid, l.czy, l.sl IS NOT NULL, l.sl >= 0, l.sl < 0, %1, %2 FROM lsxssp AS l"
                        " WHERE l.xsid = ? AND l.xsrq = ?")
             .arg(millionthsOrZero("l.sl"), millionthsOrZero("l.zhje"));
-    const auto whole = [](const PreparedQuery::Stored &value) {
-        return value.kind == PreparedQuery::Kind::Integer ? std::optional<qint64>(value.integer) : std::nullopt;
-    };
     QList<LineToCount> lines;
     PreparedQuery read = PreparedQuery::run(sql, {saleNumber, saleTime});
     while (read.next())
-        lines.append({read.storedAt(0).integer, read.value(1), read.storedAt(2).integer != 0, whole(read.storedAt(3)),
-                      whole(read.storedAt(4)), whole(read.storedAt(5)), whole(read.storedAt(6))});
+        lines << lineToCount(read, {0, 1, 2, 3, 4, 5, 6});
+    return lines;
+}
+
+NewSaleLines::NewSaleLines(qint64 linesBefore) : linesBefore_(linesBefore)
+{
+    // The summaries read the same millionths without the COALESCE: a NULL quantity or
+    // amount is taken as 0 here, as millionthsOrZero gives it.
+    reading_.source = QStringLiteral("lsxssp");
+    reading_.expressions = {QStringLiteral("rowid"),         QStringLiteral("czy"),
+                            QStringLiteral("sl IS NOT NULL"), QStringLiteral("sl >= 0"),
+                            QStringLiteral("sl < 0"),         exactMillionths(QStringLiteral("sl")),
+                            exactMillionths(QStringLiteral("zhje")), QStringLiteral("xsid"),
+                            QStringLiteral("xsrq")};
+    reading_.take = [this](const PreparedQuery &row, const QList<int> &columns) {
+        const auto text = [&](int column) {
+            const PreparedQuery::Stored value = row.storedAt(columns[column]);
+            return value.kind == PreparedQuery::Kind::Text ? std::optional<QByteArray>(value.bytes.toByteArray())
+                                                           : std::nullopt;
+        };
+        lines_.append({text(7), text(8), lineToCount(row, columns.mid(0, 7))});
+    };
+}
+
+QList<LineToCount> NewSaleLines::saleLines(const QString &saleNumber, const QVariant &saleTime) const
+{
+    if (Store::scalar(QStringLiteral("SELECT 1 FROM lsxssp WHERE xsid = ? AND xsrq = ? AND rowid <= ? LIMIT 1"),
+                      {saleNumber, saleTime, linesBefore_})
+            .isValid())
+        return saleLinesToCount(saleNumber, saleTime);
+    if (saleTime.isNull())
+        return {};
+    const QByteArray number = saleNumber.toUtf8();
+    const QByteArray time = saleTime.toString().toUtf8();
+    QList<LineToCount> lines;
+    for (const NewLine &line : lines_)
+        if (line.number == number && line.time == time)
+            lines << line.line;
     return lines;
 }
 

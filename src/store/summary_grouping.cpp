@@ -29,6 +29,7 @@ struct SourceReading {
     QString select;
     QList<SummaryColumns> summaries;
     QList<int> keyColumns; // the columns any summary groups by
+    QList<int> alongside;  // where the expressions of an alongside reading stand
     int columns = 0;
 };
 
@@ -41,7 +42,7 @@ int columnOf(QStringList &columns, const QString &expression)
     return int(columns.size() - 1);
 }
 
-SourceReading readingOf(const QString &source)
+SourceReading readingOf(const QString &source, const QStringList &alongside)
 {
     SourceReading reading;
     QStringList columns;
@@ -64,17 +65,20 @@ SourceReading readingOf(const QString &source)
                                  QStringLiteral("VALUES (%1)").arg(placeholders.join(QStringLiteral(", "))));
         reading.summaries << s;
     }
+    for (const QString &expression : alongside)
+        reading.alongside << columnOf(columns, expression);
     reading.columns = int(columns.size());
     reading.select = QStringLiteral("SELECT %1 FROM %2 WHERE rowid > ?").arg(columns.join(QStringLiteral(", ")), source);
     return reading;
 }
 
-const SourceReading &readingFor(const QString &source)
+const SourceReading &readingFor(const QString &source, const QStringList &alongside)
 {
-    static QHash<QString, SourceReading> readings;
-    auto found = readings.find(source);
+    static QHash<QStringList, SourceReading> readings;
+    const QStringList key = QStringList{source} + alongside;
+    auto found = readings.find(key);
     if (found == readings.end())
-        found = readings.insert(source, readingOf(source));
+        found = readings.insert(key, readingOf(source, alongside));
     return *found;
 }
 
@@ -239,9 +243,9 @@ void write(const SummaryColumns &columns, SummaryRows &rows, qint64 afterRowid)
 
 } // namespace
 
-void addRowsToSummaries(const QString &source, qint64 afterRowid)
+void addRowsToSummaries(const QString &source, qint64 afterRowid, const AlongsideReading *alongside)
 {
-    const SourceReading &reading = readingFor(source);
+    const SourceReading &reading = readingFor(source, alongside ? alongside->expressions : QStringList());
     QList<SummaryRows> rows(reading.summaries.size());
     QList<KeyValues> keyValues(reading.columns);
     {
@@ -261,6 +265,8 @@ void addRowsToSummaries(const QString &source, qint64 afterRowid)
                 row.keyNumbers[column] = keyValues[column].numberOf(row.stored[column]);
             for (qsizetype s = 0; s < reading.summaries.size(); ++s)
                 addRow(row, reading.summaries[s], rows[s]);
+            if (alongside)
+                alongside->take(read, reading.alongside);
         }
     }
     for (qsizetype s = 0; s < reading.summaries.size(); ++s)
