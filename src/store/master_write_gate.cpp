@@ -71,8 +71,11 @@ bool sameStored(sqlite3_value *a, sqlite3_value *b)
     case SQLITE_FLOAT:
         return sqlite3_value_double(a) == sqlite3_value_double(b);
     default: {
-        const void *bytesA = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(a)) : sqlite3_value_blob(a);
-        const void *bytesB = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(b)) : sqlite3_value_blob(b);
+        const auto bytes = [type](sqlite3_value *v) {
+            return type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
+        };
+        const void *bytesA = bytes(a);
+        const void *bytesB = bytes(b);
         const int size = sqlite3_value_bytes(a);
         return size == sqlite3_value_bytes(b) && (size == 0 || std::memcmp(bytesA, bytesB, size_t(size)) == 0);
     }

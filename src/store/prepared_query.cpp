@@ -2,8 +2,8 @@
 
 #include "store/store.h"
 
-#include <QSqlDriver>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
 #include <memory>
@@ -151,7 +151,8 @@ PreparedQuery PreparedQuery::run(const QString &sql, const QVariant *values, qsi
         kept = found->second.get();
         statements.byText.insert(found->first.constData(), {found->first.size(), kept});
     }
-    PreparedQuery handle = kept->busy ? PreparedQuery(new Kept{prepare(db, sql), false, {}, {}}, true) : PreparedQuery(kept, false);
+    PreparedQuery handle =
+        kept->busy ? PreparedQuery(new Kept{prepare(db, sql), false, {}, {}}, true) : PreparedQuery(kept, false);
     handle.kept_->busy = true;
     Kept &bound = *handle.kept_;
     sqlite3_stmt *statement = bound.statement;
@@ -228,7 +229,8 @@ QVariant valueOf(sqlite3_stmt *statement, int column, PreparedQuery::Texts *text
     case SQLITE_NULL:
         return QVariant();
     default: {
-        const QByteArrayView utf8(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
+        const QByteArrayView utf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                                  sqlite3_value_bytes(value));
         return QVariant(texts ? texts->textOf(utf8) : QString::fromUtf8(utf8));
     }
     }
