@@ -14,6 +14,7 @@
 #include "store/prepared_query.h"
 #include "store/recorded_insert.h"
 #include "store/server_entry.h"
+#include "store/shift_line_figures.h"
 #include "store/shift_record.h"
 #include "store/shop_settings.h"
 #include "store/store.h"
@@ -91,10 +92,8 @@ void forEachLine(const QueryModel &lines, const std::function<void(const SaleLin
             if (lines.fields()[i].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
                 positions.last() = i;
     }
-    lines.forEachRecord([&](const QList<QVariant> &record) {
-        take(SaleLine(positions, record));
-        return true;
-    });
+    for (int r = 0; r < lines.recordCount(); ++r)
+        take(SaleLine(positions, lines.recordValues(r)));
 }
 
 void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsRate,
@@ -120,6 +119,7 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
     Transaction transaction(Transaction::Kind::Posting);
     ServerEntry entry(QStringLiteral("sale"));
     const NewRowsToSummaries summaries({"lsxssp", "posxsd"});
+    NewSaleLines newLines(summaries.lastRowidBefore(QStringLiteral("lsxssp")));
     if (receipt)
         keepReceiptCopy(number, *receipt);
     if (goodsBack)
@@ -157,8 +157,8 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
                                now, 2, 0, member.attached ? member.cardNumber : kNoMember,
                                member.attached ? member.name : kNoMember});
 
-    summaries.addNewRows();
-    countSaleInShift(number);
+    summaries.addNewRows(&newLines.reading());
+    countSaleInShift(number, newLines);
 
     // Another operator's parked lines are not part of this sale.
     PreparedQuery::run(QStringLiteral("DELETE FROM posxssp WHERE czy = ?"), {session().currentOperator});
@@ -184,7 +184,7 @@ void postSale(Sale &sale, const PostingAmounts &amounts, const SaleReturn *goods
 {
     if (!goodsBack)
         checkReturnWithoutReceipt(sale);
-    const Decimal pointsRate = readShopSettings().jf.value_or(Decimal());
+    const Decimal pointsRate = readShopRates().jf.value_or(Decimal());
     // The number the cashier saw at settling goes on the receipt, the history rows and
     // the sale document alike; only one that is missing or already posted is renewed.
     sale.ensureUnpostedNumber();

@@ -10,6 +10,10 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <ctime>
+#include <optional>
+#include <sys/stat.h>
+
 namespace lb {
 namespace {
 
@@ -84,6 +88,79 @@ void setKey(QStringList &lines, const QString &section, const QString &key, cons
     lines.insert(at, entry);
 }
 
+// The file as a reading found it: while none of these differ it is the same file,
+// unchanged since.
+struct FileState {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    friend bool operator==(const FileState &a, const FileState &b)
+    {
+        const auto same = [](const timespec &x, const timespec &y) {
+            return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
+        };
+        return a.device == b.device && a.inode == b.inode && a.size == b.size && same(a.modified, b.modified)
+               && same(a.changed, b.changed);
+    }
+};
+
+std::optional<FileState> stateOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileState{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+// The file system's clock moves in ticks: a file written within the last second could be
+// written again without its times changing, so it is read anew until it has rested.
+bool rested(const FileState &state)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - state.modified.tv_sec > 1 && now.tv_sec - state.changed.tv_sec > 1;
+}
+
+// The lines of the file as last read, kept while the file stays as it was: every
+// posting reads two or three keys, each a read of the whole file from disk before.
+struct LastRead {
+    bool kept = false;
+    QString path;
+    FileState state;
+    QStringList lines;
+};
+
+LastRead &lastRead()
+{
+    static LastRead read;
+    return read;
+}
+
+// The file's lines, from the last reading when the file is unchanged since; an empty file
+// is made when none is there (EnsureConfigFile).
+QStringList currentLines()
+{
+    const QString path = configFilePath();
+    std::optional<FileState> state = stateOf(path);
+    if (!state) {
+        EnsureConfigFile();
+        state = stateOf(path);
+    }
+    LastRead &last = lastRead();
+    if (state && last.kept && last.path == path && last.state == *state)
+        return last.lines;
+    QStringList lines = readLines(path);
+    last.kept = state && rested(*state);
+    if (last.kept) {
+        last.path = path;
+        last.state = *state;
+        last.lines = lines;
+    }
+    return lines;
+}
+
 } // namespace
 
 bool configFileExists()
@@ -94,7 +171,7 @@ bool configFileExists()
 ConfigFileState EnsureConfigFile()
 {
     ConfigFileState state{configFilePath(), false};
-    if (!QFileInfo::exists(state.path)) {
+    if (!stateOf(state.path)) {
         QFile file(state.path);
         if (!file.open(QIODevice::WriteOnly))
             throw ActionError(QStringLiteral("无法创建配置文件 %1：%2").arg(state.path, file.errorString()));
@@ -107,9 +184,8 @@ QString ReadConfigValue(const QString &section, const QString &key)
 {
     if (section.isEmpty() || key.isEmpty())
         return {};
-    const ConfigFileState state = EnsureConfigFile();
     bool inSection = false;
-    for (const QString &line : readLines(state.path)) {
+    for (const QString &line : currentLines()) {
         QString name, k, v;
         if (isSectionHeader(line, &name))
             inSection = sameName(name, section);
@@ -132,6 +208,7 @@ bool WriteConfigValues(const QString &section, const QList<std::pair<QString, QS
         if (key.isEmpty())
             return false;
     const ConfigFileState state = EnsureConfigFile();
+    lastRead().kept = false; // whatever comes of the writing, the next reading reads the file
     QStringList lines = readLines(state.path);
     for (const auto &[key, value] : values)
         setKey(lines, section, key, value);

@@ -8,7 +8,8 @@ namespace lb {
 
 // The machine's settings file: INI in GBK with CR LF line ends, one section "Set" with
 // kxcom, jjcom, dayinji and sfdy. Section and key names match without regard to case.
-// Every call reads the file anew.
+// A reading reads the file anew unless it is the same file, unchanged, as at the last
+// reading (a file written within the last second is always read anew).
 struct ConfigFileState {
     QString path;
     bool exists = false;

@@ -5,6 +5,7 @@
 #include "store/store.h"
 
 #include <QSqlDriver>
+#include <QVarLengthArray>
 
 #define SQLITE_ENABLE_PREUPDATE_HOOK
 #include <sqlite3.h>
@@ -70,8 +71,11 @@ bool sameStored(sqlite3_value *a, sqlite3_value *b)
     case SQLITE_FLOAT:
         return sqlite3_value_double(a) == sqlite3_value_double(b);
     default: {
-        const void *bytesA = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(a)) : sqlite3_value_blob(a);
-        const void *bytesB = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(b)) : sqlite3_value_blob(b);
+        const auto bytes = [type](sqlite3_value *v) {
+            return type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
+        };
+        const void *bytesA = bytes(a);
+        const void *bytesB = bytes(b);
         const int size = sqlite3_value_bytes(a);
         return size == sqlite3_value_bytes(b) && (size == 0 || std::memcmp(bytesA, bytesB, size_t(size)) == 0);
     }
@@ -244,9 +248,9 @@ void MasterWriteGate::captureRow(int op, const StoredTable &stored)
         push(change);
         return;
     }
-    change.key = key(false);
-    change.newKey = key(true);
-    QVariantMap counted;
+    // The columns that may have changed, told from the values as stored.
+    QVarLengthArray<int, 32> changed;
+    bool onlyCounted = true;
     for (int i = 0; i < table.columns.size(); ++i) {
         const int place = stored.places.at(i);
         if (place < 0)
@@ -255,6 +259,24 @@ void MasterWriteGate::captureRow(int op, const StoredTable &stored)
         sqlite3_value *storedAfter = storedValue(true, place);
         if (storedBefore && storedAfter && sameStored(storedBefore, storedAfter))
             continue;
+        changed << i;
+        onlyCounted = onlyCounted && table.counted.contains(table.columns.at(i));
+    }
+    const auto sameKey = [&] {
+        if (stored.keyPlace < 0)
+            return true;
+        sqlite3_value *before = storedValue(false, stored.keyPlace);
+        sqlite3_value *after = storedValue(true, stored.keyPlace);
+        return before && after && sameStored(before, after);
+    };
+    // A posting's stock and balances travel as its entry's effects: nothing to keep.
+    if (posting() && onlyCounted && sameKey())
+        return;
+    change.key = key(false);
+    change.newKey = key(true);
+    QVariantMap counted;
+    for (const int i : changed) {
+        const int place = stored.places.at(i);
         const QVariant after = read(true, place);
         const QVariant before = read(false, place);
         if (sameValue(before, after))

@@ -2,8 +2,8 @@
 
 #include "store/store.h"
 
-#include <QSqlDriver>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
 #include <memory>
@@ -55,27 +55,51 @@ sqlite3_stmt *prepare(sqlite3 *db, const QString &sql)
     return statement;
 }
 
+// Each value read in place by its kind, without a conversion call: a posting binds a
+// thousand of them.
+template <typename T>
+const T &held(const QVariant &value)
+{
+    return *static_cast<const T *>(value.constData());
+}
+
 int bind(PreparedQuery::Kept &kept, int position, const QVariant &value)
 {
     sqlite3_stmt *statement = kept.statement;
     // A position beyond the statement's parameters: SQLite's own refusal tells of it.
-    if (value.isNull() || !value.isValid() || position > kept.bound.size())
+    if (value.isNull() || position > kept.bound.size())
         return sqlite3_bind_null(statement, position);
     switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
     case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, position, held<qlonglong>(value));
+    case QMetaType::Int:
+        return sqlite3_bind_int64(statement, position, held<int>(value));
+    case QMetaType::Bool:
+    case QMetaType::UInt:
     case QMetaType::ULongLong:
         return sqlite3_bind_int64(statement, position, value.toLongLong());
     case QMetaType::Double:
+        return sqlite3_bind_double(statement, position, held<double>(value));
     case QMetaType::Float:
         return sqlite3_bind_double(statement, position, value.toDouble());
     case QMetaType::QByteArray: {
-        const QByteArray &bytes = kept.bound[position - 1] = value.toByteArray();
+        kept.boundTexts[position - 1] = QString();
+        const QByteArray &bytes = kept.bound[position - 1] = held<QByteArray>(value);
         return sqlite3_bind_blob(statement, position, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
     }
+    case QMetaType::QString: {
+        // The same characters as last time (the string is shared, so unchanged): the same bytes.
+        const QString &text = held<QString>(value);
+        QString &madeFrom = kept.boundTexts[position - 1];
+        if (madeFrom.constData() != text.constData() || madeFrom.size() != text.size()) {
+            kept.bound[position - 1] = text.toUtf8();
+            madeFrom = text;
+        }
+        const QByteArray &bytes = kept.bound[position - 1];
+        return sqlite3_bind_text(statement, position, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+    }
     default: {
+        kept.boundTexts[position - 1] = QString();
         const QByteArray &text = kept.bound[position - 1] = value.toString().toUtf8();
         return sqlite3_bind_text(statement, position, text.constData(), int(text.size()), SQLITE_STATIC);
     }
@@ -127,13 +151,16 @@ PreparedQuery PreparedQuery::run(const QString &sql, const QVariant *values, qsi
         kept = found->second.get();
         statements.byText.insert(found->first.constData(), {found->first.size(), kept});
     }
-    PreparedQuery handle = kept->busy ? PreparedQuery(new Kept{prepare(db, sql), false, {}}, true) : PreparedQuery(kept, false);
+    PreparedQuery handle =
+        kept->busy ? PreparedQuery(new Kept{prepare(db, sql), false, {}, {}}, true) : PreparedQuery(kept, false);
     handle.kept_->busy = true;
     Kept &bound = *handle.kept_;
     sqlite3_stmt *statement = bound.statement;
     const int parameters = sqlite3_bind_parameter_count(statement);
-    if (bound.bound.size() < parameters)
+    if (bound.bound.size() < parameters) {
         bound.bound.resize(parameters);
+        bound.boundTexts.resize(parameters);
+    }
     for (qsizetype i = 0; i < count; ++i)
         if (bind(bound, int(i) + 1, values[i]) != SQLITE_OK)
             fail(db);
@@ -184,12 +211,16 @@ bool PreparedQuery::next()
     fail(sqlite3_db_handle(kept_->statement));
 }
 
-QVariant PreparedQuery::value(int column) const
+namespace {
+
+constexpr qsizetype kMostTextsKept = 4096;
+
+// One call into the connection for the column, its kind and contents read from the value
+// itself: the store's connection is only ever used from one thread, and every sale's
+// lines are read this way after every scan.
+QVariant valueOf(sqlite3_stmt *statement, int column, PreparedQuery::Texts *texts)
 {
-    // One call into the connection for the column, its kind and contents read from the
-    // value itself: the store's connection is only ever used from one thread, and every
-    // sale's lines are read this way after every scan.
-    sqlite3_value *value = sqlite3_column_value(kept_->statement, column);
+    sqlite3_value *value = sqlite3_column_value(statement, column);
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
         return QVariant(qlonglong(sqlite3_value_int64(value)));
@@ -197,9 +228,47 @@ QVariant PreparedQuery::value(int column) const
         return QVariant(sqlite3_value_double(value));
     case SQLITE_NULL:
         return QVariant();
+    default: {
+        const QByteArrayView utf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                                  sqlite3_value_bytes(value));
+        return QVariant(texts ? texts->textOf(utf8) : QString::fromUtf8(utf8));
+    }
+    }
+}
+
+} // namespace
+
+QString PreparedQuery::Texts::textOf(QByteArrayView utf8)
+{
+    const auto found = made_.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+    if (found != made_.constEnd())
+        return *found;
+    if (made_.size() >= kMostTextsKept)
+        made_.clear();
+    return *made_.insert(utf8.toByteArray(), QString::fromUtf8(utf8));
+}
+
+QVariant PreparedQuery::value(int column) const
+{
+    return valueOf(kept_->statement, column, nullptr);
+}
+
+PreparedQuery::Stored PreparedQuery::storedAt(int column) const
+{
+    sqlite3_value *value = sqlite3_column_value(kept_->statement, column); // one call, as value() does
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return {Kind::Integer, sqlite3_value_int64(value), 0, {}};
+    case SQLITE_FLOAT:
+        return {Kind::Real, 0, sqlite3_value_double(value), {}};
+    case SQLITE_TEXT:
+        return {Kind::Text, 0, 0,
+                QByteArrayView(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value))};
+    case SQLITE_BLOB:
+        return {Kind::Blob, 0, 0,
+                QByteArrayView(static_cast<const char *>(sqlite3_value_blob(value)), sqlite3_value_bytes(value))};
     default:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
-                                          sqlite3_value_bytes(value)));
+        return {};
     }
 }
 
@@ -212,7 +281,7 @@ QVariant PreparedQuery::value(const QString &name) const
     return QVariant();
 }
 
-QList<QList<QVariant>> PreparedQuery::remainingRows()
+QList<QList<QVariant>> PreparedQuery::remainingRows(Texts *texts)
 {
     const int columns = sqlite3_column_count(kept_->statement);
     QList<QList<QVariant>> rows;
@@ -220,7 +289,7 @@ QList<QList<QVariant>> PreparedQuery::remainingRows()
         QList<QVariant> row;
         row.reserve(columns + 1); // room for a holder's own value (HeldRows' position) without a move
         for (int i = 0; i < columns; ++i)
-            row << value(i);
+            row << valueOf(kept_->statement, i, texts);
         rows << std::move(row);
     }
     return rows;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,16 +41,41 @@ public:
     // double, text as QString, NULL as a null QVariant.
     QVariant value(int column) const;
     QVariant value(const QString &name) const;
-    // Every row not yet moved to, each as its values in column order.
-    QList<QList<QVariant>> remainingRows();
+    // The texts made from the bytes of the columns read, for a reader that reads the same
+    // rows again and again (the sale's lines after every scan): a text read again is not
+    // decoded again. Bounded: past a few thousand texts it starts afresh.
+    class Texts {
+    public:
+        QString textOf(QByteArrayView utf8);
+
+    private:
+        QHash<QByteArray, QString> made_;
+    };
+
+    // Every row not yet moved to, each as its values in column order; their texts taken
+    // from `texts` when given.
+    QList<QList<QVariant>> remainingRows(Texts *texts = nullptr);
+
+    // A column as SQLite holds it, without a QVariant made: for readers that go through
+    // many rows. The bytes (a text's in UTF-8) last until the next step.
+    enum class Kind { Integer, Real, Text, Blob, Null };
+    struct Stored {
+        Kind kind = Kind::Null;
+        qint64 integer = 0;
+        double real = 0;
+        QByteArrayView bytes;
+    };
+    Stored storedAt(int column) const;
 
     struct Kept {
         sqlite3_stmt *statement = nullptr;
         bool busy = false;
         // The bytes of each text and blob bound, which SQLite reads in place until the
         // parameter is bound anew or the statement goes (a copy per value cost more than
-        // making the bytes).
+        // making the bytes), and the text each was made from: the very string bound
+        // again (a sale's number, its time) keeps its bytes.
         QList<QByteArray> bound;
+        QList<QString> boundTexts;
         ~Kept();
     };
 

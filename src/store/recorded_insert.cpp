@@ -12,7 +12,7 @@ RecordedInsert::RecordedInsert(QString table, const QStringList &columns)
 {
 }
 
-void RecordedInsert::write(ServerEntry &entry, const QVariantList &values) const
+void RecordedInsert::write(ServerEntry &entry, std::initializer_list<QVariant> values) const
 {
     PreparedQuery::run(sql_, values);
     entry.addRow(table_, columns_, values);

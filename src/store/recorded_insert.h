@@ -4,7 +4,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
+#include <QVariant>
+#include <initializer_list>
 
 namespace lb {
 
@@ -15,7 +16,7 @@ public:
     RecordedInsert(QString table, const QStringList &columns);
 
     // Writes one row (values in the columns' order) and adds it to the entry.
-    void write(ServerEntry &entry, const QVariantList &values) const;
+    void write(ServerEntry &entry, std::initializer_list<QVariant> values) const;
 
 private:
     QString table_;

@@ -95,7 +95,7 @@ ServerEntry::ColumnKeys ServerEntry::columnKeys(const QStringList &columns)
     return keys;
 }
 
-void ServerEntry::addRow(const QString &table, const ColumnKeys &columns, const QVariantList &values)
+void ServerEntry::addRow(const QString &table, const ColumnKeys &columns, std::initializer_list<QVariant> values)
 {
     if (!gathering_)
         return;
@@ -108,7 +108,7 @@ void ServerEntry::addRow(const QString &table, const ColumnKeys &columns, const 
         if (i > 0)
             json += ',';
         json += columns[i];
-        appendStored(json, values.value(i));
+        appendStored(json, i < qsizetype(values.size()) ? values.begin()[i] : QVariant());
     }
     json += '}';
 }

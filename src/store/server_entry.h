@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
+#include <QVariant>
 #include <initializer_list>
 #include <utility>
 
@@ -25,7 +25,7 @@ public:
     using ColumnKeys = QList<QByteArray>;
     static ColumnKeys columnKeys(const QStringList &columns);
     // One row written into `table`: its columns and the values bound for them, in order.
-    void addRow(const QString &table, const ColumnKeys &columns, const QVariantList &values);
+    void addRow(const QString &table, const ColumnKeys &columns, std::initializer_list<QVariant> values);
 
     // Figures of one product (spxx) or member (hyxx): amounts added to columns, and
     // values the posting set.

@@ -40,23 +40,29 @@ const QList<LineFigure> &lineFigures()
     return figures;
 }
 
-// A line as saleLinesToCount reads it: whether it is sold or returned, and its quantity
-// and amount in millionths once, which each figure takes for its side (the quantity of
-// a sold line is exactly what sold_quantity's expression gives, and so on).
-enum LineColumn { kRow, kOperator, kCountable, kSold, kReturned, kQuantity, kAmount };
-
-// What the line adds to the figure; nullopt when that is not a whole number.
-std::optional<qint64> added(const QList<QVariant> &line, const LineFigure &figure)
+// What the line adds to the figure, from its side and its quantity or amount (the
+// quantity of a sold line is exactly what sold_quantity's expression gives, and so on);
+// nullopt when that is not a whole number.
+std::optional<qint64> added(const LineToCount &line, const LineFigure &figure)
 {
-    const QVariant &side = line.at(figure.side == LineFigure::Sold ? kSold : kReturned);
-    if (side.typeId() != QMetaType::LongLong)
-        return std::nullopt;
-    if (figure.part == LineFigure::Count || side.toLongLong() == 0)
-        return side.toLongLong();
-    const QVariant &value = line.at(figure.part == LineFigure::Quantity ? kQuantity : kAmount);
-    if (value.typeId() != QMetaType::LongLong)
-        return std::nullopt;
-    return value.toLongLong();
+    const std::optional<qint64> side = figure.side == LineFigure::Sold ? line.sold : line.returned;
+    if (!side || figure.part == LineFigure::Count || *side == 0)
+        return side;
+    return figure.part == LineFigure::Quantity ? line.quantity : line.amount;
+}
+
+// A line as read: rowid, operator, whether it counts, sold, returned, quantity and amount
+// in millionths at `columns`; a NULL quantity or amount adds nothing.
+LineToCount lineToCount(const PreparedQuery &row, const QList<int> &columns)
+{
+    const auto whole = [&](int column) {
+        const PreparedQuery::Stored value = row.storedAt(columns[column]);
+        if (value.kind == PreparedQuery::Kind::Null)
+            return std::optional<qint64>(0);
+        return value.kind == PreparedQuery::Kind::Integer ? std::optional<qint64>(value.integer) : std::nullopt;
+    };
+    return {row.storedAt(columns[0]).integer, row.value(columns[1]), row.storedAt(columns[2]).integer != 0,
+            whole(3), whole(4), whole(5), whole(6)};
 }
 
 // Every partial sum, and every figure of the record, stays below this: no addition on
@@ -64,10 +70,10 @@ std::optional<qint64> added(const QList<QVariant> &line, const LineFigure &figur
 constexpr qint64 kAtOnceBound = (qint64(1) << 62) - 1;
 
 // The lines' figures summed, when each is whole and no partial sum reaches the bound.
-std::optional<QVariantList> sumsWithinBound(const QList<const QList<QVariant> *> &lines)
+std::optional<QVariantList> sumsWithinBound(const QList<const LineToCount *> &lines)
 {
     QList<qint64> sums(lineFigures().size(), 0);
-    for (const QList<QVariant> *line : lines) {
+    for (const LineToCount *line : lines) {
         for (qsizetype f = 0; f < sums.size(); ++f) {
             const std::optional<qint64> figure = added(*line, lineFigures()[f]);
             if (!figure || __builtin_add_overflow(sums[f], *figure, &sums[f]) || sums[f] > kAtOnceBound
@@ -82,7 +88,7 @@ std::optional<QVariantList> sumsWithinBound(const QList<const QList<QVariant> *>
 }
 
 // One operator's lines of a sale in one statement; false when they must go line by line.
-bool countAtOnce(const QString &operatorName, const QVariant &saleTime, const QList<const QList<QVariant> *> &lines)
+bool countAtOnce(const QString &operatorName, const QVariant &saleTime, const QList<const LineToCount *> &lines)
 {
     static const QString sql = [] {
         QStringList sets, bounded;
@@ -124,25 +130,65 @@ void countLineInShift(const QVariant &lineRow)
     PreparedQuery::run(sql, {lineRow});
 }
 
-QList<QList<QVariant>> saleLinesToCount(const QString &saleNumber, const QVariant &saleTime)
+QList<LineToCount> saleLinesToCount(const QString &saleNumber, const QVariant &saleTime)
 {
     static const QString sql =
         QStringLiteral("SELECT l.rowid, l.czy, l.sl IS NOT NULL, l.sl >= 0, l.sl < 0, %1, %2 FROM lsxssp AS l"
                        " WHERE l.xsid = ? AND l.xsrq = ?")
             .arg(millionthsOrZero("l.sl"), millionthsOrZero("l.zhje"));
-    return PreparedQuery::run(sql, {saleNumber, saleTime}).remainingRows();
+    QList<LineToCount> lines;
+    PreparedQuery read = PreparedQuery::run(sql, {saleNumber, saleTime});
+    while (read.next())
+        lines << lineToCount(read, {0, 1, 2, 3, 4, 5, 6});
+    return lines;
 }
 
-void countSaleLines(const QList<QList<QVariant>> &lines, const QVariant &saleTime, const QSet<QString> &skipped)
+NewSaleLines::NewSaleLines(qint64 linesBefore) : linesBefore_(linesBefore)
+{
+    // The summaries read the same millionths without the COALESCE: a NULL quantity or
+    // amount is taken as 0 here, as millionthsOrZero gives it.
+    reading_.source = QStringLiteral("lsxssp");
+    reading_.expressions = {QStringLiteral("rowid"),         QStringLiteral("czy"),
+                            QStringLiteral("sl IS NOT NULL"), QStringLiteral("sl >= 0"),
+                            QStringLiteral("sl < 0"),         exactMillionths(QStringLiteral("sl")),
+                            exactMillionths(QStringLiteral("zhje")), QStringLiteral("xsid"),
+                            QStringLiteral("xsrq")};
+    reading_.take = [this](const PreparedQuery &row, const QList<int> &columns) {
+        const auto text = [&](int column) {
+            const PreparedQuery::Stored value = row.storedAt(columns[column]);
+            return value.kind == PreparedQuery::Kind::Text ? std::optional<QByteArray>(value.bytes.toByteArray())
+                                                           : std::nullopt;
+        };
+        lines_.append({text(7), text(8), lineToCount(row, columns.mid(0, 7))});
+    };
+}
+
+QList<LineToCount> NewSaleLines::saleLines(const QString &saleNumber, const QVariant &saleTime) const
+{
+    if (Store::scalar(QStringLiteral("SELECT 1 FROM lsxssp WHERE xsid = ? AND xsrq = ? AND rowid <= ? LIMIT 1"),
+                      {saleNumber, saleTime, linesBefore_})
+            .isValid())
+        return saleLinesToCount(saleNumber, saleTime);
+    if (saleTime.isNull())
+        return {};
+    const QByteArray number = saleNumber.toUtf8();
+    const QByteArray time = saleTime.toString().toUtf8();
+    QList<LineToCount> lines;
+    for (const NewLine &line : lines_)
+        if (line.number == number && line.time == time)
+            lines << line.line;
+    return lines;
+}
+
+void countSaleLines(const QList<LineToCount> &lines, const QVariant &saleTime, const QSet<QString> &skipped)
 {
     // Each operator's lines, in the order of the operators' first lines (a sale's lines
     // are normally all the seller's).
-    QList<std::pair<QString, QList<const QList<QVariant> *>>> byOperator;
-    for (const QList<QVariant> &line : lines) {
-        const QVariant &who = line.at(kOperator);
-        if (who.isNull() || line.at(kCountable).toLongLong() == 0)
+    QList<std::pair<QString, QList<const LineToCount *>>> byOperator;
+    for (const LineToCount &line : lines) {
+        if (line.operatorName.isNull() || !line.countable)
             continue;
-        const QString name = who.toString();
+        const QString name = line.operatorName.toString();
         if (skipped.contains(name))
             continue;
         auto group = std::find_if(byOperator.begin(), byOperator.end(), [&](const auto &g) { return g.first == name; });
@@ -152,8 +198,8 @@ void countSaleLines(const QList<QList<QVariant>> &lines, const QVariant &saleTim
     }
     for (const auto &[who, itsLines] : byOperator)
         if (!countAtOnce(who, saleTime, itsLines))
-            for (const QList<QVariant> *line : itsLines)
-                countLineInShift(line->at(kRow));
+            for (const LineToCount *line : itsLines)
+                countLineInShift(line->row);
 }
 
 } // namespace lb

@@ -232,7 +232,7 @@ std::optional<ShiftTotals> recordedShift(const QString &operatorName)
     return t;
 }
 
-void countSaleInShift(const QString &saleNumber)
+void countSaleInShift(const QString &saleNumber, const NewSaleLines &newLines)
 {
     const QList<QVariant> sale =
         PreparedQuery::run(QStringLiteral("SELECT rowid, czy, xsrq FROM posxsd WHERE id = ?"), {saleNumber})
@@ -242,7 +242,7 @@ void countSaleInShift(const QString &saleNumber)
         return;
     const QVariant saleRow = sale.at(0);
     const QVariant seller = sale.at(1);
-    const QList<QList<QVariant>> lines = saleLinesToCount(saleNumber, sale.at(2));
+    const QList<LineToCount> lines = newLines.saleLines(saleNumber, sale.at(2));
     // An operator whose row is built now has this sale in it already; each operator is
     // looked up once (a sale's lines are normally all the seller's).
     QSet<QString> checked;
@@ -255,8 +255,8 @@ void countSaleInShift(const QString &saleNumber)
             built.insert(who.toString());
     };
     build(seller);
-    for (const QList<QVariant> &line : lines)
-        build(line.value(1));
+    for (const LineToCount &line : lines)
+        build(line.operatorName);
     countSaleLines(lines, sale.at(2), built);
     if (!seller.isNull() && !built.contains(seller.toString()))
         countSaleRow(saleRow);

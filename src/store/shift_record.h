@@ -7,6 +7,8 @@
 
 namespace lb {
 
+class NewSaleLines;
+
 // The running record of each operator's open shift (table shift_record): the figures
 // of shiftTotalsFromDetailRows kept up to date by the postings in their own
 // transactions, so that a handover reads one row however long the shift. Each counts
@@ -19,8 +21,9 @@ namespace lb {
 // sumOutOfRangeText(). An operator without a row gets it built from the detail rows.
 std::optional<ShiftTotals> recordedShift(const QString &operatorName);
 
-// The posted sale of this number and its lines (lsxssp of the same number and time).
-void countSaleInShift(const QString &saleNumber);
+// The posted sale of this number and its lines (lsxssp of the same number and time),
+// those the posting wrote taken as read alongside its summaries.
+void countSaleInShift(const QString &saleNumber, const NewSaleLines &newLines);
 // The czxf row of this rowid (QSqlQuery::lastInsertId of its INSERT).
 void countTopUpInShift(const QVariant &topUpRow);
 // After the handover's jbbb row: the next shift starts with the operator's sales from

@@ -7,16 +7,16 @@
 namespace lb {
 namespace {
 
-// The columns as readShopSettings selects them: read by place, since every scan reads them.
+// The columns as readShopSettings selects them: read by place.
 enum Column { kBt1, kBt2, kFoot1, kFoot2, kZk, kJf };
 
-std::optional<QString> textOf(const PreparedQuery &q, Column column)
+std::optional<QString> textOf(const PreparedQuery &q, int column)
 {
     const QVariant v = q.value(column);
     return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
 }
 
-std::optional<Decimal> numberOf(const PreparedQuery &q, Column column)
+std::optional<Decimal> numberOf(const PreparedQuery &q, int column)
 {
     const QVariant v = q.value(column);
     if (v.isNull())
@@ -43,6 +43,14 @@ ShopSettings readShopSettings()
     s.zk = numberOf(q, kZk);
     s.jf = numberOf(q, kJf);
     return s;
+}
+
+ShopRates readShopRates()
+{
+    PreparedQuery q = PreparedQuery::run(QStringLiteral("SELECT zk, jf FROM prt LIMIT 1"));
+    if (!q.next())
+        return {};
+    return {numberOf(q, 0), numberOf(q, 1)};
 }
 
 void ensureShopSettingsRow()

@@ -17,6 +17,14 @@ struct ShopSettings {
 // Throws ActionError on a database error or a rate that is not a number.
 ShopSettings readShopSettings();
 
+// The two rates alone, as readShopSettings reads them (either not a number throws): what
+// every scan and every posting needs, without the receipt's texts.
+struct ShopRates {
+    std::optional<Decimal> zk; // store-wide discount rate
+    std::optional<Decimal> jf; // points rate
+};
+ShopRates readShopRates();
+
 // Adds the row, its columns without value, when prt has none, so that the first save of
 // a setting has a row to change. Throws ActionError.
 void ensureShopSettingsRow();

@@ -29,6 +29,7 @@ struct SourceReading {
     QString select;
     QList<SummaryColumns> summaries;
     QList<int> keyColumns; // the columns any summary groups by
+    QList<int> alongside;  // where the expressions of an alongside reading stand
     int columns = 0;
 };
 
@@ -41,7 +42,7 @@ int columnOf(QStringList &columns, const QString &expression)
     return int(columns.size() - 1);
 }
 
-SourceReading readingOf(const QString &source)
+SourceReading readingOf(const QString &source, const QStringList &alongside)
 {
     SourceReading reading;
     QStringList columns;
@@ -64,50 +65,96 @@ SourceReading readingOf(const QString &source)
                                  QStringLiteral("VALUES (%1)").arg(placeholders.join(QStringLiteral(", "))));
         reading.summaries << s;
     }
+    for (const QString &expression : alongside)
+        reading.alongside << columnOf(columns, expression);
     reading.columns = int(columns.size());
     reading.select = QStringLiteral("SELECT %1 FROM %2 WHERE rowid > ?").arg(columns.join(QStringLiteral(", ")), source);
     return reading;
 }
 
-const SourceReading &readingFor(const QString &source)
+const SourceReading &readingFor(const QString &source, const QStringList &alongside)
 {
-    static QHash<QString, SourceReading> readings;
-    auto found = readings.find(source);
+    static QHash<QStringList, SourceReading> readings;
+    const QStringList key = QStringList{source} + alongside;
+    auto found = readings.find(key);
     if (found == readings.end())
-        found = readings.insert(source, readingOf(source));
+        found = readings.insert(key, readingOf(source, alongside));
     return *found;
 }
 
+// A key value to bind as the row holds it.
+QVariant keyValue(const PreparedQuery::Stored &value)
+{
+    switch (value.kind) {
+    case PreparedQuery::Kind::Integer:
+        return qlonglong(value.integer);
+    case PreparedQuery::Kind::Real:
+        return value.real;
+    case PreparedQuery::Kind::Text:
+        return QString::fromUtf8(value.bytes);
+    case PreparedQuery::Kind::Blob:
+        return value.bytes.toByteArray();
+    case PreparedQuery::Kind::Null:
+        break;
+    }
+    return {};
+}
+
 // The distinct values of one key column, numbered as met: numbers by value (1.0 is 1),
-// texts by content, as GROUP BY tells them apart.
+// texts and blobs by their bytes, as GROUP BY tells them apart. Each is made into a value
+// to bind once, shared by every summary row of it (so that its text is made into bytes
+// once too, see PreparedQuery::Kept).
 class KeyValues {
 public:
-    int numberOf(const QVariant &value)
+    // The number of a stored value; -1 for NULL.
+    int numberOf(const PreparedQuery::Stored &value)
     {
-        if (value.typeId() == QMetaType::LongLong)
-            return numberIn(wholes_, value.toLongLong());
-        if (value.typeId() == QMetaType::Double) {
-            const double real = value.toDouble();
-            if (real == std::trunc(real) && std::abs(real) < 9.2e18)
-                return numberIn(wholes_, qint64(real));
-            return numberIn(reals_, real);
+        switch (value.kind) {
+        case PreparedQuery::Kind::Integer:
+            return numberIn(wholes_, value.integer, value);
+        case PreparedQuery::Kind::Real:
+            if (value.real == std::trunc(value.real) && std::abs(value.real) < 9.2e18)
+                return numberIn(wholes_, qint64(value.real), value);
+            return numberIn(reals_, value.real, value);
+        case PreparedQuery::Kind::Text:
+            return numberOfBytes(texts_, value);
+        case PreparedQuery::Kind::Blob:
+            return numberOfBytes(blobs_, value);
+        case PreparedQuery::Kind::Null:
+            break;
         }
-        return numberIn(texts_, value.toString());
+        return -1;
     }
+    const QVariant &valueOf(int number) const { return values_[number]; }
 
 private:
     template <typename Value>
-    int numberIn(QHash<Value, int> &numbers, const Value &value)
+    int numberIn(QHash<Value, int> &numbers, const Value &key, const PreparedQuery::Stored &value)
     {
-        auto found = numbers.constFind(value);
+        auto found = numbers.constFind(key);
         if (found == numbers.constEnd())
-            found = numbers.insert(value, int(numbers.size()));
+            found = numbers.insert(key, newNumber(value));
         return *found;
+    }
+    // Looked up on the row's own bytes; copied only when new.
+    int numberOfBytes(QHash<QByteArray, int> &numbers, const PreparedQuery::Stored &value)
+    {
+        const auto found = numbers.constFind(QByteArray::fromRawData(value.bytes.data(), value.bytes.size()));
+        if (found != numbers.constEnd())
+            return *found;
+        return *numbers.insert(value.bytes.toByteArray(), newNumber(value));
+    }
+    int newNumber(const PreparedQuery::Stored &value)
+    {
+        values_ << keyValue(value);
+        return int(values_.size() - 1);
     }
 
     QHash<qint64, int> wholes_;
     QHash<double, int> reals_;
-    QHash<QString, int> texts_;
+    QHash<QByteArray, int> texts_;
+    QHash<QByteArray, int> blobs_;
+    QList<QVariant> values_; // by number
 };
 
 // A summary row's key: its key values' numbers.
@@ -141,7 +188,8 @@ struct SummaryRows {
 // its measures as whole millionths (a NULL adds nothing; a measure that is not whole is
 // summed by the grouped statement).
 struct ReadRow {
-    const QList<QVariant> *values = nullptr;
+    QList<PreparedQuery::Stored> stored;
+    const QList<KeyValues> *keyValues = nullptr;
     QList<int> keyNumbers;
     QList<bool> holds;
     QList<qint64> wholes;
@@ -163,8 +211,8 @@ void addRow(const ReadRow &row, const SummaryColumns &columns, SummaryRows &rows
         found = rows.byKey.insert(key, rows.rows.size());
         QVariantList values;
         values.reserve(columns.keys.size() + 1 + columns.measures.size());
-        for (const int column : columns.keys)
-            values << (*row.values)[column];
+        for (qsizetype k = 0; k < columns.keys.size(); ++k)
+            values << (*row.keyValues)[columns.keys[k]].valueOf(key.numbers[k]);
         rows.rows.append({std::move(values)});
     }
     RowSums &sums = rows.rows[*found];
@@ -195,26 +243,31 @@ void write(const SummaryColumns &columns, SummaryRows &rows, qint64 afterRowid)
 
 } // namespace
 
-void addRowsToSummaries(const QString &source, qint64 afterRowid)
+void addRowsToSummaries(const QString &source, qint64 afterRowid, const AlongsideReading *alongside)
 {
-    const SourceReading &reading = readingFor(source);
+    const SourceReading &reading = readingFor(source, alongside ? alongside->expressions : QStringList());
     QList<SummaryRows> rows(reading.summaries.size());
     QList<KeyValues> keyValues(reading.columns);
-    ReadRow row{nullptr, QList<int>(reading.columns, -1), QList<bool>(reading.columns, false),
-                QList<qint64>(reading.columns, 0), QList<bool>(reading.columns, true)};
-    for (const QList<QVariant> &values : PreparedQuery::run(reading.select, {afterRowid}).remainingRows()) {
-        row.values = &values;
-        for (int column = 0; column < reading.columns; ++column) {
-            const QVariant &value = values[column];
-            const bool integer = value.typeId() == QMetaType::LongLong;
-            row.holds[column] = integer && value.toLongLong() != 0;
-            row.wholes[column] = integer ? value.toLongLong() : 0;
-            row.whole[column] = integer || value.isNull(); // SUM leaves a NULL out
+    {
+        PreparedQuery read = PreparedQuery::run(reading.select, {afterRowid});
+        ReadRow row{QList<PreparedQuery::Stored>(reading.columns), &keyValues, QList<int>(reading.columns, -1),
+                    QList<bool>(reading.columns, false), QList<qint64>(reading.columns, 0),
+                    QList<bool>(reading.columns, true)};
+        while (read.next()) {
+            for (int column = 0; column < reading.columns; ++column) {
+                const PreparedQuery::Stored value = row.stored[column] = read.storedAt(column);
+                const bool integer = value.kind == PreparedQuery::Kind::Integer;
+                row.wholes[column] = value.integer;
+                row.holds[column] = value.integer != 0;
+                row.whole[column] = integer || value.kind == PreparedQuery::Kind::Null; // SUM leaves a NULL out
+            }
+            for (const int column : reading.keyColumns)
+                row.keyNumbers[column] = keyValues[column].numberOf(row.stored[column]);
+            for (qsizetype s = 0; s < reading.summaries.size(); ++s)
+                addRow(row, reading.summaries[s], rows[s]);
+            if (alongside)
+                alongside->take(read, reading.alongside);
         }
-        for (const int column : reading.keyColumns)
-            row.keyNumbers[column] = values[column].isNull() ? -1 : keyValues[column].numberOf(values[column]);
-        for (qsizetype s = 0; s < reading.summaries.size(); ++s)
-            addRow(row, reading.summaries[s], rows[s]);
     }
     for (qsizetype s = 0; s < reading.summaries.size(); ++s)
         write(reading.summaries[s], rows[s], afterRowid);

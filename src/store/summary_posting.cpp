@@ -16,10 +16,16 @@ NewRowsToSummaries::NewRowsToSummaries(std::initializer_list<const char *> sourc
     }
 }
 
-void NewRowsToSummaries::addNewRows() const
+void NewRowsToSummaries::addNewRows(const AlongsideReading *alongside) const
 {
     for (qsizetype i = 0; i < sources_.size(); ++i)
-        addRowsToSummaries(sources_[i], lastRowids_[i]);
+        addRowsToSummaries(sources_[i], lastRowids_[i],
+                           alongside && alongside->source == sources_[i] ? alongside : nullptr);
+}
+
+qint64 NewRowsToSummaries::lastRowidBefore(const QString &source) const
+{
+    return lastRowids_.value(sources_.indexOf(source));
 }
 
 void removeSummaryDays(const QString &source, const QDate &from, const QDate &to)

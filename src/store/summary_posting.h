@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/summary_grouping.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -14,8 +16,11 @@ namespace lb {
 class NewRowsToSummaries {
 public:
     explicit NewRowsToSummaries(std::initializer_list<const char *> sources);
-    // Throws ActionError with the database's text.
-    void addNewRows() const;
+    // Throws ActionError with the database's text. The rows of `alongside`'s source are
+    // handed to it as they are read.
+    void addNewRows(const AlongsideReading *alongside = nullptr) const;
+    // Where the source ended when the writer began.
+    qint64 lastRowidBefore(const QString &source) const;
 
 private:
     QStringList sources_;

@@ -54,7 +54,7 @@ ItemEntry::Result ItemEntry::enter(const QString &typed)
 
 ItemEntry::Result ItemEntry::addLine(const QString &code)
 {
-    const Decimal storeRate = readShopSettings().zk.value_or(Decimal(1));
+    const Decimal storeRate = readShopRates().zk.value_or(Decimal(1));
     Decimal quantity = 1;
     std::optional<Product> product;
     if (isLabelBarcode(code)) {

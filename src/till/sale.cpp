@@ -56,7 +56,7 @@ void Sale::reload(bool toLastLine)
                                     QStringLiteral("jf")};
     static const QString sql = QStringLiteral("SELECT %1 FROM posxssp WHERE czy = ? ORDER BY id")
                                    .arg(fields.join(QStringLiteral(", ")));
-    lines_.setRecords(fields, PreparedQuery::run(sql, {session().currentOperator}).remainingRows());
+    lines_.setRecords(fields, PreparedQuery::run(sql, {session().currentOperator}).remainingRows(&lineTexts_));
     if (toLastLine)
         lines_.setCurrentRecord(lines_.recordCount() - 1);
     reloadTotal();

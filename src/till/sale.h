@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/prepared_query.h"
 #include "till/selected_member.h"
 #include "ui/query_model.h"
 
@@ -50,6 +51,7 @@ signals:
 
 private:
     QueryModel lines_;
+    PreparedQuery::Texts lineTexts_; // the lines are read again after every scan
     QString number_;
     QString total_;
     SelectedMember member_;

@@ -118,6 +118,9 @@ public:
     qint64 totalRecordCount() const;
     QVariant value(int record, const QString &field) const;
     Decimal number(int record, const QString &field) const;
+    // A held record's values in fields() order, as value() reads them: for a reader of
+    // every field of every record (a posting's lines).
+    const QList<QVariant> &recordValues(int record) const { return rows_.at(record); }
     // Changes a held value in memory (the caller writes the store); footers follow.
     void setValue(int record, const QString &field, const QVariant &value);
     void removeRecord(int record);

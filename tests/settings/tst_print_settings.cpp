@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 using namespace lb;
 using lbtest::TempStore;
@@ -169,6 +170,25 @@ private slots:
         s.click("savePrintSettings");
         QCOMPARE(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("xptm")), QStringLiteral("0"));
         QCOMPARE(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("thxe")), QString());
+    }
+
+    // The till reads sfdy, thxe and xptm at every posting from the lines of the file kept
+    // between readings: what the window saves is what the next posting reads.
+    void theNextPostingReadsWhatWasSaved()
+    {
+        Settings s;
+        s.window->show();
+        QThread::sleep(2); // the file has rested: its readings are kept
+        const auto setting = [](const char *key) { return ReadConfigValue(QStringLiteral("Set"), QLatin1String(key)); };
+        QCOMPARE((QStringList{setting("sfdy"), setting("thxe"), setting("xptm")}), (QStringList{"0", "", ""}));
+
+        s.find<QCheckBox>("printReceipt")->setChecked(true);
+        s.find<QCheckBox>("numberAsBarcode")->setChecked(true);
+        s.box("returnLimit")->setText(QStringLiteral("50"));
+        s.click("savePrintSettings");
+
+        QCOMPARE(s.dialogs.shown, QStringList());
+        QCOMPARE((QStringList{setting("sfdy"), setting("thxe"), setting("xptm")}), (QStringList{"-1", "50", "-1"}));
     }
 
     void withoutAPrtRowTheFirstSaveMakesIt()

@@ -264,6 +264,33 @@ private slots:
         }
     }
 
+    // Lines already in the store under the number and second of the sale being posted
+    // (left behind by an older program, say) count with it, as its own lines do.
+    void earlierLinesOfTheSaleCountWithIt()
+    {
+        Shop shop(9);
+        lb::session().currentOperator = kOperators.at(0);
+        shop.sell();
+        lb::Clock::advance(60);
+        parkLine(QStringLiteral("2"), 1.5, 2, 3);
+        lb::Sale sale;
+        sale.reload(true);
+        sale.renumber();
+        TempStore::exec(QStringLiteral("INSERT INTO lsxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, xsrq)"
+                                       " VALUES (?, '1', '糖', 1, 0.5, 1, 0.5, 4, 2, ?, 0, ?)"),
+                        {sale.number(), kOperators.at(0), lb::timeText(lb::Clock::now())});
+        const qint64 soldBefore =
+            TempStore::scalar(QStringLiteral("SELECT sold_lines FROM shift_record WHERE czy = ?"), {kOperators.at(0)})
+                .toLongLong();
+        lb::postSale(sale, {QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("0"),
+                            QStringLiteral("0"), QStringLiteral("0")});
+
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT sold_lines FROM shift_record WHERE czy = ?"), {kOperators.at(0)})
+                     .toLongLong(),
+                 soldBefore + 2);
+        QCOMPARE(disagreement(), QString());
+    }
+
     // Deleting the days of an open shift, the handovers and the top-ups leaves the
     // shift's figures as the operator took them in.
     void cleanupKeepsTheOpenShift()

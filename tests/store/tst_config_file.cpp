@@ -4,6 +4,8 @@
 #include "support/temp_store.h"
 
 #include <QFile>
+#include <QSaveFile>
+#include <QThread>
 #include <QTest>
 
 using namespace lb;
@@ -69,6 +71,42 @@ private slots:
         f.write(toGbk(QStringLiteral("[Set]\r\nsfdy=-1\r\n")));
         f.close();
         QCOMPARE(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("sfdy")), QStringLiteral("-1"));
+    }
+
+    // A file unchanged since the last reading is not read again: a reading still
+    // follows every writing, and every change made to the file from outside.
+    void readingsFollowEveryChange()
+    {
+        lbtest::TempStore home(false);
+        writeFirstRunConfigDefaults();
+        const auto sfdy = [] { return ReadConfigValue(QStringLiteral("Set"), QStringLiteral("sfdy")); };
+        const auto rest = [] { QThread::sleep(2); }; // past the file system's clock ticks: the file is kept
+        rest();
+        QCOMPARE(sfdy(), QStringLiteral("0"));
+        QCOMPARE(sfdy(), QStringLiteral("0"));
+
+        QVERIFY(WriteConfigValue(QStringLiteral("Set"), QStringLiteral("sfdy"), QStringLiteral("1")));
+        QCOMPARE(sfdy(), QStringLiteral("1"));
+
+        rest();
+        QCOMPARE(sfdy(), QStringLiteral("1"));
+        QSaveFile replaced(home.configPath());
+        QVERIFY(replaced.open(QIODevice::WriteOnly));
+        replaced.write(toGbk(QStringLiteral("[set]\r\nsfdy=2\r\n")));
+        QVERIFY(replaced.commit());
+        QCOMPARE(sfdy(), QStringLiteral("2"));
+
+        rest();
+        QCOMPARE(sfdy(), QStringLiteral("2"));
+        QFile inPlace(home.configPath());
+        QVERIFY(inPlace.open(QIODevice::ReadWrite));
+        inPlace.write(toGbk(QStringLiteral("[set]\r\nsfdy=3\r\n")));
+        inPlace.close();
+        QCOMPARE(sfdy(), QStringLiteral("3"));
+
+        QVERIFY(QFile::remove(home.configPath()));
+        QCOMPARE(sfdy(), QString()); // made anew, empty
+        QVERIFY(configFileExists());
     }
 
     void missingFolderIsAnErrorNamingTheFile()
