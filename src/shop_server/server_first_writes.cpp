@@ -23,6 +23,7 @@ QString rowName(const MasterTable &table, const QString &key)
         {QStringLiteral("hyjbxx"), {QStringLiteral("编号"), QStringLiteral("会员类别")}},
         {QStringLiteral("ghsxx"), {QStringLiteral("名称"), QStringLiteral("供货商")}},
         {QStringLiteral("czy"), {QStringLiteral("编号"), QStringLiteral("操作员")}},
+        {QStringLiteral("label_rule"), {QStringLiteral("编号"), QStringLiteral("条码规则")}},
     };
     const auto name = names.find(table.name);
     if (name == names.end())

@@ -171,3 +171,19 @@ CREATE INDEX IF NOT EXISTS lsxssp_czy_report ON lsxssp (czy, xsrq, till, origin,
 CREATE INDEX IF NOT EXISTS lsxssp_spid_report ON lsxssp (spid, xsrq, till, origin, xsid, line);
 CREATE INDEX IF NOT EXISTS lsxssp_lbid_report ON lsxssp (lbid, xsrq, till, origin, xsid, line);
 CREATE INDEX IF NOT EXISTS jbbb_report ON jbbb (jbdate, till, origin, entry, line);
+
+-- The shop's label-scale barcode rules, master data like the products: every till reads
+-- the same scales' labels.
+CREATE TABLE IF NOT EXISTS label_rule (id integer PRIMARY KEY, prefixes text NOT NULL,
+  code_length integer NOT NULL, plu_start integer NOT NULL, plu_length integer NOT NULL,
+  value_start integer NOT NULL, value_length integer NOT NULL, value_kind text NOT NULL,
+  value_decimals integer NOT NULL, check_digit integer NOT NULL,
+  lb_change bigint NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS label_rule_change ON label_rule (lb_change);
+CREATE OR REPLACE TRIGGER lb_lock BEFORE INSERT OR UPDATE OR DELETE ON label_rule
+  FOR EACH STATEMENT EXECUTE FUNCTION lb_lock_changes();
+CREATE OR REPLACE TRIGGER lb_number BEFORE INSERT OR UPDATE OR DELETE ON label_rule
+  FOR EACH ROW EXECUTE FUNCTION lb_number_change('id');
+CREATE OR REPLACE TRIGGER lb_notify AFTER INSERT OR UPDATE OR DELETE ON label_rule
+  FOR EACH STATEMENT EXECUTE FUNCTION lb_notify_change();
+UPDATE lb_schema SET version = 4;

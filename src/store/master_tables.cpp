@@ -23,6 +23,10 @@ const QList<MasterTable> &masterTables()
         {QStringLiteral("czy"), QStringLiteral("id"), words("id mc zw mm"), {}, words("id"), {}},
         {QStringLiteral("prt"), QStringLiteral("lb_one"), words("bt1 bt2 foot1 foot2 zk jf dayinji"), words("zk jf"), {},
          {}, true},
+        {QStringLiteral("label_rule"), QStringLiteral("id"),
+         words("id prefixes code_length plu_start plu_length value_start value_length value_kind value_decimals"
+               " check_digit"),
+         {}, words("id code_length plu_start plu_length value_start value_length value_decimals check_digit"), {}},
     };
     return tables;
 }

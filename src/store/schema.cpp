@@ -96,6 +96,12 @@ const char *const kDerivedTables[] = {
     " original_origin TEXT NOT NULL, xsid TEXT NOT NULL, spid TEXT, dj NUMERIC, zje NUMERIC, dzl NUMERIC, sl NUMERIC,"
     " zhje NUMERIC)",
     "CREATE INDEX IF NOT EXISTS returned_line_original ON returned_line (original, original_till, original_origin)",
+    // The shop's label-scale barcode rules (store/label_rule_table), master data; none
+    // kept: the built-in rule reads the codes.
+    "CREATE TABLE IF NOT EXISTS label_rule (id INTEGER PRIMARY KEY NOT NULL, prefixes TEXT NOT NULL,"
+    " code_length INTEGER NOT NULL, plu_start INTEGER NOT NULL, plu_length INTEGER NOT NULL,"
+    " value_start INTEGER NOT NULL, value_length INTEGER NOT NULL, value_kind TEXT NOT NULL,"
+    " value_decimals INTEGER NOT NULL, check_digit INTEGER NOT NULL)",
 };
 
 // The lookups and time ranges the windows query by; every range compares time texts.

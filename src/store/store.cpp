@@ -2,6 +2,7 @@
 
 #include "store/bound_query.h"
 #include "store/exact_sql.h"
+#include "store/label_rule_table.h"
 #include "store/master_write_gate.h"
 #include "store/outbox_notice.h"
 #include "store/prepared_query.h"
@@ -130,6 +131,7 @@ void Store::close()
 {
     detachMasterWriteGate();
     PreparedQuery::forgetAll();
+    forgetKeptLabelRules();
     if (QSqlDatabase::contains(QLatin1String(kConnectionName))) {
         {
             QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnectionName), false);

@@ -3,6 +3,7 @@
 #include "core/dialogs.h"
 #include "core/session.h"
 #include "store/prepared_query.h"
+#include "store/label_rule_table.h"
 #include "store/shop_settings.h"
 #include "store/store.h"
 #include "till/label_barcode.h"
@@ -57,16 +58,15 @@ ItemEntry::Result ItemEntry::addLine(const QString &code)
     const Decimal storeRate = readShopRates().zk.value_or(Decimal(1));
     Decimal quantity = 1;
     std::optional<Product> product;
-    if (isLabelBarcode(code)) {
-        const LabelBarcode label = parseLabelBarcode(code);
+    const QList<LabelRule> labelRules = keptLabelRules();
+    if (const LabelRule *rule = labelRuleFor(labelRules, code)) {
+        const LabelBarcode label = readLabelBarcode(*rule, code);
         product = findProduct(label.scaleCode);
         if (!product) {
             dialogs().message(QStringLiteral("称重商品：") + label.scaleCode + QStringLiteral(" 不存在，请添加商品资料！"));
             return Result::NotAdded;
         }
-        if (product->price.isZero())
-            throw ActionError(QStringLiteral("称重商品：%1 的售价为0，无法按标签金额计算数量！").arg(label.scaleCode));
-        quantity = label.price / product->price;
+        quantity = labelQuantity(label, product->price);
     } else {
         product = findProduct(code);
         if (!product) {

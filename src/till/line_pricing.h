@@ -17,7 +17,7 @@ struct LinePrice {
 
 struct LinePriceInput {
     Decimal price;                       // the product's sj
-    Decimal quantity = 1;                // 1, or the label price / sj of a label-scale barcode
+    Decimal quantity = 1;                // 1, or what a label-scale barcode sells (labelQuantity)
     bool discountable = true;            // the product's zk
     std::optional<Decimal> memberRate;   // the attached member's category rate
     Decimal storeRate = 1;               // prt.zk
