@@ -3,6 +3,7 @@
 #include "core/action_error.h"
 #include "settings/data_maintenance_tab.h"
 #include "settings/discount_tab.h"
+#include "settings/label_rules_tab.h"
 #include "settings/operators_tab.h"
 #include "settings/print_settings_tab.h"
 #include "store/shop_settings.h"
@@ -24,10 +25,12 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent)
     operators_ = new OperatorsTab(tabs);
     maintenance_ = new DataMaintenanceTab(tabs);
     discount_ = new DiscountTab(tabs);
+    labelRules_ = new LabelRulesTab(tabs);
     tabs->addTab(printing_, QStringLiteral("打印设置"));
     tabs->addTab(operators_, QStringLiteral("操作员设置"));
     tabs->addTab(maintenance_, QStringLiteral("数据清理"));
     tabs->addTab(discount_, QStringLiteral("促销设置"));
+    tabs->addTab(labelRules_, QStringLiteral("条码规则"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
 
@@ -52,6 +55,7 @@ void SettingsWindow::FormShow()
     printing_->load(shop);
     discount_->load(shop.zk);
     operators_->load();
+    labelRules_->load();
 }
 
 // An operator's edit still pending when the window closes is discarded.

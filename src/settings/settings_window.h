@@ -8,11 +8,12 @@ namespace lb {
 
 class DataMaintenanceTab;
 class DiscountTab;
+class LabelRulesTab;
 class OperatorsTab;
 class PrintSettingsTab;
 
 // TForm5 "系统设置", opened modally from the till's menu by an administrator: printing and
-// devices, operators, data cleanup with backup and restore, the store-wide discount.
+// devices, operators, data cleanup with backup and restore, the store-wide discount, the label barcodes' rules.
 // Every showing reloads every field; Esc closes it from any tab.
 class SettingsWindow : public QDialog {
     Q_OBJECT
@@ -39,6 +40,7 @@ private:
     OperatorsTab *operators_ = nullptr;
     DataMaintenanceTab *maintenance_ = nullptr;
     DiscountTab *discount_ = nullptr;
+    LabelRulesTab *labelRules_ = nullptr;
 };
 
 } // namespace lb
