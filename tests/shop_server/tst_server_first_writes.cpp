@@ -30,6 +30,7 @@
 #include "shop_server/server_first_writes.h"
 #include "shop_server/window_server.h"
 #include "stock/stock_posting.h"
+#include "store/label_rule_table.h"
 #include "store/outbox.h"
 #include "store/server_entry.h"
 #include "store/store.h"
@@ -57,7 +58,7 @@ namespace {
 
 const QString kUnreachable = QStringLiteral("商店服务器未连接，不能修改商品资料。");
 const QString kNotJoined = QStringLiteral("本机还没有加入商店服务器，不能修改商品资料。");
-const QStringList kMasterTables{"spxx", "hyxx", "hyjbxx", "ghsxx", "czy", "prt"};
+const QStringList kMasterTables{"spxx", "hyxx", "hyjbxx", "ghsxx", "czy", "prt", "label_rule"};
 
 QString localText(const QVariant &value)
 {
@@ -211,6 +212,23 @@ const std::map<QString, std::function<void(const QString &home)>> &writes()
         {"the receipt texts",
          [](const QString &) { lb::savePrintSettings(lb::readDeviceSettings(), {"本店", "欢迎", "谢谢", ""}); }},
         {"the store-wide discount", [](const QString &) { lb::saveStoreDiscount(*lb::Decimal::parse(u"0.85")); }},
+        {"a label rule added",
+         [](const QString &) {
+             lb::LabelRule rule;
+             rule.prefixes = {20, 21};
+             rule.value = lb::LabelRule::Value::Weight;
+             rule.valueDecimals = 3;
+             rule.checkDigit = true;
+             lb::addLabelRule(rule);
+         }},
+        {"a label rule changed and another deleted",
+         [](const QString &) {
+             lb::LabelRule rule = lb::readLabelRules().at(0);
+             rule.prefixes = {25, 26};
+             rule.codeLength = 18;
+             lb::changeLabelRule(rule);
+             lb::deleteLabelRule(2);
+         }},
         {"the points rate",
          [](const QString &) {
              if (const QString refusal = lb::savePointsRate("2"); !refusal.isEmpty())
@@ -309,6 +327,8 @@ private slots:
         TempStore::addMember("0001", "张三", "139", "金卡", "50");
         TempStore::addMember("0009", "李九", "137", "金卡", "0");
         TempStore::exec("INSERT INTO ghsxx (ghsmc, lxr) VALUES ('供货商甲', '李四')");
+        TempStore::exec("INSERT INTO label_rule VALUES (1, '23', 13, 3, 4, 7, 5, 'price', 2, 0),"
+                        " (2, '24', 13, 3, 5, 8, 5, 'weight', 3, 1)");
         seedServer();
         TempStore::exec("INSERT INTO shop_join (last_change) VALUES (0)");
         lb::setWindowServer(std::make_unique<lb::WindowServer>(settings_, quickUploadTimings()));
@@ -458,6 +478,9 @@ private slots:
                  QStringLiteral("商店服务器上已有编码为“N1”的商品（可能是别的收银台刚加上的），数据没有保存。"));
         QCOMPARE(refusalOf([&] { writes().at("a supplier renamed")(store_->home()); }),
                  QStringLiteral("商店服务器上已有名称为“供货商丙”的供货商（可能是别的收银台刚加上的），数据没有保存。"));
+        server_.shopExec("INSERT INTO label_rule VALUES (3, '27', 13, 3, 5, 8, 5, 'price', 2, 0)");
+        QCOMPARE(refusalOf([&] { writes().at("a label rule added")(store_->home()); }),
+                 QStringLiteral("商店服务器上已有编号为“3”的条码规则（可能是别的收银台刚加上的），数据没有保存。"));
         QCOMPARE(localMaster(), before);
         QCOMPARE(TempStore::scalar("SELECT count(*) FROM posxssp").toInt(), 0);
         QCOMPARE(figure("SELECT spmc FROM spxx WHERE id = 'N1'"), QStringLiteral("别的收银台的"));
