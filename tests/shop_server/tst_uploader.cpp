@@ -208,7 +208,7 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("status");
-        const int known = kServerSchemaVersion;
+        const int known = lb::kServerSchemaVersion;
         QTest::newRow("a later version") << QStringLiteral("UPDATE lb_schema SET version = %1").arg(known + 1)
                                          << QStringLiteral("服务器：商店服务器的数据库版本是 %1，本程序只认识版本 %2：请先升级收银程序，"
                                                            "待上传的记录都保留着，待上传 1 笔").arg(known + 1).arg(known);
