@@ -24,10 +24,12 @@
 #include "store/master_write_gate.h"
 #include "shift/shift_totals.h"
 #include "store/config_file.h"
+#include "store/label_rule_table.h"
 #include "store/outbox.h"
 #include "store/shift_detail_rows.h"
 #include "store/store.h"
 #include "till/item_entry.h"
+#include "till/label_barcode.h"
 #include "till/sale.h"
 
 #include <QCoreApplication>
@@ -35,6 +37,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -59,6 +62,47 @@ private:
     std::mt19937 random_{20260601};
     std::uniform_int_distribution<int> pick_;
 };
+
+// Weight labels of the weighed products ("20", the scale code, grams, the check digit),
+// and the scale code alone for the baseline, which looks the same product up.
+class LabelScanner {
+public:
+    QString next()
+    {
+        const int index = pick_(random_);
+        scaleCode_ = shopProduct(index).code;
+        const QString digits = QStringLiteral("20%1%2")
+                                   .arg(QString::fromStdString(scaleCode_), 5, u'0')
+                                   .arg(grams_(random_), 5, 10, QChar(u'0'));
+        return digits + QString::number(*lb::eanCheckDigit(digits));
+    }
+    const std::string &scaleCode() const { return scaleCode_; }
+
+private:
+    std::mt19937 random_{20270102};
+    std::uniform_int_distribution<int> pick_{0, 998};
+    std::uniform_int_distribution<int> grams_{50, 5000};
+    std::string scaleCode_;
+};
+
+// Three rules of a shop's scales, the weight label's among them.
+void addShopLabelRules()
+{
+    lb::LabelRule weight;
+    weight.prefixes = {20};
+    weight.value = lb::LabelRule::Value::Weight;
+    weight.valueDecimals = 3;
+    weight.checkDigit = true;
+    lb::LabelRule longer = weight;
+    longer.prefixes = {21, 25};
+    longer.codeLength = 18;
+    longer.pluLength = 6;
+    longer.valueStart = 9;
+    lb::LabelRule price;
+    price.prefixes = {23};
+    for (const lb::LabelRule &rule : {price, longer, weight})
+        lb::addLabelRule(rule);
+}
 
 constexpr int kLinesPerSale = 50;
 
@@ -185,13 +229,17 @@ void benchShop(int products, const QString &only, lbtest::PgServer &server)
 
     // A sale grows to kLinesPerSale lines and starts again, on both sides.
     int programLines = 0, bareLines = 0;
-    const auto scanFigure = [&](const QString &name, const QString &port) {
-        displayPort = port;
+    const auto scanCodes = [&](const QString &name, const std::function<QString()> &programCode,
+                               const std::function<std::string()> &bareCode) {
         table.run({name,
-                   [&] { entry.enter(QString::fromStdString(scanner.next())); ++programLines; },
-                   [&] { bare.scan(scanner.next()); ++bareLines; },
+                   [&] { entry.enter(programCode()); ++programLines; },
+                   [&] { bare.scan(bareCode()); ++bareLines; },
                    [&] { if (programLines >= kLinesPerSale) { emptyProgramSale(); programLines = 0; } },
                    [&] { if (bareLines >= kLinesPerSale) { bare.emptySale(); bareLines = 0; } }});
+    };
+    const auto scanFigure = [&](const QString &name, const QString &port) {
+        displayPort = port;
+        scanCodes(name, [&] { return QString::fromStdString(scanner.next()); }, [&] { return scanner.next(); });
     };
     scanFigure(QStringLiteral("scan -> line (display port cannot be opened)"), home + QStringLiteral("/no-display"));
 
@@ -219,6 +267,13 @@ void benchShop(int products, const QString &only, lbtest::PgServer &server)
         emptyProgramSale();
         programLines = 0;
     }
+
+    // The shop's label rules are read once and kept: a label costs its reading alone.
+    addShopLabelRules();
+    LabelScanner labels;
+    scanCodes(QStringLiteral("scan -> line (weight label, three shop rules)"), [&] { return labels.next(); },
+              [&] { labels.next(); return labels.scaleCode(); });
+    emptyProgramSale();
 
     lb::Store::close();
     QDir(home).removeRecursively();
