@@ -110,7 +110,8 @@ QList<LabelRule> keptLabelRules()
     Kept &k = kept();
     if (!k.listening) {
         // Rules another till changed arrive with the master data.
-        QObject::connect(&MasterDataNotice::instance(), &MasterDataNotice::cameDown, [] { forgetKeptLabelRules(); });
+        MasterDataNotice &notice = MasterDataNotice::instance();
+        QObject::connect(&notice, &MasterDataNotice::cameDown, &notice, [] { forgetKeptLabelRules(); });
         k.listening = true;
     }
     if (!k.rules) {

@@ -2,8 +2,8 @@
 
 #include "core/dialogs.h"
 #include "core/session.h"
-#include "store/prepared_query.h"
 #include "store/label_rule_table.h"
+#include "store/prepared_query.h"
 #include "store/shop_settings.h"
 #include "store/store.h"
 #include "till/label_barcode.h"

@@ -4,6 +4,7 @@
 #include "store/label_rule.h"
 
 #include <QString>
+#include <optional>
 
 namespace lb {
 
