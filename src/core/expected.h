@@ -6,13 +6,11 @@
 namespace lb {
 
 // A refusal on its way into an Expected: `return refused(Reason::NotEnough);`.
-template <typename Refusal>
-struct Refused {
+template <typename Refusal> struct Refused {
     Refusal why;
 };
 
-template <typename Refusal>
-Refused<Refusal> refused(Refusal why)
+template <typename Refusal> Refused<Refusal> refused(Refusal why)
 {
     return {std::move(why)};
 }
@@ -20,8 +18,7 @@ Refused<Refusal> refused(Refusal why)
 // What a routine gives back when saying no is an ordinary answer (a card without
 // enough, a server not joined): the value, or the refusal in its place. ActionError stays
 // the one exception, for what stops the user's action outright.
-template <typename T, typename Refusal>
-class [[nodiscard]] Expected {
+template <typename T, typename Refusal> class [[nodiscard]] Expected {
 public:
     Expected(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     Expected(Refused<Refusal> refusal) : state_(std::in_place_index<1>, std::move(refusal.why)) {}
