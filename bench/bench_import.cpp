@@ -5,6 +5,7 @@
 #include "export/spreadsheet_export.h"
 #include "import/column_mapping.h"
 #include "import/import_run.h"
+#include "products/product_import.h"
 #include "products/product_list_model.h"
 #include "store/store.h"
 
@@ -41,9 +42,10 @@ void timeImport(const char *what, qint64 rows, const QString &path)
     Store::run(QStringLiteral("DELETE FROM spxx"));
     ImportRequest request;
     request.path = path;
+    request.table = &productImportTable();
     if (isCsvPath(path))
         request.format = detectCsvFormat(fileHead(path));
-    request.mapping = guessMapping(readPreview(path, request.format, 0).header, importTable(ImportKind::Products).fields);
+    request.mapping = guessMapping(readPreview(path, request.format, 0).header, request.table->fields);
     QElapsedTimer timer;
     timer.start();
     const ImportOutcome outcome = importFile(request);

@@ -50,12 +50,11 @@ void measure(const char *what, const QString &from, const QString &to)
     for (const int percent : {10, 50, 90}) {
         const qsizetype offset = model.totalRecordCount() * percent / 100;
         timer.restart();
-        QString error;
-        const std::optional<ResultBlock> block =
-            readResultBlock(Store::database(), Lines, QVariantList{from, to}, offset, QueryModel::BlockSize, &error);
+        const Expected<ResultBlock, QString> block =
+            readResultBlock(Store::database(), Lines, QVariantList{from, to}, offset, QueryModel::BlockSize);
         std::printf("  block of %d at %d%% (row %lld): %lld ms%s\n", QueryModel::BlockSize, percent,
                     static_cast<long long>(offset), static_cast<long long>(timer.elapsed()),
-                    block ? "" : qPrintable(QStringLiteral(" failed: ") + error));
+                    block ? "" : qPrintable(QStringLiteral(" failed: ") + block.refusal()));
     }
 }
 

@@ -5,19 +5,21 @@
 #include "import/import_table.h"
 #include "import/sheet_dates.h"
 #include "import/table_file.h"
+#include "members/member_import.h"
+#include "products/product_import.h"
+#include "suppliers/supplier_list.h"
 
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    for (const lb::ImportKind kind : {lb::ImportKind::Products, lb::ImportKind::Members, lb::ImportKind::Suppliers}) {
-        const lb::ImportTable &table = lb::importTable(kind);
-        for (const lb::ImportField &field : table.fields) {
+    for (const lb::ImportTable *table : {&lb::productImportTable(), &lb::memberImportTable(), &lb::supplierImportTable()}) {
+        for (const lb::ImportField &field : table->fields) {
             if (field.field == QLatin1String("mm"))
                 continue; // a password is hashed whole (a slow hash by design), not parsed
             try {
-                (void)table.cellValue(field.field, text);
+                (void)table->cellValue(field.field, text);
             } catch (const lb::ActionError &) {
             }
         }

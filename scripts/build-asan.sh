@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DLBPOS_SANITIZE=ON -DLBPOS_FUZZ=ON >/dev/null
+  -DLBPOS_SANITIZE=ON -DLBPOS_FUZZ=ON -DLBPOS_WERROR=ON >/dev/null
 if (($#)); then
   cmake --build build-asan --parallel --target "$@"
 else

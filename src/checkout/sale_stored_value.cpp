@@ -12,11 +12,11 @@ std::optional<StoredValueMove> takeSaleStoredValue(const SelectedMember &member,
     if (!server || stored.isZero())
         return std::nullopt;
     const auto taken = moveStoredValue(*server, member.cardNumber, -stored);
-    if (const auto *move = std::get_if<StoredValueMove>(&taken))
-        return *move;
+    if (taken)
+        return *taken;
     // A return puts the stored value back (a negative payment), under the same rule.
     const bool back = stored.sign() < 0;
-    switch (std::get<StoredValueRefusal>(taken)) {
+    switch (taken.refusal()) {
     case StoredValueRefusal::NotJoined:
         throw ActionError(back ? QStringLiteral("本机还没有加入商店服务器，不能把储值退回会员卡。")
                                : QStringLiteral("本机还没有加入商店服务器，不能使用储值卡付款，请改收现金或银行卡。"));

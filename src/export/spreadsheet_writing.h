@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <future>
 
@@ -18,7 +19,9 @@ namespace lb {
 using ExportProgress = std::function<bool(qint64 recordsWritten)>;
 
 // A cancelled export: nothing was written.
-struct ExportCancelled {};
+struct ExportCancelled : std::exception {
+    const char *what() const noexcept override { return "lbpos export cancelled"; }
+};
 
 // Most characters the clipboard is given; a larger export leaves it as it was.
 constexpr qsizetype ClipboardLimit = 50'000'000;

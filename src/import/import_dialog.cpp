@@ -35,10 +35,10 @@ QPushButton *namedButton(const char *name, const QString &caption, QWidget *pare
 
 } // namespace
 
-ImportDialog::ImportDialog(ImportKind kind, QWidget *parent) : QDialog(parent), kind_(kind)
+ImportDialog::ImportDialog(const ImportTable &table, QWidget *parent) : QDialog(parent), table_(table)
 {
     setObjectName(QStringLiteral("ImportDialog"));
-    setWindowTitle(QStringLiteral("导入%1").arg(importTable(kind).title));
+    setWindowTitle(QStringLiteral("导入%1").arg(table.title));
     resize(860, 640);
 
     fileName_ = new QLabel(QStringLiteral("请选择要导入的文件（CSV、xls、xlsx）"), this);
@@ -79,7 +79,7 @@ ImportDialog::ImportDialog(ImportKind kind, QWidget *parent) : QDialog(parent), 
     saveRefused_->setEnabled(false);
     QPushButton *close = namedButton("closeButton", QStringLiteral("关闭"), this);
     auto *actions = new QHBoxLayout;
-    actions->addWidget(new QLabel(QStringLiteral("%1已存在时：").arg(importTable(kind).captionOf(importTable(kind).key)), this));
+    actions->addWidget(new QLabel(QStringLiteral("%1已存在时：").arg(table.captionOf(table.key)), this));
     actions->addWidget(skip);
     actions->addWidget(update_);
     actions->addStretch(1);
@@ -141,15 +141,14 @@ void ImportDialog::showPreview()
     progress.close();
     if (preview.cancelled)
         return;
-    const ImportTable &table = importTable(kind_);
-    const QStringList guessed = guessMapping(preview.header, table.fields);
+    const QStringList guessed = guessMapping(preview.header, table_.fields);
     mapping_->setRowCount(int(preview.header.size()));
     for (int c = 0; c < preview.header.size(); ++c) {
         mapping_->setItem(c, 0, new QTableWidgetItem(preview.header[c]));
         auto *field = new QComboBox(mapping_);
         field->setAccessibleName(QStringLiteral("文件的“%1”列导入为").arg(preview.header[c]));
         field->addItem(QStringLiteral("（不导入）"), QString());
-        for (const ImportField &f : table.fields)
+        for (const ImportField &f : table_.fields)
             field->addItem(f.shown(), f.field);
         field->setCurrentIndex(std::max(0, field->findData(guessed.value(c))));
         mapping_->setCellWidget(c, 1, field);
@@ -176,7 +175,7 @@ ImportRequest ImportDialog::request() const
 {
     ImportRequest r;
     r.path = path_;
-    r.kind = kind_;
+    r.table = &table_;
     r.format.encoding = encoding_->currentIndex() == 1 ? TextEncoding::Gbk : TextEncoding::Utf8;
     r.format.delimiter = kDelimiters[std::max(0, delimiter_->currentIndex())];
     for (int c = 0; c < mapping_->rowCount(); ++c)
@@ -240,9 +239,9 @@ void ImportDialog::saveRefused()
         dialogs().message(QStringLiteral("未导入的行已保存，改正后可再次导入。"), QStringLiteral("系统提示"));
 }
 
-void showImportDialog(ImportKind kind, QWidget *parent, const std::function<void()> &reload)
+void showImportDialog(const ImportTable &table, QWidget *parent, const std::function<void()> &reload)
 {
-    ImportDialog dialog(kind, parent);
+    ImportDialog dialog(table, parent);
     QObject::connect(&dialog, &ImportDialog::imported, &dialog, [&reload] { runAction(reload); });
     dialog.exec();
 }

@@ -22,7 +22,7 @@ class ImportDialog : public QDialog {
     Q_OBJECT
 
 public:
-    ImportDialog(ImportKind kind, QWidget *parent = nullptr);
+    ImportDialog(const ImportTable &table, QWidget *parent = nullptr);
 
     // Opens the file and shows its preview; throws ActionError.
     void openFile(const QString &path);
@@ -40,7 +40,7 @@ private:
     void showPreview();
     bool keepAccepted(const ImportOutcome &outcome);
 
-    ImportKind kind_;
+    const ImportTable &table_;
     QString path_;
     ImportOutcome outcome_;
     QLabel *fileName_ = nullptr;
@@ -54,7 +54,7 @@ private:
     QListWidget *refused_ = nullptr;
 };
 
-// Opens the import dialog over `parent` for `kind`; `reload` runs after rows were written.
-void showImportDialog(ImportKind kind, QWidget *parent, const std::function<void()> &reload);
+// Opens the import dialog over `parent` for `table`; `reload` runs after rows were written.
+void showImportDialog(const ImportTable &table, QWidget *parent, const std::function<void()> &reload);
 
 } // namespace lb

@@ -19,7 +19,7 @@ template <typename Take, typename Refuse>
 void forEachRow(const ImportRequest &request, const ImportProgress &progress, bool &cancelled, Take take,
                 Refuse refuse)
 {
-    const ImportTable &table = importTable(request.kind);
+    const ImportTable &table = *request.table;
     ReaderProcess rows(request.path, request.format, progress);
     FileRow row;
     if (!rows.next(row)) {
@@ -100,11 +100,11 @@ TablePreview readPreview(const QString &path, const CsvFormat &format, int rows,
 
 ImportOutcome importFile(const ImportRequest &request, const ImportProgress &progress, const KeepAccepted &keepAccepted)
 {
-    const QStringList fields = mappedFields(importTable(request.kind), request.mapping);
+    const QStringList fields = mappedFields(*request.table, request.mapping);
     ImportOutcome outcome;
     bool cancelled = false;
     Transaction transaction;
-    const std::unique_ptr<TableWriter> writer = makeTableWriter(request.kind, fields, request.existing);
+    const std::unique_ptr<TableWriter> writer = makeTableWriter(*request.table, fields, request.existing);
     forEachRow(
         request, progress, cancelled,
         [&](const QList<QVariant> &values) {

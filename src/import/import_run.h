@@ -13,7 +13,7 @@ namespace lb {
 struct ImportRequest {
     QString path;
     CsvFormat format;
-    ImportKind kind = ImportKind::Products;
+    const ImportTable *table = nullptr; // the area's table the rows go to
     QStringList mapping; // one field per file column, empty for a column left out
     ExistingRows existing = ExistingRows::Skip;
 };

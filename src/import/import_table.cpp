@@ -1,27 +1,17 @@
 #include "import/import_table.h"
 
 #include "core/action_error.h"
-#include "members/member_list.h"
-#include "members/member_register.h"
-#include "products/product_changes.h"
-#include "products/product_list_model.h"
-#include "suppliers/supplier_register.h"
-#include "suppliers/supplier_window.h"
-
-#include <QHash>
 
 namespace lb {
-namespace {
 
-QList<ImportField> fieldsOf(const QList<GridColumn> &columns, const QList<ImportField> &more)
+QList<ImportField> importFields(const QList<GridColumn> &columns, const QList<ImportField> &more)
 {
     QList<ImportField> fields;
     for (const GridColumn &column : columns)
-        fields << ImportField{column.field, column.caption};
+        fields << ImportField{column.field, column.caption, {}, {}};
     return fields + more;
 }
 
-// The headings shops' own files give the columns, beside the lists' captions.
 QList<ImportField> withHeadings(QList<ImportField> fields, const QHash<QString, QStringList> &headings)
 {
     for (ImportField &f : fields)
@@ -36,71 +26,12 @@ QList<ImportField> explained(QList<ImportField> fields, const QHash<QString, QSt
     return fields;
 }
 
-QVariant productCell(const QString &field, const QString &text)
-{
-    return productCellValue(field, text);
-}
-
-QVariant supplierCell(const QString &field, const QString &text)
-{
-    return supplierCellValue(field, text);
-}
-
-ImportTable products()
-{
-    return {QStringLiteral("商品"), QStringLiteral("spxx"), QStringLiteral("id"),
-            explained(withHeadings(fieldsOf(productListColumns(), {{QStringLiteral("cbj"), QStringLiteral("成本价")},
-                                                         {QStringLiteral("scjj"), QStringLiteral("进价")},
-                                                         {QStringLiteral("kc"), QStringLiteral("库存量")},
-                                                         {QStringLiteral("zk"), QStringLiteral("折扣")}}),
-                         {{QStringLiteral("id"), {QStringLiteral("条码"), QStringLiteral("条形码"), QStringLiteral("商品条码"),
-                                                  QStringLiteral("货号"), QStringLiteral("商品编码")}},
-                          {QStringLiteral("spmc"), {QStringLiteral("品名"), QStringLiteral("名称"), QStringLiteral("商品名")}},
-                          {QStringLiteral("sj"), {QStringLiteral("售价"), QStringLiteral("零售价"), QStringLiteral("价格")}},
-                          {QStringLiteral("kc"), {QStringLiteral("库存"), QStringLiteral("库存数量")}},
-                          {QStringLiteral("cbj"), {QStringLiteral("成本")}},
-                          {QStringLiteral("scjj"), {QStringLiteral("进货价"), QStringLiteral("采购价")}}}),
-                      {{QStringLiteral("lbid"), QStringLiteral("1到14")},
-                       {QStringLiteral("jf"), QStringLiteral("是/否：给会员积分")},
-                       {QStringLiteral("cbj"), QStringLiteral("平均进价")},
-                       {QStringLiteral("scjj"), QStringLiteral("最近一次的进货价")},
-                       {QStringLiteral("zk"), QStringLiteral("是/否：给会员折扣")}}),
-            &productCell};
-}
-
-ImportTable members()
-{
-    return {QStringLiteral("会员"), QStringLiteral("hyxx"), QStringLiteral("id"),
-            withHeadings(fieldsOf(memberListColumns(), {{QStringLiteral("jrrq"), QStringLiteral("入会日期")},
-                                                        {QStringLiteral("jf"), QStringLiteral("上次积分")},
-                                                        {QStringLiteral("mm"), QStringLiteral("密码")}}),
-                         {{QStringLiteral("id"), {QStringLiteral("卡号"), QStringLiteral("会员号")}},
-                          {QStringLiteral("mc"), {QStringLiteral("会员姓名"), QStringLiteral("名字")}},
-                          {QStringLiteral("dh"), {QStringLiteral("手机"), QStringLiteral("手机号"), QStringLiteral("联系电话")}},
-                          {QStringLiteral("zhje"), {QStringLiteral("储值余额"), QStringLiteral("卡内余额")}}}),
-            &memberCellValue};
-}
-
-ImportTable suppliers()
-{
-    return {QStringLiteral("供货商"), QStringLiteral("ghsxx"), QStringLiteral("ghsmc"),
-            fieldsOf(supplierListColumns(), {}), &supplierCell};
-}
-
-} // namespace
-
 QString ImportTable::captionOf(const QString &field) const
 {
     for (const ImportField &f : fields)
         if (f.field == field)
             return f.caption;
     return field;
-}
-
-const ImportTable &importTable(ImportKind kind)
-{
-    static const ImportTable tables[] = {products(), members(), suppliers()};
-    return tables[int(kind)];
 }
 
 void checkRowWidth(const FileRow &row, int headerWidth)

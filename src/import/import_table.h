@@ -1,15 +1,16 @@
 #pragma once
 
 #include "import/table_file.h"
+#include "import/table_writer.h"
+#include "ui/query_model.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 namespace lb {
-
-enum class ImportKind { Products, Members, Suppliers };
 
 // A column of the table that a file's column may fill.
 struct ImportField {
@@ -23,17 +24,26 @@ struct ImportField {
 
 // What an import into one table knows: its fields, the key that tells an existing row,
 // and the forms' rule for each cell (ActionError with the reason for a refused cell).
+// The area that owns the table fills it in (products, members, suppliers); the import
+// knows no table of its own.
 struct ImportTable {
     QString title; // the list's name as the windows say it
     QString table;
     QString key;
     QList<ImportField> fields;
     QVariant (*cellValue)(const QString &field, const QString &text);
+    // The writer of a table whose rows need more than an insert or an update by the key;
+    // none: the plain one.
+    std::unique_ptr<TableWriter> (*writer)(const QStringList &fields, ExistingRows existing) = nullptr;
 
     QString captionOf(const QString &field) const;
 };
 
-const ImportTable &importTable(ImportKind kind);
+// The importable fields of a list: its columns by their captions, then `more`.
+QList<ImportField> importFields(const QList<GridColumn> &columns, const QList<ImportField> &more);
+// The headings shops' own files give the fields, beside the lists' captions.
+QList<ImportField> withHeadings(QList<ImportField> fields, const QHash<QString, QStringList> &headings);
+QList<ImportField> explained(QList<ImportField> fields, const QHash<QString, QString> &explanations);
 
 // A row with more filled cells than the header has columns throws ActionError: its
 // columns cannot be trusted (a wrong delimiter, a stray quote), so the import stops.

@@ -1,13 +1,11 @@
 #include "import/table_writer.h"
 
 #include "import/import_table.h"
-#include "import/member_import.h"
 #include "store/prepared_query.h"
 
 namespace lb {
 namespace {
 
-// Products and suppliers: a row is added, or the stored one (by its key) updated or left.
 class PlainWriter : public TableWriter {
 public:
     PlainWriter(const ImportTable &table, const QStringList &fields, ExistingRows existing)
@@ -49,11 +47,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<TableWriter> makeTableWriter(ImportKind kind, const QStringList &fields, ExistingRows existing)
+std::unique_ptr<TableWriter> makeTableWriter(const ImportTable &table, const QStringList &fields, ExistingRows existing)
 {
-    if (kind == ImportKind::Members)
-        return std::make_unique<MemberImport>(fields, existing);
-    return std::make_unique<PlainWriter>(importTable(kind), fields, existing);
+    if (table.writer)
+        return table.writer(fields, existing);
+    return std::make_unique<PlainWriter>(table, fields, existing);
 }
 
 } // namespace lb

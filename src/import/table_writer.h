@@ -7,7 +7,7 @@
 
 namespace lb {
 
-enum class ImportKind;
+struct ImportTable;
 
 // What becomes of a row whose key the table already holds.
 enum class ExistingRows { Skip, Update };
@@ -24,6 +24,8 @@ public:
     virtual void finish() {}
 };
 
-std::unique_ptr<TableWriter> makeTableWriter(ImportKind kind, const QStringList &fields, ExistingRows existing);
+// The table's own writer, or the plain one: a row added, or the stored one (by its key)
+// updated or left.
+std::unique_ptr<TableWriter> makeTableWriter(const ImportTable &table, const QStringList &fields, ExistingRows existing);
 
 } // namespace lb

@@ -2,6 +2,7 @@
 
 #include "core/action_error.h"
 #include "core/clock.h"
+#include "core/expected.h"
 #include "core/session.h"
 #include "core/texts.h"
 #include "core/typed_figure.h"
@@ -13,35 +14,34 @@
 #include "store/store.h"
 #include "store/summary_posting.h"
 
-#include <variant>
 
 namespace lb {
 namespace {
 
-TopUpOutcome refused(const char *text)
+TopUpOutcome refusedTopUp(const char *text)
 {
     return {QString::fromUtf8(text), std::nullopt};
 }
 
 // With a shop server the credited amount goes on the card there first; the refusal text
 // when it cannot. nullopt: no shop server, or nothing to put on.
-std::variant<std::optional<StoredValueMove>, QString> putOnServer(const QString &card, const Decimal &credited)
+Expected<std::optional<StoredValueMove>, QString> putOnServer(const QString &card, const Decimal &credited)
 {
     WindowServer *server = windowServer();
     if (!server || credited.isZero())
         return std::optional<StoredValueMove>();
     const auto put = moveStoredValue(*server, card, credited);
-    if (const auto *move = std::get_if<StoredValueMove>(&put))
-        return std::optional<StoredValueMove>(*move);
-    switch (std::get<StoredValueRefusal>(put)) {
+    if (put)
+        return std::optional<StoredValueMove>(*put);
+    switch (put.refusal()) {
     case StoredValueRefusal::NotJoined:
-        return QStringLiteral("本机还没有加入商店服务器，不能充值。");
+        return refused(QStringLiteral("本机还没有加入商店服务器，不能充值。"));
     case StoredValueRefusal::Unreachable:
-        return QStringLiteral("商店服务器未连接，不能充值。");
+        return refused(QStringLiteral("商店服务器未连接，不能充值。"));
     case StoredValueRefusal::NotEnough:
         break;
     }
-    return QStringLiteral("商店服务器上没有这张会员卡，或卡上余额不足，不能充值。");
+    return refused(QStringLiteral("商店服务器上没有这张会员卡，或卡上余额不足，不能充值。"));
 }
 
 } // namespace
@@ -51,13 +51,13 @@ TopUpOutcome topUpMember(const QString &card, const QString &receivedText, const
     const QString receivedTrimmed = receivedText.trimmed();
     const QString creditedTrimmed = creditedText.trimmed();
     if (receivedTrimmed.isEmpty() || creditedTrimmed.isEmpty())
-        return refused("收款金额与实充金额不能为空！");
+        return refusedTopUp("收款金额与实充金额不能为空！");
     const std::optional<Decimal> received = parseTypedFigure(receivedTrimmed, Figure::Amount);
     const std::optional<Decimal> credited = parseTypedFigure(creditedTrimmed, Figure::Amount);
     if (!received || !credited)
-        return refused("收款金额与实充金额必须是数字！");
+        return refusedTopUp("收款金额与实充金额必须是数字！");
     if (card.isEmpty())
-        return refused("请先选择要充值的会员！");
+        return refusedTopUp("请先选择要充值的会员！");
 
     static const RecordedInsert topUpRow(QStringLiteral("czxf"),
                                          {QStringLiteral("hy"), QStringLiteral("hyid"), QStringLiteral("je"),
@@ -65,11 +65,11 @@ TopUpOutcome topUpMember(const QString &card, const QString &receivedText, const
                                           QStringLiteral("rq"), QStringLiteral("crq"), QStringLiteral("czy"),
                                           QStringLiteral("hymc"), QStringLiteral("hydh")});
     if (!Store::scalar(QStringLiteral("SELECT 1 FROM hyxx WHERE id = ?"), {card}).isValid())
-        return refused("该会员已不存在！");
-    const std::variant<std::optional<StoredValueMove>, QString> put = putOnServer(card, *credited);
-    if (const QString *refusal = std::get_if<QString>(&put))
-        return {*refusal, std::nullopt};
-    const std::optional<StoredValueMove> &onServer = std::get<std::optional<StoredValueMove>>(put);
+        return refusedTopUp("该会员已不存在！");
+    const Expected<std::optional<StoredValueMove>, QString> put = putOnServer(card, *credited);
+    if (!put)
+        return {put.refusal(), std::nullopt};
+    const std::optional<StoredValueMove> &onServer = *put;
     try {
         Transaction transaction(Transaction::Kind::Posting);
         ServerEntry entry(QStringLiteral("top_up"));

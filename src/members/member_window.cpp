@@ -8,6 +8,7 @@
 #include "members/category_panel.h"
 #include "members/member_edit_panel.h"
 #include "members/member_history_tab.h"
+#include "members/member_import.h"
 #include "members/member_register.h"
 #include "members/points_exchange_panel.h"
 #include "members/points_settings_panel.h"
@@ -104,7 +105,7 @@ QWidget *MemberWindow::buildMemberTab()
     connect(exportButton, &QPushButton::clicked, this,
             [this] { ExportToSpreadsheet(QStringLiteral("会员信息"), *list_.model()); });
     connect(importButton, &QPushButton::clicked, this,
-            [this] { showImportDialog(ImportKind::Members, this, [this] { list_.reload(); }); });
+            [this] { showImportDialog(memberImportTable(), this, [this] { list_.reload(); }); });
     connect(addBox_, &AddMemberBox::categorySettingsRequested, categoryPanel_, &CategoryPanel::open);
     connect(addBox_, &AddMemberBox::pointsSettingsRequested, pointsPanel_, &PointsSettingsPanel::open);
     return tab;

@@ -7,6 +7,7 @@
 #include "import/import_dialog.h"
 #include "products/category_legend.h"
 #include "products/plu_download.h"
+#include "products/product_import.h"
 #include "products/product_list_model.h"
 #include "ui/data_grid.h"
 #include "ui/form_controls.h"
@@ -129,7 +130,7 @@ void ProductMaintenanceTab::importProducts()
         dialogs().message(QStringLiteral("请先“修改保存”或重新“查询”，再导入商品。"));
         return;
     }
-    showImportDialog(ImportKind::Products, this, [this] { products_->search(search_->text()); });
+    showImportDialog(productImportTable(), this, [this] { products_->search(search_->text()); });
 }
 
 void ProductMaintenanceTab::Button6Click()

@@ -29,22 +29,18 @@ JoinOutcome joinShop(ServerConnection &server, MasterLocalStore &local, int till
                      const JoinProgress &progress)
 {
     MasterPullOptions load;
-    load.replaceAll = true;
     load.progress = stepProgress(progress, QStringLiteral("正在从商店服务器下载商品资料…"));
     if (server.run(QStringLiteral("SELECT 1 FROM lb_shop")).isEmpty()) {
         if (const std::optional<SeededChanges> seeded =
                 seedShop(server, local, till, stepProgress(progress, QStringLiteral("正在把本机商品资料传到商店服务器…")))) {
             // The store holds what it brought: only the rest comes down.
-            MasterPullOptions rest;
-            rest.seeded = seeded;
-            rest.progress = load.progress;
-            pullMasterChanges(server, local, till, rest);
+            loadMasterData(server, local, till, seeded, load);
             return JoinOutcome::Seeded;
         }
     }
     if (!mayReplaceLocal && localHoldsMasterData(local))
         return JoinOutcome::NeedsConsent;
-    pullMasterChanges(server, local, till, load);
+    loadMasterData(server, local, till, std::nullopt, load);
     return JoinOutcome::Joined;
 }
 

@@ -2,6 +2,7 @@
 
 #include "shop_server/master_local.h"
 #include "shop_server/master_pending.h"
+#include "shop_server/master_pull_writer.h"
 #include "shop_server/master_transactions.h"
 #include "shop_server/server_connection.h"
 #include "shop_server/upload_failure.h"
@@ -53,66 +54,6 @@ qint64 rowsWithin(ServerConnection &server, const QList<NumberRange> &removals, 
         count(table.name, rows);
     return server.run(QStringLiteral("SELECT ") + counts.join(u'+'), bounds).value(0).value(0).toLongLong();
 }
-
-// One master table's rows written the way the till's own writers store them.
-class TableWriter {
-public:
-    TableWriter(MasterLocalStore &local, const MasterTable &table, const PendingCounts &pending)
-        : local_(local), table_(table), pending_(pending)
-    {
-        QStringList marks;
-        for (int i = 0; i < table.columns.size(); ++i)
-            marks << QStringLiteral("?");
-        // A supplier is known by its name, the settings are the one row: what was there goes.
-        if (table.oneRow)
-            clear_ = local.prepare(QStringLiteral("DELETE FROM %1").arg(table.name));
-        else if (clearsByKey_)
-            clear_ = local.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table.name, table.key));
-        // A keyed row is updated where it stands, so that the lists' own order (the order
-        // rows were added in) stays as the shop knows it.
-        QString onConflict;
-        if (!table.oneRow && !clearsByKey_) {
-            QStringList updates;
-            for (const QString &column : table.columns)
-                if (column != table.key)
-                    updates << QStringLiteral("%1 = excluded.%1").arg(column);
-            onConflict = QStringLiteral(" ON CONFLICT(%1) DO UPDATE SET %2").arg(table.key, updates.join(u','));
-        }
-        insert_ = local.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
-                                    .arg(table.name, table.columns.join(u','), marks.join(u','), onConflict));
-    }
-
-    // The server's row: its columns in the table's order, after the change number.
-    void write(const QVariantList &row)
-    {
-        const QString key = table_.oneRow ? QString() : row.value(1).toString();
-        QVariantList values;
-        for (int i = 0; i < table_.columns.size(); ++i) {
-            const QString &column = table_.columns.at(i);
-            const QVariant value = row.value(i + 1);
-            if (table_.counted.contains(column))
-                values << pending_.onServerValue(table_, key, column, value);
-            else if (table_.numberColumns.contains(column) && !value.isNull())
-                values << Decimal::parseOrZero(value.toString()).toVariant();
-            else
-                values << value;
-        }
-        if (table_.oneRow)
-            local_.runPrepared(clear_, {});
-        else if (clearsByKey_)
-            local_.runPrepared(clear_, {key});
-        local_.runPrepared(insert_, values);
-    }
-
-private:
-    MasterLocalStore &local_;
-    const MasterTable &table_;
-    const PendingCounts &pending_;
-    // Suppliers have no key here but their rowid.
-    const bool clearsByKey_ = table_.name == QLatin1String("ghsxx");
-    QSqlQuery clear_;
-    QSqlQuery insert_;
-};
 
 // Every row of `table` within the ranges, read a page at a time and handed over as each
 // page comes, so that memory holds one page. Each row's number is its own: a page ends
@@ -203,130 +144,149 @@ private:
     QSqlQuery insert_;
 };
 
+// Which change numbers a pull brings, and how.
+struct PullPlan {
+    QList<NumberRange> removals;
+    QList<NumberRange> rows;
+    // The local master tables emptied first (the join's load of every row).
+    bool replaceAll = false;
+};
+
+// The removals first, then each table, each with where its rows go.
+struct Source {
+    QString name, columns;
+    QList<NumberRange> ranges;
+    std::function<void(const QVariantList &row)> write;
+};
+
+QList<Source> sourcesOf(const PullPlan &plan, MasterPullWriter &writer)
+{
+    QList<Source> sources{{QStringLiteral("lb_removed"), QStringLiteral("tbl, key"), plan.removals,
+                           [&writer](const QVariantList &row) { writer.remove(row); }}};
+    for (qsizetype i = 0; i < masterTables().size(); ++i)
+        sources << Source{masterTables().at(i).name, masterTables().at(i).columns.join(u','), plan.rows,
+                          [&writer, i](const QVariantList &row) { writer.write(i, row); }};
+    return sources;
+}
+
+// One pull inside one REPEATABLE READ READ ONLY server transaction, whose snapshot its
+// first statement takes; each row counts twice in the progress, when it has come and when
+// it is written.
+class PullRound {
+public:
+    PullRound(ServerConnection &server, MasterLocalStore &local, const PullPlan &plan, const MasterPullOptions &options)
+        : server_(server), local_(local), plan_(plan), options_(options),
+          reading_(server, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")),
+          highest_(highestChange(server))
+    {
+    }
+
+    qint64 highest() const { return highest_; }
+
+    // Entries the snapshot holds but this store has not marked sent yet are asked before
+    // the write lock, since only the link's own rounds mark entries sent.
+    MasterPullWriter writer(int till, int rowsPerWrite)
+    {
+        total_ = options_.progress ? 2 * rowsWithin(server_, plan_.removals, plan_.rows) : 0;
+        return MasterPullWriter(local_, entriesAppliedUnsent(local_, server_, till), rowsPerWrite,
+                                [this](qint64 rows) { rowsDone(rows); });
+    }
+
+    void forEachPage(const Source &source, const std::function<void(const QList<QVariantList> &)> &take)
+    {
+        forEachPageWithin(server_, source.name, source.columns, source.ranges, options_.pageRows,
+                          [&](const QList<QVariantList> &page) {
+                              take(page);
+                              rowsDone(page.size());
+                          });
+    }
+
+    void rowsDone(qint64 rows)
+    {
+        done_ += rows;
+        if (options_.progress)
+            options_.progress(done_, total_);
+    }
+
+    // The snapshot holds every change up to its highest number.
+    qint64 finish(MasterPullWriter &writer)
+    {
+        writer.finish(highest_);
+        reading_.commit();
+        if (options_.progress)
+            options_.progress(total_, total_);
+        return writer.written();
+    }
+
+    // Nothing above the store's last applied number.
+    void commit() { reading_.commit(); }
+
+private:
+    ServerConnection &server_;
+    MasterLocalStore &local_;
+    const PullPlan &plan_;
+    const MasterPullOptions &options_;
+    ServerTransaction reading_;
+    const qint64 highest_;
+    qint64 total_ = 0;
+    qint64 done_ = 0;
+};
+
 } // namespace
 
 qint64 pullMasterChanges(ServerConnection &server, MasterLocalStore &local, int till, const MasterPullOptions &options)
 {
-    // Rows from before the server numbered its changes carry 0: a whole load takes them too.
-    const qint64 since = options.replaceAll || options.seeded ? -1 : local.joinedChange().value_or(0);
-    QList<NumberRange> removals{{since, kNoEnd}}, rows{{since, kNoEnd}};
-    if (options.replaceAll)
-        removals.clear();
-    if (options.seeded) {
-        // A removal before the seeding named a row the seeding may have brought back.
-        removals = {{options.seeded->last, kNoEnd}};
-        rows = {{since, options.seeded->first}, {options.seeded->last, kNoEnd}};
-    }
-    ServerTransaction reading(server, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
-    const qint64 highest = highestChange(server);
-    if (!options.replaceAll && !options.seeded && highest <= since) {
-        reading.commit();
+    // Rows from before the server numbered its changes carry 0.
+    const qint64 since = local.joinedChange().value_or(0);
+    const PullPlan plan{{{since, kNoEnd}}, {{since, kNoEnd}}, false};
+    PullRound round(server, local, plan, options);
+    if (round.highest() <= since) {
+        round.commit();
         return 0;
     }
-    // Each row counts twice: when it has come and when it is written.
-    const qint64 total = options.progress ? 2 * rowsWithin(server, removals, rows) : 0;
-    qint64 done = 0;
-    const auto rowsDone = [&](qsizetype count) {
-        done += count;
-        if (options.progress)
-            options.progress(done, total);
-    };
-    // Entries the snapshot holds but this store has not marked sent yet; asked before the
-    // write lock, since only the link's own rounds mark entries sent.
-    const QSet<qint64> appliedUnsent = entriesAppliedUnsent(local, server, till);
-
-    // Changes pulled while the till sells wait in temporary tables until all have come; the
-    // join at start, before anything else writes the store, writes each page as it comes
-    // (a million products in less than half the time).
-    const bool whileSelling = !options.replaceAll && !options.seeded;
-    std::optional<LocalTransaction> writing;
-    std::optional<PendingCounts> pending;
-    std::vector<std::unique_ptr<TableWriter>> writers;
-    const auto startWriting = [&] {
-        writing.emplace(local, LocalTransaction::Write);
-        // Read inside the write: a posting cannot slip between the read and the rows.
-        pending = PendingCounts::read(local, appliedUnsent);
-        if (options.replaceAll)
-            for (const MasterTable &table : masterTables())
-                if (!table.oneRow)
-                    local.run(QStringLiteral("DELETE FROM %1").arg(table.name));
-        for (const MasterTable &table : masterTables())
-            writers.push_back(std::make_unique<TableWriter>(local, table, *pending));
-    };
-    qint64 written = 0, reported = 0;
-    const auto reportWritten = [&] {
-        rowsDone(written - reported);
-        reported = written;
-    };
-    const auto write = [&](int source, const QVariantList &row) {
-        if (source == 0) {
-            const MasterTable *table = findMasterTable(row.value(1).toString());
-            // The settings row stays: a till always has one.
-            if (table && !table->oneRow)
-                local.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table->name, table->key), {row.value(2)});
-        } else {
-            writers.at(source - 1)->write(row);
-        }
-        ++written;
-        // A pull while the till sells that is larger than any day's changes (another
-        // till's import) is written in parts, so that a sale here never waits long for the
-        // store; shop_join moves with the last part, so a pull cut short comes again whole.
-        if (whileSelling && written % options.rowsPerWrite == 0) {
-            writing->commit();
-            writers.clear();
-            reportWritten();
-            startWriting();
-        } else if (written % 1000 == 0) {
-            reportWritten();
-        }
-    };
-
-    // The removals first, then each table.
-    struct Source {
-        QString name, columns;
-        QList<NumberRange> ranges;
-    };
-    QList<Source> sources{{QStringLiteral("lb_removed"), QStringLiteral("tbl, key"), removals}};
-    for (const MasterTable &table : masterTables())
-        sources << Source{table.name, table.columns.join(u','), rows};
-
-    if (!whileSelling)
-        startWriting();
+    MasterPullWriter writer = round.writer(till, options.rowsPerWrite);
+    const QList<Source> sources = sourcesOf(plan, writer);
+    // The pages wait in temporary tables until all have come, so that the store's write
+    // lock is taken only then.
     std::vector<std::unique_ptr<StagedRows>> staged;
     {
-        std::optional<LocalTransaction> staging;
-        if (whileSelling)
-            staging.emplace(local, LocalTransaction::Read);
-        for (int i = 0; i < sources.size(); ++i) {
-            if (whileSelling)
-                staged.push_back(std::make_unique<StagedRows>(local, sources.at(i).name,
-                                                              int(sources.at(i).columns.count(u',')) + 2));
-            forEachPageWithin(server, sources.at(i).name, sources.at(i).columns, sources.at(i).ranges, options.pageRows,
-                              [&](const QList<QVariantList> &page) {
-                                  if (whileSelling)
-                                      staged.back()->add(page);
-                                  else
-                                      for (const QVariantList &row : page)
-                                          write(i, row);
-                                  rowsDone(page.size());
-                              });
+        LocalTransaction staging(local, LocalTransaction::Read);
+        for (const Source &source : sources) {
+            staged.push_back(std::make_unique<StagedRows>(local, source.name, int(source.columns.count(u',')) + 2));
+            round.forEachPage(source, [&](const QList<QVariantList> &page) { staged.back()->add(page); });
         }
-        if (staging)
-            staging->commit();
+        staging.commit();
     }
-    if (whileSelling) {
-        startWriting();
-        for (int i = 0; i < sources.size(); ++i)
-            staged.at(i)->forEach(options.rowsPerWrite, [&](const QVariantList &row) { write(i, row); });
+    // A pull larger than any day's changes (another till's import) is written in parts;
+    // shop_join moves with the last part, so a pull cut short comes again whole.
+    writer.begin();
+    for (qsizetype i = 0; i < sources.size(); ++i)
+        staged.at(size_t(i))->forEach(options.rowsPerWrite, sources.at(i).write);
+    return round.finish(writer);
+}
+
+qint64 loadMasterData(ServerConnection &server, MasterLocalStore &local, int till,
+                      const std::optional<SeededChanges> &seeded, const MasterPullOptions &options)
+{
+    // Rows from before the server numbered its changes carry 0: a whole load takes them too.
+    PullPlan plan{{}, {{-1, kNoEnd}}, true};
+    if (seeded) {
+        // A removal before the seeding named a row the seeding may have brought back.
+        plan = {{{seeded->last, kNoEnd}}, {{-1, seeded->first}, {seeded->last, kNoEnd}}, false};
     }
-    // The snapshot holds every change up to its highest number.
-    local.run(QStringLiteral("DELETE FROM shop_join"));
-    local.run(QStringLiteral("INSERT INTO shop_join (last_change) VALUES (?)"), {highest});
-    writing->commit();
-    reading.commit();
-    if (options.progress)
-        options.progress(total, total);
-    return written;
+    PullRound round(server, local, plan, options);
+    MasterPullWriter writer = round.writer(till, 0);
+    // Nothing else writes the store yet: each page is written as it comes (a million
+    // products in less than half the time of staging them).
+    writer.begin();
+    if (plan.replaceAll)
+        writer.clearAll();
+    for (const Source &source : sourcesOf(plan, writer))
+        round.forEachPage(source, [&](const QList<QVariantList> &page) {
+            for (const QVariantList &row : page)
+                source.write(row);
+        });
+    return round.finish(writer);
 }
 
 } // namespace lb

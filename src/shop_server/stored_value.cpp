@@ -42,11 +42,11 @@ QList<QVariantList> runUnderChangeLock(WindowServer &server, const QString &sql,
 
 } // namespace
 
-std::variant<StoredValueMove, StoredValueRefusal> moveStoredValue(WindowServer &server, const QString &member,
+Expected<StoredValueMove, StoredValueRefusal> moveStoredValue(WindowServer &server, const QString &member,
                                                                   const Decimal &amount)
 {
     if (!joinedShopChange())
-        return StoredValueRefusal::NotJoined;
+        return refused(StoredValueRefusal::NotJoined);
     StoredValueMove move{QUuid::createUuid().toString(QUuid::Id128), member, amount, Decimal()};
     const QString amountText = amount.toPlainText();
     // A take must find the whole amount on the card: under concurrent takes PostgreSQL
@@ -67,10 +67,10 @@ std::variant<StoredValueMove, StoredValueRefusal> moveStoredValue(WindowServer &
                 .arg(taking ? QStringLiteral(" AND COALESCE(zhje, 0) + ?::numeric >= 0") : QString()),
             values);
     } catch (const UploadFailure &) {
-        return StoredValueRefusal::Unreachable;
+        return refused(StoredValueRefusal::Unreachable);
     }
     if (rows.isEmpty())
-        return StoredValueRefusal::NotEnough;
+        return refused(StoredValueRefusal::NotEnough);
     move.balance = Decimal::parseOrZero(rows.first().value(0).toString());
     return move;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/decimal.h"
+#include "core/expected.h"
 
 #include <QString>
-#include <variant>
 
 namespace lb {
 
@@ -28,8 +28,8 @@ enum class StoredValueRefusal {
 
 // Takes (amount < 0) or puts (amount > 0) the amount on the card on the server, recorded in
 // lb_stored_value as 'taken' for this till and store. Nothing is written when refused.
-std::variant<StoredValueMove, StoredValueRefusal> moveStoredValue(WindowServer &server, const QString &member,
-                                                                  const Decimal &amount);
+Expected<StoredValueMove, StoredValueRefusal> moveStoredValue(WindowServer &server, const QString &member,
+                                                              const Decimal &amount);
 
 // The move undone on the server (its row 'returned', the balance as before), unless an
 // entry has linked or a start has returned it already; whether it was undone now.

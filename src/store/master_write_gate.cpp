@@ -28,6 +28,12 @@ constexpr qsizetype kBatch = 1000;
 // that changes more rows than this sends them as it goes, so that memory stays bounded.
 constexpr size_t kCountedHeld = 20000;
 
+// An update of counted columns, without the values before it for the server to compare.
+MasterChange countedUpdate(const MasterTable *table, const QString &key, const QVariantMap &figures)
+{
+    return {MasterChange::Kind::Update, table, key, key, figures, {}};
+}
+
 QVariant valueOf(sqlite3_value *value)
 {
     switch (sqlite3_value_type(value)) {
@@ -310,7 +316,7 @@ void MasterWriteGate::addCounted(const StoredTable &stored, const QString &key, 
     if (posting())
         return; // its entry's effects carry them
     if (countedSent_) {
-        push({MasterChange::Kind::Update, stored.table, key, key, values});
+        push(countedUpdate(stored.table, key, values));
         return;
     }
     QVariantMap &held = counted_[{stored.table, key}];
@@ -319,7 +325,7 @@ void MasterWriteGate::addCounted(const StoredTable &stored, const QString &key, 
         return;
     countedSent_ = true;
     for (const auto &[row, figures] : std::exchange(counted_, {}))
-        push({MasterChange::Kind::Update, row.first, row.second, row.second, figures});
+        push(countedUpdate(row.first, row.second, figures));
 }
 
 void MasterWriteGate::push(MasterChange change)
@@ -370,7 +376,7 @@ void MasterWriteGate::finish()
     try {
         if (!posting()) {
             for (const auto &[row, figures] : std::exchange(counted_, {}))
-                push({MasterChange::Kind::Update, row.first, row.second, row.second, figures});
+                push(countedUpdate(row.first, row.second, figures));
         }
         if (pending_.isEmpty() && !sent_)
             return;
@@ -394,7 +400,7 @@ bool MasterWriteGate::commit()
             return false;
         if (!posting()) {
             for (const auto &[row, figures] : std::exchange(counted_, {}))
-                push({MasterChange::Kind::Update, row.first, row.second, row.second, figures});
+                push(countedUpdate(row.first, row.second, figures));
         }
         if (pending_.isEmpty() && !sent_) {
             reset();

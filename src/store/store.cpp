@@ -32,27 +32,27 @@ QString adviceFor(const QSqlError &error)
     if (!numeric)
         return kFailed;
     switch (extended & 0xff) { // primary SQLite result code
-    case 1: // SQLITE_ERROR: an exact sum beyond 64 bits is the one integer overflow a statement meets
+    case SQLITE_ERROR: // an exact sum beyond 64 bits is the one integer overflow a statement meets
         if (error.databaseText() == QLatin1String("integer overflow"))
             return sumOutOfRangeText();
         return kFailed;
-    case 19: // SQLITE_CONSTRAINT
+    case SQLITE_CONSTRAINT:
         if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
             return QStringLiteral("编号已存在，数据没有保存。请换一个编号，或修改已有的那一条。");
         return kFailed;
-    case 13: // SQLITE_FULL
+    case SQLITE_FULL:
         return QStringLiteral("磁盘已满，数据没有保存。请清理磁盘空间后重试。");
-    case 8: // SQLITE_READONLY
+    case SQLITE_READONLY:
         return QStringLiteral("数据库文件只读，数据没有保存。请检查文件的写入权限。");
-    case 11: // SQLITE_CORRUPT
-    case 26: // SQLITE_NOTADB
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
         return QStringLiteral("数据库文件已损坏，请用备份恢复数据。");
-    case 10: // SQLITE_IOERR
+    case SQLITE_IOERR:
         return QStringLiteral("读写数据库文件出错，数据没有保存。请检查磁盘后重试。");
-    case 5: // SQLITE_BUSY
-    case 6: // SQLITE_LOCKED
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
         return QStringLiteral("数据库正忙，请稍后重试。");
-    case 14: // SQLITE_CANTOPEN
+    case SQLITE_CANTOPEN:
         return QStringLiteral("无法打开数据库文件，请检查文件和文件夹。");
     default:
         return kFailed;

@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 #include <algorithm>
+#include <exception>
 
 namespace lb {
 namespace {
@@ -18,7 +19,10 @@ namespace {
 constexpr qint64 kStepRows = 250000;
 const QString kCheckPrefix = QStringLiteral("temp.check_");
 
-struct Failed {
+struct Failed : std::exception {
+    explicit Failed(QSqlError error) : error(std::move(error)) {}
+    const char *what() const noexcept override { return "lbpos summary build failed"; }
+
     QSqlError error;
 };
 

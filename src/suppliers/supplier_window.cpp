@@ -3,6 +3,7 @@
 #include "core/action_error.h"
 #include "core/dialogs.h"
 #include "import/import_dialog.h"
+#include "suppliers/supplier_list.h"
 #include "ui/data_grid.h"
 
 #include <QGridLayout>
@@ -16,23 +17,6 @@
 #include <functional>
 
 namespace lb {
-namespace {
-
-GridColumn editable(const char *field, const char *caption, int width, Footer footer = Footer::None)
-{
-    GridColumn column{QLatin1String(field), QString::fromUtf8(caption), width};
-    column.footer = footer;
-    column.editable = true;
-    return column;
-}
-
-} // namespace
-
-QList<GridColumn> supplierListColumns()
-{
-    return {editable("ghsmc", "供货商名称", 140), editable("lxr", "联系人", 80, Footer::Count),
-            editable("lxdh", "联系电话", 100), editable("lxdz", "联系地址", 180), editable("bz", "备注", 120)};
-}
 
 SupplierWindow::SupplierWindow(QWidget *parent)
     : QDialog(parent), list_(new QueryModel(supplierListColumns(), this)), grid_(new DataGrid(this))
@@ -174,7 +158,7 @@ void SupplierWindow::importSuppliers()
 {
     finishCellEdit();
     writeEditedRow();
-    showImportDialog(ImportKind::Suppliers, this, [this] { reload(); });
+    showImportDialog(supplierImportTable(), this, [this] { reload(); });
 }
 
 void SupplierWindow::done(int result)

@@ -13,9 +13,6 @@ namespace lb {
 class DataGrid;
 class QueryModel;
 
-// The supplier register's columns: the stored fields with the captions a person reads.
-QList<GridColumn> supplierListColumns();
-
 // "供货商管理" (TForm9): the supplier register, edited in place in its grid (an edited
 // row is written when the user leaves it) or added from the entry panel.
 class SupplierWindow : public QDialog {

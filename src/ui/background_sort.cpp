@@ -10,8 +10,8 @@
 
 namespace lb {
 
-std::optional<ResultBlock> readResultBlock(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
-                                           qsizetype offset, qsizetype count, QString *error)
+Expected<ResultBlock, QString> readResultBlock(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                                               qsizetype offset, qsizetype count)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -39,11 +39,8 @@ std::optional<ResultBlock> readResultBlock(const QSqlDatabase &db, const QString
         block.records << std::move(record);
     }
     // A failed step (an interrupted one included) ends the loop like the last record.
-    if (!ok || query.lastError().isValid()) {
-        if (error)
-            *error = Store::failureText(query.lastError());
-        return std::nullopt;
-    }
+    if (!ok || query.lastError().isValid())
+        return refused(Store::failureText(query.lastError()));
     return block;
 }
 

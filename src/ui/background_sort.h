@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/expected.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <optional>
 
 class QSqlDatabase;
 
@@ -19,8 +20,8 @@ struct ResultBlock {
 
 // Reads up to `count` records (-1: all) from `offset` on of `sql` (run with `values`
 // bound) on `db`. Around an ORDER BY this is SQLite's top-N sort: it keeps only offset + count + 1
-// records while it reads the whole result. Nullopt (and `error` set) on failure.
-std::optional<ResultBlock> readResultBlock(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
-                                           qsizetype offset, qsizetype count, QString *error);
+// records while it reads the whole result. The store's text of the failure in its place.
+Expected<ResultBlock, QString> readResultBlock(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                                               qsizetype offset, qsizetype count);
 
 } // namespace lb

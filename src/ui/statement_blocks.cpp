@@ -16,31 +16,32 @@ namespace lb {
 ResultBlock StatementBlocks::readNow(qsizetype count)
 {
     Store::throwIfClosed();
-    QString error;
-    std::optional<ResultBlock> block = readResultBlock(Store::database(), sql_, values_, offset_, count, &error);
+    const Expected<ResultBlock, QString> block = readResultBlock(Store::database(), sql_, values_, offset_, count);
     if (!block)
-        throw ActionError(error);
+        throw ActionError(block.refusal());
     advance(*block);
-    return std::move(*block);
+    return *block;
 }
 
 std::shared_ptr<BackgroundRead> StatementBlocks::readLater(qsizetype count, QObject *receiver, Done done) const
 {
+    using Outcome = Expected<ResultBlock, QString>;
+    const auto tell = [done = std::move(done)](const Outcome &outcome) {
+        if (outcome)
+            done(*outcome, QString());
+        else
+            done(std::nullopt, outcome.refusal());
+    };
     if (insideTransaction(Store::database())) {
-        QString error;
-        done(readResultBlock(Store::database(), sql_, values_, offset_, count, &error), error);
+        tell(readResultBlock(Store::database(), sql_, values_, offset_, count));
         return nullptr;
     }
-    using Outcome = std::pair<std::optional<ResultBlock>, QString>;
     return BackgroundRead::start<Outcome>(
         Store::database().databaseName(),
         [sql = sql_, values = values_, offset = offset_, count](const QSqlDatabase &db) {
-            QString error;
-            std::optional<ResultBlock> block = readResultBlock(db, sql, values, offset, count, &error);
-            return Outcome{std::move(block), error};
+            return readResultBlock(db, sql, values, offset, count);
         },
-        [](const QSqlError &why) { return Outcome{std::nullopt, Store::failureText(why)}; }, receiver,
-        [done = std::move(done)](const Outcome &outcome) { done(outcome.first, outcome.second); });
+        [](const QSqlError &why) { return Outcome(refused(Store::failureText(why))); }, receiver, tell);
 }
 
 void StatementBlocks::advance(const ResultBlock &block)

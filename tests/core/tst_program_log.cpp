@@ -4,6 +4,7 @@
 #include "core/program_log.h"
 #include "devices/receipt_status.h"
 #include "import/import_run.h"
+#include "products/product_import.h"
 #include "store/store.h"
 #include "store/store_upgrade.h"
 #include "support/scripted_dialogs.h"
@@ -53,6 +54,7 @@ private slots:
         rows.write("id,spmc,lbid\n1,a,1\n2,b,99\n");
         rows.close();
         lb::ImportRequest request;
+        request.table = &lb::productImportTable();
         request.path = file;
         request.mapping = {QStringLiteral("id"), QStringLiteral("spmc"), QStringLiteral("lbid")};
         lb::importFile(request, {}, [](const lb::ImportOutcome &) { return true; });

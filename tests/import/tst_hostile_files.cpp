@@ -8,6 +8,7 @@
 #include "export/spreadsheet_export.h"
 #include "import/import_dialog.h"
 #include "import/import_run.h"
+#include "products/product_import.h"
 #include "products/product_list_model.h"
 #include "till/sale.h"
 #include "support/memory_limit.h"
@@ -179,7 +180,7 @@ int products()
 QString importThroughTheDialog(const QString &path)
 {
     lbtest::ScriptedDialogs boxes;
-    lb::ImportDialog dialog(lb::ImportKind::Products);
+    lb::ImportDialog dialog(lb::productImportTable());
     boxes.fileNames.enqueue(path);
     button(&dialog, "chooseFileButton")->click();
     if (button(&dialog, "startImportButton")->isEnabled())
@@ -364,6 +365,7 @@ private slots:
             rows += QByteArray::number(100000 + i) + ",商品,1.5\n";
         writeBytes(path, rows);
         lb::ImportRequest request;
+        request.table = &lb::productImportTable();
         request.path = path;
         request.mapping = {QStringLiteral("id"), QStringLiteral("spmc"), QStringLiteral("sj")};
         QSet<pid_t> killed;

@@ -9,13 +9,15 @@
 #include "import/column_mapping.h"
 #include "import/import_run.h"
 #include "import/reader_process.h"
+#include "members/member_import.h"
 #include "members/member_list.h"
 #include "members/member_top_up.h"
+#include "products/product_import.h"
 #include "products/product_list_model.h"
 #include "store/store.h"
 #include "store/summary_build.h"
+#include "suppliers/supplier_list.h"
 #include "suppliers/supplier_register.h"
-#include "suppliers/supplier_window.h"
 #include "support/temp_store.h"
 
 #include <QFile>
@@ -50,21 +52,36 @@ QString openpyxlFile(const QTemporaryDir &dir, const QString &name, const char *
     return path;
 }
 
-lb::ImportRequest requestFor(const QString &path, lb::ImportKind kind)
+enum class Kind { Products, Members, Suppliers };
+
+const lb::ImportTable &tableOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Products:
+        return lb::productImportTable();
+    case Kind::Members:
+        return lb::memberImportTable();
+    case Kind::Suppliers:
+        break;
+    }
+    return lb::supplierImportTable();
+}
+
+lb::ImportRequest requestFor(const QString &path, Kind kind)
 {
     lb::ImportRequest request;
     request.path = path;
-    request.kind = kind;
+    request.table = &tableOf(kind);
     if (lb::isCsvPath(path))
         request.format = lb::detectCsvFormat(lb::fileHead(path));
     const lb::TablePreview preview = lb::readPreview(path, request.format, 0);
-    request.mapping = lb::guessMapping(preview.header, lb::importTable(kind).fields);
+    request.mapping = lb::guessMapping(preview.header, request.table->fields);
     return request;
 }
 
 QStringList allRows(const QString &path)
 {
-    const lb::ImportRequest request = requestFor(path, lb::ImportKind::Products);
+    const lb::ImportRequest request = requestFor(path, Kind::Products);
     lb::ReaderProcess stream(path, request.format);
     QStringList rows;
     lb::FileRow row;
@@ -207,6 +224,7 @@ private slots:
         QFETCH(QString, message);
         TempStore store;
         lb::ImportRequest request;
+        request.table = &lb::productImportTable();
         request.path = path;
         request.mapping = {QStringLiteral("id"), QStringLiteral("spmc")};
         QVERIFY2(importError(request).contains(message), qPrintable(importError(request)));
@@ -226,7 +244,7 @@ private slots:
                                                                     "0004,金条,99999999,1\n"
                                                                     "0042,新名,2.5,3\n"
                                                                     "0005," + QByteArray("长").repeated(256) + ",1,1\n");
-        lb::ImportRequest request = requestFor(path, lb::ImportKind::Products);
+        lb::ImportRequest request = requestFor(path, Kind::Products);
         QCOMPARE(request.mapping, QStringList({"id", "spmc", "sj", "lbid"}));
         bool asked = false;
         lb::ImportOutcome outcome = lb::importFile(request, {}, [&](const lb::ImportOutcome &) { return asked = true; });
@@ -270,7 +288,7 @@ private slots:
                                        "6902,牛奶,abc\n"
                                        ",,,\n"
                                        ",,,\n");
-        lb::ImportRequest request = requestFor(path, lb::ImportKind::Products);
+        lb::ImportRequest request = requestFor(path, Kind::Products);
         QCOMPARE(request.mapping, QStringList({"id", "spmc", "sj", "kc"}));
         const lb::ImportOutcome outcome = lb::importFile(request, {}, [](const lb::ImportOutcome &) { return true; });
         QCOMPARE(outcome.added, 1);
@@ -292,7 +310,7 @@ private slots:
         QByteArray csv = kProductHeader;
         for (int i = 0; i < 2500; ++i)
             csv += QByteArray::number(100000 + i) + ",品" + QByteArray::number(i) + ",1," + (i == 7 ? "0" : "1") + "\n";
-        const lb::ImportRequest request = requestFor(writeFile(dir, "many.csv", csv), lb::ImportKind::Products);
+        const lb::ImportRequest request = requestFor(writeFile(dir, "many.csv", csv), Kind::Products);
         QVERIFY(!lb::importFile(request, {}, [](const lb::ImportOutcome &) { return false; }).written);
         int looks = 0;
         QVERIFY(!lb::importFile(request, [&](double) { return ++looks < 2; }).written);
@@ -315,7 +333,7 @@ private slots:
                                           " ['8001', '张三', 150, 5, '', ''],"
                                           " ['0009', '李四', 20.5, 0, 'pw9', '1990/2/3'],"
                                           " ['0010', '王五', 0, 12, None, '1990-13-01']]");
-        lb::ImportRequest request = requestFor(path, lb::ImportKind::Members);
+        lb::ImportRequest request = requestFor(path, Kind::Members);
         request.existing = lb::ExistingRows::Update;
         const lb::ImportOutcome outcome = lb::importFile(request, {}, [](const lb::ImportOutcome &) { return true; });
         QCOMPARE(outcome.added, 1);
@@ -344,7 +362,7 @@ private slots:
         const QString path = openpyxlFile(dir, "member-dates.xlsx",
                                           "[['会员卡号', '姓名', '生日', '入会日期'],"
                                           " ['0011', '赵六', datetime.date(1985, 6, 7), datetime.datetime(2023, 1, 2, 10, 30)]]");
-        const lb::ImportOutcome outcome = lb::importFile(requestFor(path, lb::ImportKind::Members));
+        const lb::ImportOutcome outcome = lb::importFile(requestFor(path, Kind::Members));
         QVERIFY(outcome.refused.isEmpty());
         QCOMPARE(outcome.added, 1);
         QCOMPARE(TempStore::rows(QStringLiteral("SELECT sr, jrrq FROM hyxx WHERE id = '0011'")),
@@ -406,9 +424,9 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("extension");
         for (const char *extension : {".xls", ".xlsx"}) {
-            QTest::newRow(QByteArray("products") + extension) << int(lb::ImportKind::Products) << extension;
-            QTest::newRow(QByteArray("members") + extension) << int(lb::ImportKind::Members) << extension;
-            QTest::newRow(QByteArray("suppliers") + extension) << int(lb::ImportKind::Suppliers) << extension;
+            QTest::newRow(QByteArray("products") + extension) << int(Kind::Products) << extension;
+            QTest::newRow(QByteArray("members") + extension) << int(Kind::Members) << extension;
+            QTest::newRow(QByteArray("suppliers") + extension) << int(Kind::Suppliers) << extension;
         }
     }
     void exportsRoundTrip()
@@ -425,20 +443,20 @@ private slots:
         TempStore::exec(QStringLiteral("UPDATE hyxx SET sr = '1990-02-03', jrrq = '2020-01-02', dqrq = '2030-12-31'"));
         lb::addSupplier({QStringLiteral("甲公司"), QStringLiteral("李"), QStringLiteral("010-1"), QStringLiteral("北京"),
                          QStringLiteral("备注")});
-        const lb::ImportKind importKind = lb::ImportKind(kind);
-        const QString table = lb::importTable(importKind).table;
-        const QString columns = importKind == lb::ImportKind::Members
+        const Kind importKind = Kind(kind);
+        const QString table = tableOf(importKind).table;
+        const QString columns = importKind == Kind::Members
                                     ? QStringLiteral("id, mc, xb, jb, dh, sr, jrrq, dqrq, zt, ye, jf, zhje, zje")
                                     : QStringLiteral("*");
         const QString select = QStringLiteral("SELECT %1 FROM %2 ORDER BY 1").arg(columns, table);
         const QStringList before = TempStore::rows(select);
 
         std::unique_ptr<lb::QueryModel> model;
-        if (importKind == lb::ImportKind::Products) {
+        if (importKind == Kind::Products) {
             auto *products = new lb::ProductListModel;
             products->search(QString());
             model.reset(products);
-        } else if (importKind == lb::ImportKind::Members) {
+        } else if (importKind == Kind::Members) {
             model = std::make_unique<lb::QueryModel>(lb::memberListColumns());
             model->load(QStringLiteral("SELECT id, mc, xb, jb, dh, sr, jrrq, dqrq, zt, ye, jf, zhje, zje FROM hyxx"));
         } else {

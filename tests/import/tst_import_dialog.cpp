@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "import/import_dialog.h"
 #include "members/member_window.h"
+#include "products/product_import.h"
 #include "products/product_list_model.h"
 #include "products/product_maintenance_tab.h"
 #include "store/store.h"
@@ -132,7 +133,7 @@ private slots:
         QVERIFY(written.open(QIODevice::WriteOnly));
         written.write("条码,进价\n6901,2\n");
         written.close();
-        lb::ImportDialog dialog(lb::ImportKind::Products);
+        lb::ImportDialog dialog(lb::productImportTable());
         QVERIFY(lb::runAction([&] { dialog.openFile(written.fileName()); }));
         const QList<QComboBox *> boxesShown = dialog.findChildren<QComboBox *>();
         QStringList offered;
@@ -166,7 +167,7 @@ private slots:
         QVERIFY(written.open(QIODevice::WriteOnly));
         written.write(file);
         written.close();
-        lb::ImportDialog dialog(lb::ImportKind::Products);
+        lb::ImportDialog dialog(lb::productImportTable());
         QVERIFY(lb::runAction([&] { dialog.openFile(written.fileName()); }));
         QCOMPARE(boxes.shown, QStringList{told});
         QVERIFY(!button(&dialog, "startImportButton")->isEnabled());

@@ -13,6 +13,7 @@
 #include "import/column_mapping.h"
 #include "import/import_run.h"
 #include "import/import_table.h"
+#include "products/product_import.h"
 #include "import/table_file.h"
 #include "members/category_list.h"
 #include "members/member_register.h"
@@ -133,9 +134,9 @@ void importProducts(const QString &home, const QByteArray &csv, const lb::Import
     file.close();
     lb::ImportRequest request;
     request.path = path;
-    request.kind = lb::ImportKind::Products;
+    request.table = &lb::productImportTable();
     request.format = lb::detectCsvFormat(lb::fileHead(path));
-    request.mapping = lb::guessMapping(lb::readPreview(path, request.format, 0).header, lb::importTable(request.kind).fields);
+    request.mapping = lb::guessMapping(lb::readPreview(path, request.format, 0).header, request.table->fields);
     request.existing = lb::ExistingRows::Update;
     const lb::ImportOutcome outcome = lb::importFile(request, progress);
     QVERIFY(outcome.refused.isEmpty());

@@ -383,11 +383,11 @@ private slots:
         payThirtyStored(till);
         QVERIFY(!till.dialog.isVisible());
         const auto lost = lb::moveStoredValue(*lb::windowServer(), kCard, lb::Decimal(-20));
-        QVERIFY(std::holds_alternative<lb::StoredValueMove>(lost));
+        QVERIFY(lost.hasValue());
         lb::ServerSettings otherTill = settings_;
         otherTill.till = 2;
         lb::WindowServer other(otherTill);
-        QVERIFY(std::holds_alternative<lb::StoredValueMove>(lb::moveStoredValue(other, kCard, lb::Decimal(-10))));
+        QVERIFY(lb::moveStoredValue(other, kCard, lb::Decimal(-10)).hasValue());
         QCOMPARE(serverBalance(), QStringLiteral("40"));
 
         QCOMPARE(lb::returnUnclaimedStoredValue(*lb::windowServer()), 1);

@@ -1,8 +1,9 @@
-#include "import/member_import.h"
+#include "members/member_import.h"
 
 #include "core/clock.h"
 #include "core/decimal.h"
 #include "core/texts.h"
+#include "members/member_list.h"
 #include "members/member_register.h"
 #include "store/prepared_query.h"
 
@@ -12,7 +13,34 @@ namespace {
 // Dates a new member takes when the file gives none.
 const QStringList kDefaultedDates = {QStringLiteral("jrrq"), QStringLiteral("dqrq")};
 
+std::unique_ptr<TableWriter> memberWriter(const QStringList &fields, ExistingRows existing)
+{
+    return std::make_unique<MemberImport>(fields, existing);
+}
+
+ImportTable members()
+{
+    return {QStringLiteral("会员"),
+            QStringLiteral("hyxx"),
+            QStringLiteral("id"),
+            withHeadings(importFields(memberListColumns(), {{QStringLiteral("jrrq"), QStringLiteral("入会日期"), {}, {}},
+                                                            {QStringLiteral("jf"), QStringLiteral("上次积分"), {}, {}},
+                                                            {QStringLiteral("mm"), QStringLiteral("密码"), {}, {}}}),
+                         {{QStringLiteral("id"), {QStringLiteral("卡号"), QStringLiteral("会员号")}},
+                          {QStringLiteral("mc"), {QStringLiteral("会员姓名"), QStringLiteral("名字")}},
+                          {QStringLiteral("dh"), {QStringLiteral("手机"), QStringLiteral("手机号"), QStringLiteral("联系电话")}},
+                          {QStringLiteral("zhje"), {QStringLiteral("储值余额"), QStringLiteral("卡内余额")}}}),
+            &memberCellValue,
+            &memberWriter};
+}
+
 } // namespace
+
+const ImportTable &memberImportTable()
+{
+    static const ImportTable table = members();
+    return table;
+}
 
 MemberImport::MemberImport(const QStringList &fields, ExistingRows existing)
     : fields_(fields), existing_(existing), summaries_({"czxf"})

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/import_table.h"
 #include "import/table_writer.h"
 #include "store/summary_posting.h"
 
@@ -37,5 +38,9 @@ private:
     QString insert_;
     QString update_;
 };
+
+// The member register as an import fills it: the list's columns and the fields the list
+// does not show, the card number as the key, the add box's rules per cell, MemberImport.
+const ImportTable &memberImportTable();
 
 } // namespace lb
