@@ -8,6 +8,7 @@ namespace lb {
 namespace {
 
 const QString kDay = QStringLiteral("substr(%1, 1, 10)");
+const QString kMonth = QStringLiteral("substr(%1, 1, 7)");
 // A time within the day of its first ten characters, as every time the program writes is.
 const QString kWithinItsDay = QStringLiteral("%1 >= substr(%1, 1, 10) || ' 00:00:00' AND %1 <= substr(%1, 1, 10) || ' 23:59:59'");
 
@@ -29,7 +30,28 @@ Summary sales(const char *table, QStringList keys, QStringList keyValues, const 
     keys.prepend(QStringLiteral("rq"));
     keyValues.prepend(kDay.arg(QStringLiteral("xsrq")));
     return {QLatin1String(table), QString(), keys, keyValues, kWithinItsDay.arg(QStringLiteral("xsrq")),
-            measures.names, measures.values};
+            measures.names, measures.values, false, {}};
+}
+
+// What a line can add at most to a ranking by amount or by gross profit, in millionths
+// as the sums take them, so that the sum over a month's lines bounds either sum over any
+// part of them.
+QString rankBound()
+{
+    const QString amount = QStringLiteral("COALESCE(%1, 0)").arg(exactMillionths(QStringLiteral("zhje")));
+    const QString cost = QStringLiteral("COALESCE(%1, 0)").arg(exactMillionths(QStringLiteral("sl * cbj")));
+    // Divided back, so that the summaries' own conversion to millionths gives it unchanged.
+    return QStringLiteral("MAX(%1, %1 - %2, 0) / 1000000.0").arg(amount, cost);
+}
+
+Summary productMonthsSummary()
+{
+    const QString spid = QStringLiteral("spid");
+    return {QStringLiteral("line_months_product"), QStringLiteral("lsxssp"), {QStringLiteral("yf"), spid},
+            {kMonth.arg(QStringLiteral("xsrq")), spid}, kWithinItsDay.arg(QStringLiteral("xsrq")),
+            kLineMeasures.names + QStringList{QStringLiteral("rank_bound")},
+            kLineMeasures.values + QStringList{rankBound()}, true,
+            {QStringLiteral("CREATE INDEX IF NOT EXISTS line_months_product_rank ON line_months_product (yf, rank_bound)")}};
 }
 
 Summary fromSource(Summary summary, const char *source)
@@ -43,7 +65,7 @@ Summary perDay(const char *table, const char *source, const char *dayColumn, con
 {
     const QString day = QLatin1String(dayColumn);
     return {QLatin1String(table), QLatin1String(source), {QStringLiteral("rq")}, {day},
-            day + QStringLiteral(" IS NOT NULL"), measures.names, measures.values};
+            day + QStringLiteral(" IS NOT NULL"), measures.names, measures.values, false, {}};
 }
 
 QList<Summary> makeSummaries()
@@ -61,6 +83,7 @@ QList<Summary> makeSummaries()
         fromSource(sales("line_days_operator_category", {czy, lbid}, {czy, lbid}, kLineMeasures), "lsxssp"),
         fromSource(sales("line_days_product", {QStringLiteral("spid")}, {QStringLiteral("spid")}, kLineMeasures),
                    "lsxssp"),
+        productMonthsSummary(),
         perDay("stock_days", "jhd", "jhrq", {{"yfje", "sfje", "yhje"}, {"yfje", "sfje", "yhje"}}),
         perDay("top_up_days", "czxf", "rq", {{"je", "ss", "zs"}, {"je", "ss", "zs"}}),
     };
@@ -109,8 +132,18 @@ QStringList summaryTableStatements()
     QStringList statements{
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (built INTEGER NOT NULL)").arg(summariesMarkerTable())};
     for (const Summary &summary : summaries())
-        statements << summaryTableStatement(summary, summary.table);
+        statements << summaryTableStatement(summary, summary.table) << summary.indexes;
     return statements;
+}
+
+const Summary &productMonths()
+{
+    return summaryNamed(QStringLiteral("line_months_product"));
+}
+
+QString monthText(const QDate &day)
+{
+    return day.toString(QStringLiteral("yyyy-MM"));
 }
 
 QString summaryKeysPresent(const QStringList &keyValues)

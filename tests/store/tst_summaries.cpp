@@ -286,6 +286,23 @@ private slots:
         QCOMPARE(allSummaryRows(), built);
     }
 
+    // A store whose summaries were built before the month summary gets that one at its
+    // opening, from its rows.
+    void aSummaryNewerThanTheStoreIsBuiltAtTheOpening()
+    {
+        const QStringList built = allSummaryRows();
+        TempStore::exec(QStringLiteral("DROP TABLE %1").arg(productMonths().table));
+        Store::close();
+        QVERIFY(storeNeedsUpgrade(store_->storePath()));
+        QCOMPARE(Store::open(store_->storePath()), QString());
+        QVERIFY(!storeNeedsUpgrade(store_->storePath()));
+        QCOMPARE(allSummaryRows(), built);
+        QVERIFY(TempStore::scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"),
+                                  {QStringLiteral("line_months_product_rank")})
+                    .toInt()
+                == 1);
+    }
+
     // A build cut short (the tables there, some rows in, the marker not yet set) is done
     // again from the start at the next opening.
     void anInterruptedBuildIsFinishedAtTheNextOpening()
