@@ -116,8 +116,12 @@ std::optional<QVariantList> productsThatMayRank(const QSqlDatabase &db, const Ti
     QVariantList some;
     QSet<QString> seen;
     for (const QVariant &month : months) {
-        QSqlQuery best = read(db, QStringLiteral("SELECT spid FROM %1 WHERE yf = ? ORDER BY rank_bound DESC LIMIT %2")
-                                      .arg(table).arg(2 * count),
+        QSqlQuery best = read(db,
+                              QStringLiteral("SELECT spid FROM %1 WHERE yf = ? AND rank_bound >= %2"
+                                             " ORDER BY rank_bound DESC LIMIT %3")
+                                  .arg(table)
+                                  .arg(kRankIndexedFrom)
+                                  .arg(2 * count),
                               {month});
         while (Store::next(best))
             if (const QVariant code = best.value(0); !seen.contains(code.toString())) {
@@ -143,9 +147,13 @@ std::optional<QVariantList> productsThatMayRank(const QSqlDatabase &db, const Ti
     if (amount <= 0 || profit <= 0)
         return std::nullopt;
     const qint64 least = std::min(share(amount, months.size()), share(profit, months.size()));
+    if (least < kRankIndexedFrom)
+        return std::nullopt; // a small shop: its index does not hold every bound that may rank
     QSqlQuery found = read(db,
-                           QStringLiteral("SELECT DISTINCT spid FROM %1 WHERE yf IN (%2) AND rank_bound >= ? LIMIT %3")
+                           QStringLiteral("SELECT DISTINCT spid FROM %1 WHERE yf IN (%2) AND rank_bound >= ?"
+                                          " AND rank_bound >= %3 LIMIT %4")
                                .arg(table, placeholders(months.size()))
+                               .arg(kRankIndexedFrom)
                                .arg(kMostCandidates + 1),
                            months + QVariantList{least});
     QVariantList candidates;

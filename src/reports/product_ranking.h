@@ -16,8 +16,9 @@ BoundStatement productRowsWithin(const TimeBounds &bounds, const QVariantList &c
 
 // The products among which the best `count` by amount and by gross profit within
 // `bounds` are found, read from a few of the month summary's rows: none when the
-// shortcut does not hold (fewer products, sums not above zero, too many that may rank),
-// and then every product must be grouped.
+// shortcut does not hold (fewer products, sums not above zero or so small that the
+// index leaves bounds out, too many that may rank), and then every product must be
+// grouped.
 //
 // Why it holds: the `count`-th best amount A among some products (the best bounds of
 // each month, added up exactly) is no more than that of all of them. A product of the

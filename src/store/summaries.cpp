@@ -33,15 +33,15 @@ Summary sales(const char *table, QStringList keys, QStringList keyValues, const 
             measures.names, measures.values, false, {}};
 }
 
-// What a line can add at most to a ranking by amount or by gross profit, in millionths
-// as the sums take them, so that the sum over a month's lines bounds either sum over any
-// part of them.
+// What a line can add at most to a ranking by amount or by gross profit (its amount, or
+// its amount less its cost), so that the sum over a month's lines bounds either sum over
+// any part of them. Taken in millionths as every measure is, each of amount and cost
+// rounds on its own: two millionths more cover what their difference may lose.
 QString rankBound()
 {
-    const QString amount = QStringLiteral("COALESCE(%1, 0)").arg(exactMillionths(QStringLiteral("zhje")));
-    const QString cost = QStringLiteral("COALESCE(%1, 0)").arg(exactMillionths(QStringLiteral("sl * cbj")));
-    // Divided back, so that the summaries' own conversion to millionths gives it unchanged.
-    return QStringLiteral("MAX(%1, %1 - %2, 0) / 1000000.0").arg(amount, cost);
+    // "+ 0" takes a text amount as the number the sums take it for.
+    const QString amount = QStringLiteral("COALESCE(zhje + 0, 0)");
+    return QStringLiteral("MAX(%1, %1 - COALESCE(sl * cbj, 0), 0) + 0.000002").arg(amount);
 }
 
 Summary productMonthsSummary()
@@ -51,7 +51,9 @@ Summary productMonthsSummary()
             {kMonth.arg(QStringLiteral("xsrq")), spid}, kWithinItsDay.arg(QStringLiteral("xsrq")),
             kLineMeasures.names + QStringList{QStringLiteral("rank_bound")},
             kLineMeasures.values + QStringList{rankBound()}, true,
-            {QStringLiteral("CREATE INDEX IF NOT EXISTS line_months_product_rank ON line_months_product (yf, rank_bound)")}};
+            {QStringLiteral("CREATE INDEX IF NOT EXISTS line_months_product_rank ON line_months_product (yf, rank_bound)"
+                            " WHERE rank_bound >= %1")
+                 .arg(kRankIndexedFrom)}};
 }
 
 Summary fromSource(Summary summary, const char *source)

@@ -48,6 +48,10 @@ QStringList summaryTableStatements();
 
 // The month summary of the sold lines per product (its `yf` key first).
 const Summary &productMonths();
+// Its index by month and bound holds the rows of a bound of 100 yuan or more (in
+// millionths): a product's month of less never counts where the shortcut pays, and most
+// of a posting's lines then leave the index as it is.
+constexpr qint64 kRankIndexedFrom = 100 * 1000000LL;
 // "YYYY-MM" of a month summary row of that day.
 QString monthText(const QDate &day);
 

@@ -32,10 +32,11 @@ QString code(int product)
     return QStringLiteral("P%1").arg(product, 3, 10, QLatin1Char('0'));
 }
 
-// Prices and costs of every kind: a cost above the price (a loss), none at all.
+// Prices and costs of every kind: a cost above the price (a loss), none at all. High
+// enough for months of the best products to reach the rank index.
 QString price(int product)
 {
-    return QString::number(1 + product % 37) + QStringLiteral(".") + QString::number(product % 100);
+    return QString::number(100 * (1 + product % 37)) + QStringLiteral(".") + QString::number(product % 100);
 }
 
 QVariant cost(int product)
