@@ -3,7 +3,8 @@
 // figures of each chart read on a read-only connection (whole days from the daily
 // summaries, the parts of the first and last day from the rows), then the whole tab from
 // "查询" to the charts painted (the product ranking last: the other charts are drawn when
-// their own figures arrive), and the painting alone. The median of five runs each (the first, with a cold
+// their own figures arrive) with the window's longest wait for its event loop meanwhile,
+// and the painting alone. The median of five runs each (the first, with a cold
 // page cache, printed apart). Beside them, the top products grouped straight from the
 // year's lines, as the charts would read them without the summaries.
 // Beside them too, the ranking as it was read before the month summary: every product
@@ -14,6 +15,7 @@
 // --store works on that store file itself (made current at its opening, the month
 // summary built then if missing) instead of a copy of the cached one: for a disk without
 // room for the copy.
+#include "support/event_loop_gap.h"
 #include "support/failing_dialogs.h"
 #include "support/shop_store.h"
 
@@ -118,6 +120,7 @@ int main(int argc, char **argv)
             mayRank = candidates ? candidates->size() : -1;
         });
         std::printf("  (%lld products may rank; -1: every product grouped)\n", mayRank);
+        QStringList everyProduct;
         figure("top 20 grouped over every product (before)", [&](const QSqlDatabase &db) {
             // The ranking's statement before the month summary, on the daily summary alone.
             const BoundStatement within = summaryWithin(QStringLiteral("line_days_product"), year);
@@ -125,12 +128,24 @@ int main(int argc, char **argv)
             runBound(q,
                      QStringLiteral("WITH products AS MATERIALIZED (SELECT spid, SUM(zhje) AS zhje,"
                                     " SUM(zhje) - SUM(cbje) AS lr FROM (%1) GROUP BY spid)"
-                                    " SELECT * FROM (SELECT spid FROM products ORDER BY zhje DESC, spid LIMIT 20)"
-                                    " UNION ALL SELECT * FROM (SELECT spid FROM products ORDER BY lr DESC, spid LIMIT 20)")
+                                    " SELECT * FROM (SELECT spid, zhje, lr FROM products ORDER BY zhje DESC, spid LIMIT 20)"
+                                    " UNION ALL SELECT * FROM (SELECT spid, zhje, lr FROM products ORDER BY lr DESC, spid LIMIT 20)")
                          .arg(within.sql),
                      within.values);
-            while (q.next()) {
-            }
+            everyProduct.clear();
+            while (q.next())
+                everyProduct << QStringList{q.value(0).toString(), fromMillionths(q.value(1)).toPlainText(),
+                                            fromMillionths(q.value(2)).toPlainText()}
+                                    .join(u' ');
+        });
+        onReadOnlyConnection(path, [&](const QSqlDatabase &db) {
+            const TopProducts top = topProducts(db, year);
+            QStringList ranked;
+            for (const QList<ProductFigure> *list : {&top.byAmount, &top.byProfit})
+                for (const ProductFigure &p : *list)
+                    ranked << QStringList{p.code, p.amount.toPlainText(), p.profit.toPlainText()}.join(u' ');
+            std::printf("  the ranking equals the grouping over every product: %s\n",
+                        ranked == everyProduct ? "yes" : "NO");
         });
         figure("category shares", [&](const QSqlDatabase &db) { categoryShares(db, year); });
         figure("payment mix", [&](const QSqlDatabase &db) { paymentMix(db, year); });
@@ -142,15 +157,19 @@ int main(int argc, char **argv)
         tab.from()->setDateTime(year.from);
         tab.to()->setDateTime(year.to);
         auto *query = tab.findChild<QPushButton *>(QStringLiteral("chartQuery"));
+        qint64 longestGap = 0;
         printFigure("the whole tab: 查询 to the charts painted", [&] {
+            const EventLoopGap gap;
             QEventLoop loop;
             QObject::connect(&tab, &ChartTab::readEnded, &loop, &QEventLoop::quit);
             QTimer::singleShot(60000, &loop, [&loop] { loop.exit(1); });
             query->click();
             if (loop.exec() != 0)
                 throw std::runtime_error("the charts' read did not end");
+            longestGap = std::max(longestGap, gap.longestMs());
             tab.charts()->grab();
         });
+        std::printf("  the window's longest wait meanwhile: %lld ms\n", qlonglong(longestGap));
         printFigure("painting the seven charts", [&] { tab.charts()->grab(); });
 
         printFigure("top 20 products from the lines (no summaries)", [&] {
