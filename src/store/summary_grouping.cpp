@@ -2,30 +2,28 @@
 
 #include "store/exact_sql.h"
 #include "store/prepared_query.h"
+#include "store/row_batches.h"
 #include "store/summaries.h"
 
 #include <QHash>
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace lb {
 namespace {
 
 constexpr int kMostKeys = 4; // of any summary: the day, operator and category at most
 constexpr int kMostMeasures = 8; // of any summary: the sales' eight sums
-// A posting's summary rows go in by statements of 32 rows, then of the largest powers of
-// two left (50 rows: 32 + 16 + 2): the work per statement is paid a few times instead of
-// once per row, and only these few statements are kept prepared.
-constexpr int kRowsPerStatementSteps = 6; // 1, 2, 4 ... 32 rows
 
 // Where one summary finds its values among the columns read from its source.
 struct SummaryColumns {
     const Summary *summary = nullptr;
     int holds = 0; // 1 when the row belongs to the summary's rows
     QList<int> keys;
-    QList<int> measures;   // in whole millionths
-    QStringList upserts;   // 2^k summary rows from bound values, by k
+    QList<int> measures; // in whole millionths
+    std::shared_ptr<const RowBatches> upserts; // summary rows from bound values
 };
 
 // One statement that reads every value the source's summaries need, each expression once.
@@ -64,11 +62,9 @@ SourceReading readingOf(const QString &source, const QStringList &alongside)
         }
         for (const QString &value : summary.measureValues)
             s.measures << columnOf(columns, exactMillionths(value));
-        const QString row = QStringLiteral("(%1)").arg(
-            QStringList(summary.keys.size() + 1 + summary.measures.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-        for (int k = 0; k < kRowsPerStatementSteps; ++k)
-            s.upserts << summaryUpsert(summary, summary.table,
-                                       QStringLiteral("VALUES ") + QStringList(1 << k, row).join(QStringLiteral(", ")));
+        s.upserts = std::make_shared<const RowBatches>(
+            int(summary.keys.size() + 1 + summary.measures.size()),
+            [&](const QString &values) { return summaryUpsert(summary, summary.table, values); });
         reading.summaries << s;
     }
     for (const QString &expression : alongside)
@@ -239,21 +235,12 @@ void write(const SummaryColumns &columns, SummaryRows &rows, qint64 afterRowid)
                            {afterRowid});
         return;
     }
-    QVariantList values;
-    qsizetype written = 0;
-    for (int k = kRowsPerStatementSteps - 1; k >= 0; --k) {
-        const qsizetype count = qsizetype(1) << k;
-        for (; rows.rows.size() - written >= count; written += count) {
-            values.clear();
-            for (qsizetype r = written; r < written + count; ++r) {
-                const RowSums &row = rows.rows[r];
-                values << row.values << row.n;
-                for (qsizetype m = 0; m < columns.measures.size(); ++m)
-                    values << row.sums[m];
-            }
-            PreparedQuery::run(columns.upserts[k], values);
-        }
-    }
+    columns.upserts->run(rows.rows.size(), [&](qsizetype r, QVariantList &values) {
+        const RowSums &row = rows.rows[r];
+        values << row.values << row.n;
+        for (qsizetype m = 0; m < columns.measures.size(); ++m)
+            values << row.sums[m];
+    });
 }
 
 } // namespace
