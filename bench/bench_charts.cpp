@@ -3,20 +3,28 @@
 // figures of each chart read on a read-only connection (whole days from the daily
 // summaries, the parts of the first and last day from the rows), then the whole tab from
 // "查询" to the charts painted (the product ranking last: the other charts are drawn when
-// their own figures arrive), and the painting alone. The median of five runs each (the first, with a cold
+// their own figures arrive) with the window's longest wait for its event loop meanwhile,
+// and the painting alone. The median of five runs each (the first, with a cold
 // page cache, printed apart). Beside them, the top products grouped straight from the
 // year's lines, as the charts would read them without the summaries.
-// Measured here (2 shared cores): every chart but the product ranking reads in 10-135 ms
-// at full scale; the ranking takes about 11 s, as many as its 12.5 s from the lines: the
-// generated shop sells a million products evenly, so a year holds nine million
-// (day, product) summary rows. At 50,000 products: ranking 0.7 s, the whole tab 1.1 s.
-//   bench_charts [product count]   (default 1000000)
+// Beside them too, the ranking as it was read before the month summary: every product
+// grouped from the daily summary (a year of the generated shop holds nine million
+// (day, product) rows, 7-11 s), where the month summary's bounds leave a few hundred
+// products to group.
+//   bench_charts [--store PATH] [product count]   (default 1000000)
+// --store works on that store file itself (made current at its opening, the month
+// summary built then if missing) instead of a copy of the cached one: for a disk without
+// room for the copy.
+#include "support/event_loop_gap.h"
 #include "support/failing_dialogs.h"
 #include "support/shop_store.h"
 
 #include "core/dialogs.h"
 #include "reports/chart_figures.h"
 #include "reports/chart_tab.h"
+#include "reports/product_ranking.h"
+#include "reports/summary_within.h"
+#include "store/bound_query.h"
 #include "store/exact_sql.h"
 #include "store/store.h"
 #include "ui/read_only_connection.h"
@@ -71,16 +79,27 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int products = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
+    QStringList args = app.arguments().mid(1);
+    QString ownStore;
+    if (args.size() >= 2 && args.first() == QStringLiteral("--store")) {
+        ownStore = args.at(1);
+        args = args.mid(2);
+    }
+    const int products = !args.isEmpty() ? args.first().toInt() : 1000000;
     const ShopScale scale = ShopScale::forProducts(products);
     const QString home = shopCacheFolder() + QStringLiteral("/charts-%1").arg(QCoreApplication::applicationPid());
-    const QString path = home + QStringLiteral("/data/mpdata.db");
+    const QString path = ownStore.isEmpty() ? home + QStringLiteral("/data/mpdata.db") : ownStore;
     try {
-        copyShopStore(scale, path);
+        if (ownStore.isEmpty())
+            copyShopStore(scale, path);
+        QDir().mkpath(home);
         qputenv("LBPOS_HOME", home.toUtf8());
         qputenv("LBPOS_CONFIG", (home + QStringLiteral("/config.ini")).toUtf8());
+        QElapsedTimer opening;
+        opening.start();
         if (const QString error = Store::open(path); !error.isEmpty())
             throw std::runtime_error(error.toStdString());
+        std::printf("store opened in %.1f s\n", double(opening.elapsed()) / 1000.0);
         FailingDialogs failing;
         setDialogs(&failing);
 
@@ -95,6 +114,39 @@ int main(int argc, char **argv)
         figure("sales per day, with the period before", [&](const QSqlDatabase &db) { salesPerDay(db, year); });
         figure("sales per hour", [&](const QSqlDatabase &db) { salesPerHour(db, year); });
         figure("top 20 products by amount and profit", [&](const QSqlDatabase &db) { topProducts(db, year); });
+        qlonglong mayRank = -1;
+        figure("  of them: finding the products that may rank", [&](const QSqlDatabase &db) {
+            const std::optional<QVariantList> candidates = productsThatMayRank(db, year, kTopProducts);
+            mayRank = candidates ? candidates->size() : -1;
+        });
+        std::printf("  (%lld products may rank; -1: every product grouped)\n", mayRank);
+        QStringList everyProduct;
+        figure("top 20 grouped over every product (before)", [&](const QSqlDatabase &db) {
+            // The ranking's statement before the month summary, on the daily summary alone.
+            const BoundStatement within = summaryWithin(QStringLiteral("line_days_product"), year);
+            QSqlQuery q(db);
+            runBound(q,
+                     QStringLiteral("WITH products AS MATERIALIZED (SELECT spid, SUM(zhje) AS zhje,"
+                                    " SUM(zhje) - SUM(cbje) AS lr FROM (%1) GROUP BY spid)"
+                                    " SELECT * FROM (SELECT spid, zhje, lr FROM products ORDER BY zhje DESC, spid LIMIT 20)"
+                                    " UNION ALL SELECT * FROM (SELECT spid, zhje, lr FROM products ORDER BY lr DESC, spid LIMIT 20)")
+                         .arg(within.sql),
+                     within.values);
+            everyProduct.clear();
+            while (q.next())
+                everyProduct << QStringList{q.value(0).toString(), fromMillionths(q.value(1)).toPlainText(),
+                                            fromMillionths(q.value(2)).toPlainText()}
+                                    .join(u' ');
+        });
+        onReadOnlyConnection(path, [&](const QSqlDatabase &db) {
+            const TopProducts top = topProducts(db, year);
+            QStringList ranked;
+            for (const QList<ProductFigure> *list : {&top.byAmount, &top.byProfit})
+                for (const ProductFigure &p : *list)
+                    ranked << QStringList{p.code, p.amount.toPlainText(), p.profit.toPlainText()}.join(u' ');
+            std::printf("  the ranking equals the grouping over every product: %s\n",
+                        ranked == everyProduct ? "yes" : "NO");
+        });
         figure("category shares", [&](const QSqlDatabase &db) { categoryShares(db, year); });
         figure("payment mix", [&](const QSqlDatabase &db) { paymentMix(db, year); });
         figure("every chart's figures", [&](const QSqlDatabase &db) { readChartFigures(db, year); });
@@ -105,15 +157,19 @@ int main(int argc, char **argv)
         tab.from()->setDateTime(year.from);
         tab.to()->setDateTime(year.to);
         auto *query = tab.findChild<QPushButton *>(QStringLiteral("chartQuery"));
+        qint64 longestGap = 0;
         printFigure("the whole tab: 查询 to the charts painted", [&] {
+            const EventLoopGap gap;
             QEventLoop loop;
             QObject::connect(&tab, &ChartTab::readEnded, &loop, &QEventLoop::quit);
             QTimer::singleShot(60000, &loop, [&loop] { loop.exit(1); });
             query->click();
             if (loop.exec() != 0)
                 throw std::runtime_error("the charts' read did not end");
+            longestGap = std::max(longestGap, gap.longestMs());
             tab.charts()->grab();
         });
+        std::printf("  the window's longest wait meanwhile: %lld ms\n", qlonglong(longestGap));
         printFigure("painting the seven charts", [&] { tab.charts()->grab(); });
 
         printFigure("top 20 products from the lines (no summaries)", [&] {

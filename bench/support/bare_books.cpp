@@ -2,6 +2,7 @@
 
 #include "store/exact_sql.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -21,7 +22,7 @@ const std::string kWithinItsDay =
 std::string linesRead()
 {
     return "SELECT substr(xsrq, 1, 10), czy, lbid, spid, sl >= 0, " + millionths("sl") + ", " + millionths("zhje")
-           + ", " + millionths("sl * cbj") + " FROM lsxssp WHERE rowid >= ?" + kWithinItsDay;
+           + ", " + millionths("sl * cbj") + ", substr(xsrq, 1, 7) FROM lsxssp WHERE rowid >= ?" + kWithinItsDay;
 }
 
 std::string saleRead()
@@ -48,17 +49,20 @@ std::string upsert(const char *table, const std::string &keys, int keyCount, con
 }
 
 const std::vector<std::string> kLineMeasures{"sl", "zhje", "cbje"};
+const std::vector<std::string> kMonthMeasures{"sl", "zhje", "cbje", "rank_bound"};
 const std::vector<std::string> kSaleMeasures{"yfje", "sfje", "yhje", "xj", "xyk", "czk", "cbje", "lr"};
 const std::vector<std::string> kHourMeasures{"yfje", "sfje", "lr"};
 
 struct LineSums {
-    std::int64_t n = 0, sl = 0, zhje = 0, cbje = 0;
+    std::int64_t n = 0, sl = 0, zhje = 0, cbje = 0, rankBound = 0;
     void add(std::int64_t quantity, std::int64_t amount, std::int64_t cost)
     {
         ++n;
         sl += quantity;
         zhje += amount;
         cbje += cost;
+        // The month summary's most that the line adds to the amount or the gross profit.
+        rankBound += std::max({amount, amount - cost, std::int64_t(0)});
     }
 };
 
@@ -79,6 +83,7 @@ BareBooks::BareBooks(BareDb &db)
       lineDaysCategory_(db, upsert("line_days_category", "rq, lbid", 2, kLineMeasures).c_str()),
       lineDaysOperatorCategory_(db, upsert("line_days_operator_category", "rq, czy, lbid", 3, kLineMeasures).c_str()),
       lineDaysProduct_(db, upsert("line_days_product", "rq, spid", 2, kLineMeasures).c_str()),
+      lineMonthsProduct_(db, upsert("line_months_product", "yf, spid", 2, kMonthMeasures).c_str()),
       saleDays_(db, upsert("sale_days", "rq", 1, kSaleMeasures).c_str()),
       saleDaysOperator_(db, upsert("sale_days_operator", "rq, czy", 2, kSaleMeasures).c_str()),
       saleHours_(db, upsert("sale_hours", "rq, xs", 2, kHourMeasures).c_str()),
@@ -106,16 +111,16 @@ void BareBooks::add(std::int64_t firstLine, std::int64_t saleRow, const std::str
 void BareBooks::addLines(std::int64_t firstLine, const std::string &operatorName, const std::string &time)
 {
     std::map<std::string, LineSums> days;
-    std::map<std::pair<std::string, std::string>, LineSums> operators, products;
+    std::map<std::pair<std::string, std::string>, LineSums> operators, products, productMonths;
     std::map<std::pair<std::string, std::int64_t>, LineSums> categories;
     std::map<std::tuple<std::string, std::string, std::int64_t>, LineSums> operatorCategories;
     LineSums sold, returned;
     for (bool row = lines_.run(firstLine); row; row = lines_.step()) {
-        const std::string day(lines_.textAt(0)), czy(lines_.textAt(1)), spid(lines_.textAt(3));
+        const std::string day(lines_.textAt(0)), czy(lines_.textAt(1)), spid(lines_.textAt(3)), month(lines_.textAt(8));
         const std::int64_t lbid = lines_.int64At(2);
         const std::int64_t sl = lines_.int64At(5), zhje = lines_.int64At(6), cbje = lines_.int64At(7);
         for (LineSums *sums : {&days[day], &operators[{day, czy}], &products[{day, spid}], &categories[{day, lbid}],
-                               &operatorCategories[{day, czy, lbid}]})
+                               &operatorCategories[{day, czy, lbid}], &productMonths[{month, spid}]})
             sums->add(sl, zhje, cbje);
         (lines_.int64At(4) ? sold : returned).add(sl, zhje, 0);
     }
@@ -131,6 +136,10 @@ void BareBooks::addLines(std::int64_t firstLine, const std::string &operatorName
             sums);
     for (const auto &[key, sums] : products)
         put(lineDaysProduct_.bind(1, key.first).bind(2, key.second), 2, sums);
+    for (const auto &[key, sums] : productMonths) {
+        lineMonthsProduct_.bind(1, key.first).bind(2, key.second).bind(7, sums.rankBound);
+        put(lineMonthsProduct_, 2, sums);
+    }
     shiftLines_.run(operatorName, sold.n, sold.sl, sold.zhje, returned.n, returned.sl, returned.zhje, time);
     shiftLines_.reset();
 }

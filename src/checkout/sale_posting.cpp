@@ -138,16 +138,19 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
 
     Decimal cost;
     QString saleOperator = session().currentOperator;
+    QList<QVariantList> lineRows;
+    lineRows.reserve(lines.recordCount());
     forEachLine(lines, [&](const SaleLine &line) {
         const Decimal quantity = line.number(sl);
         const Decimal costPrice = line.number(cbj); // not set reads as 0
-        saleLine.write(entry, {number, line[dj], line[spid], line[sl], line[zje], line[czy], line[dzl], line[zhje],
-                               line[spmc], line[lbid], costPrice.toVariant(), now});
+        lineRows.append({number, line[dj], line[spid], line[sl], line[zje], line[czy], line[dzl], line[zhje],
+                         line[spmc], line[lbid], costPrice.toVariant(), now});
         moveStock(line[spid], quantity);
         entry.addEffect("spxx", line[spid].toString(), {{"kc", -quantity}});
         cost += quantity * costPrice;
         saleOperator = line[czy].toString();
     });
+    saleLine.writeAll(entry, lineRows);
 
     const Decimal cash = num(amounts.cash);
     const Decimal card = num(amounts.card);

@@ -2,6 +2,7 @@
 
 #include "core/action_error.h"
 #include "core/texts.h"
+#include "reports/product_ranking.h"
 #include "reports/summary_within.h"
 #include "store/bound_query.h"
 #include "store/exact_sql.h"
@@ -86,7 +87,10 @@ QList<SalesFigure> salesPerHour(const QSqlDatabase &db, const TimeBounds &bounds
 
 TopProducts topProducts(const QSqlDatabase &db, const TimeBounds &bounds)
 {
-    const BoundStatement within = summaryWithin(QStringLiteral("line_days_product"), bounds);
+    // A large shop's products are many: only those that may rank are grouped, if any can tell.
+    const std::optional<QVariantList> candidates = productsThatMayRank(db, bounds, kTopProducts);
+    const BoundStatement within = candidates ? productRowsWithin(bounds, *candidates)
+                                             : summaryWithin(QStringLiteral("line_days_product"), bounds);
     // One grouping of the range's products serves both lists.
     const QString top = QStringLiteral(
         "SELECT %1, spid, sl, zhje, lr, (SELECT spmc FROM lsxssp WHERE lsxssp.spid = t.spid ORDER BY xsrq DESC LIMIT 1)"

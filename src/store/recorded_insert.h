@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/row_batches.h"
 #include "store/server_entry.h"
 
 #include <QString>
@@ -17,11 +18,14 @@ public:
 
     // Writes one row (values in the columns' order) and adds it to the entry.
     void write(ServerEntry &entry, std::initializer_list<QVariant> values) const;
+    // Writes rows of such values, in order, by statements of many rows (RowBatches).
+    void writeAll(ServerEntry &entry, const QList<QVariantList> &rows) const;
 
 private:
     QString table_;
     ServerEntry::ColumnKeys columns_;
     QString sql_;
+    RowBatches batches_;
 };
 
 } // namespace lb

@@ -235,9 +235,9 @@ QSqlError prepareStore(QSqlDatabase &db, const StoreProgress &progress)
     if (!error.isValid())
         error = makeMissingOutboxOrigin(db);
     // The long part of opening an older store, counted in rows read, for its progress.
-    const bool summariesMissing = !summariesBuilt(db);
+    const SummaryList summariesMissing = summariesToBuild(db);
     QList<qint64> indexWork;
-    qint64 total = summariesMissing ? summaryBuildRows(db) : 0;
+    qint64 total = summaryBuildRows(db, summariesMissing);
     for (const char *sql : kIndexes)
         total += indexWork.emplaceBack(indexRows(db, sql));
     for (const QString &sql : summaryTableStatements())
@@ -253,8 +253,8 @@ QSqlError prepareStore(QSqlDatabase &db, const StoreProgress &progress)
     for (const char *sql : kRetiredIndexes)
         if (!error.isValid())
             execute(query, QString::fromLatin1(sql), error);
-    if (!error.isValid() && summariesMissing)
-        error = buildSummaries(db, progress, done, total);
+    if (!error.isValid() && !summariesMissing.isEmpty())
+        error = buildSummaries(db, summariesMissing, progress, done, total);
     if (!error.isValid() && fresh)
         error = writeFirstRows(query);
     QSqlQuery end(db);
@@ -270,7 +270,7 @@ bool storeIsCurrent(const QSqlDatabase &db)
     for (const char *sql : kIndexes)
         if (!hasObject(db, QStringLiteral("index"), indexNameAndTable(sql)[0]))
             return false;
-    return summariesBuilt(db);
+    return summariesToBuild(db).isEmpty();
 }
 
 QStringList storeTableNames()

@@ -97,6 +97,11 @@ ServerEntry::ColumnKeys ServerEntry::columnKeys(const QStringList &columns)
 
 void ServerEntry::addRow(const QString &table, const ColumnKeys &columns, std::initializer_list<QVariant> values)
 {
+    addRow(table, columns, values.begin(), qsizetype(values.size()));
+}
+
+void ServerEntry::addRow(const QString &table, const ColumnKeys &columns, const QVariant *values, qsizetype count)
+{
     if (!gathering_)
         return;
     auto rows = std::find_if(rows_.begin(), rows_.end(), [&](const auto &t) { return t.first == table; });
@@ -108,7 +113,7 @@ void ServerEntry::addRow(const QString &table, const ColumnKeys &columns, std::i
         if (i > 0)
             json += ',';
         json += columns[i];
-        appendStored(json, i < qsizetype(values.size()) ? values.begin()[i] : QVariant());
+        appendStored(json, i < count ? values[i] : QVariant());
     }
     json += '}';
 }

@@ -26,6 +26,7 @@ public:
     static ColumnKeys columnKeys(const QStringList &columns);
     // One row written into `table`: its columns and the values bound for them, in order.
     void addRow(const QString &table, const ColumnKeys &columns, std::initializer_list<QVariant> values);
+    void addRow(const QString &table, const ColumnKeys &columns, const QVariant *values, qsizetype count);
 
     // Figures of one product (spxx) or member (hyxx): amounts added to columns, and
     // values the posting set.

@@ -8,6 +8,7 @@ namespace lb {
 namespace {
 
 const QString kDay = QStringLiteral("substr(%1, 1, 10)");
+const QString kMonth = QStringLiteral("substr(%1, 1, 7)");
 // A time within the day of its first ten characters, as every time the program writes is.
 const QString kWithinItsDay = QStringLiteral("%1 >= substr(%1, 1, 10) || ' 00:00:00' AND %1 <= substr(%1, 1, 10) || ' 23:59:59'");
 
@@ -29,7 +30,30 @@ Summary sales(const char *table, QStringList keys, QStringList keyValues, const 
     keys.prepend(QStringLiteral("rq"));
     keyValues.prepend(kDay.arg(QStringLiteral("xsrq")));
     return {QLatin1String(table), QString(), keys, keyValues, kWithinItsDay.arg(QStringLiteral("xsrq")),
-            measures.names, measures.values};
+            measures.names, measures.values, false, {}};
+}
+
+// What a line can add at most to a ranking by amount or by gross profit (its amount, or
+// its amount less its cost), so that the sum over a month's lines bounds either sum over
+// any part of them. Taken in millionths as every measure is, each of amount and cost
+// rounds on its own: two millionths more cover what their difference may lose.
+QString rankBound()
+{
+    // "+ 0" takes a text amount as the number the sums take it for.
+    const QString amount = QStringLiteral("COALESCE(zhje + 0, 0)");
+    return QStringLiteral("MAX(%1, %1 - COALESCE(sl * cbj, 0), 0) + 0.000002").arg(amount);
+}
+
+Summary productMonthsSummary()
+{
+    const QString spid = QStringLiteral("spid");
+    return {QStringLiteral("line_months_product"), QStringLiteral("lsxssp"), {QStringLiteral("yf"), spid},
+            {kMonth.arg(QStringLiteral("xsrq")), spid}, kWithinItsDay.arg(QStringLiteral("xsrq")),
+            kLineMeasures.names + QStringList{QStringLiteral("rank_bound")},
+            kLineMeasures.values + QStringList{rankBound()}, true,
+            {QStringLiteral("CREATE INDEX IF NOT EXISTS line_months_product_rank ON line_months_product (yf, rank_bound)"
+                            " WHERE rank_bound >= %1")
+                 .arg(kRankIndexedFrom)}};
 }
 
 Summary fromSource(Summary summary, const char *source)
@@ -43,7 +67,7 @@ Summary perDay(const char *table, const char *source, const char *dayColumn, con
 {
     const QString day = QLatin1String(dayColumn);
     return {QLatin1String(table), QLatin1String(source), {QStringLiteral("rq")}, {day},
-            day + QStringLiteral(" IS NOT NULL"), measures.names, measures.values};
+            day + QStringLiteral(" IS NOT NULL"), measures.names, measures.values, false, {}};
 }
 
 QList<Summary> makeSummaries()
@@ -61,6 +85,7 @@ QList<Summary> makeSummaries()
         fromSource(sales("line_days_operator_category", {czy, lbid}, {czy, lbid}, kLineMeasures), "lsxssp"),
         fromSource(sales("line_days_product", {QStringLiteral("spid")}, {QStringLiteral("spid")}, kLineMeasures),
                    "lsxssp"),
+        productMonthsSummary(),
         perDay("stock_days", "jhd", "jhrq", {{"yfje", "sfje", "yhje"}, {"yfje", "sfje", "yhje"}}),
         perDay("top_up_days", "czxf", "rq", {{"je", "ss", "zs"}, {"je", "ss", "zs"}}),
     };
@@ -109,8 +134,18 @@ QStringList summaryTableStatements()
     QStringList statements{
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (built INTEGER NOT NULL)").arg(summariesMarkerTable())};
     for (const Summary &summary : summaries())
-        statements << summaryTableStatement(summary, summary.table);
+        statements << summaryTableStatement(summary, summary.table) << summary.indexes;
     return statements;
+}
+
+const Summary &productMonths()
+{
+    return summaryNamed(QStringLiteral("line_months_product"));
+}
+
+QString monthText(const QDate &day)
+{
+    return day.toString(QStringLiteral("yyyy-MM"));
 }
 
 QString summaryKeysPresent(const QStringList &keyValues)

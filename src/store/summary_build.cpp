@@ -51,10 +51,11 @@ struct Grain {
     QList<const Summary *> summaries;
 };
 
-QList<Grain> grains()
+QList<Grain> grains(const SummaryList &which)
 {
     QList<Grain> all;
-    for (const Summary &summary : summaries()) {
+    for (const Summary *each : which) {
+        const Summary &summary = *each;
         auto grain = std::find_if(all.begin(), all.end(), [&](const Grain &g) { return g.source == summary.source; });
         if (grain == all.end())
             grain = all.insert(all.end(), Grain{summary.source, summary.holds, {}, {}, {}, {}, {}});
@@ -98,11 +99,26 @@ QString rollUp(const Summary &summary, const QString &tableName)
                                   summary.keys.join(QStringLiteral(", "))));
 }
 
-// Adds every detail row to the summaries named `prefix` + their table, a step of rows at a time.
-void fillSummaries(const QSqlDatabase &db, const QString &prefix, const StoreProgress &progress, qint64 done,
-                   qint64 total)
+SummaryList allSummaries()
 {
-    for (const Grain &grain : grains()) {
+    SummaryList all;
+    for (const Summary &summary : summaries())
+        all << &summary;
+    return all;
+}
+
+bool hasTable(const QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery query = exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                           {table});
+    return query.next() && query.value(0).toInt() > 0;
+}
+
+// Adds every detail row to the summaries named `prefix` + their table, a step of rows at a time.
+void fillSummaries(const QSqlDatabase &db, const SummaryList &which, const QString &prefix,
+                   const StoreProgress &progress, qint64 done, qint64 total)
+{
+    for (const Grain &grain : grains(which)) {
         exec(db, QStringLiteral("DROP TABLE IF EXISTS temp.summary_step"));
         exec(db, QStringLiteral("CREATE TABLE temp.summary_step (%1, n, %2)")
                      .arg(grain.keys.join(QStringLiteral(", ")), grain.measures.join(QStringLiteral(", "))));
@@ -139,11 +155,26 @@ bool summariesBuilt(const QSqlDatabase &db)
            && query.value(0).toLongLong() > 0;
 }
 
-qint64 summaryBuildRows(const QSqlDatabase &db)
+SummaryList summariesToBuild(const QSqlDatabase &db)
+{
+    if (!summariesBuilt(db))
+        return allSummaries();
+    SummaryList missing;
+    try {
+        for (const Summary &summary : summaries())
+            if (!hasTable(db, summary.table))
+                missing << &summary;
+    } catch (const Failed &) {
+        return allSummaries(); // the build itself reports the failure
+    }
+    return missing;
+}
+
+qint64 summaryBuildRows(const QSqlDatabase &db, const SummaryList &which)
 {
     try {
         qint64 rows = 0;
-        for (const Grain &grain : grains())
+        for (const Grain &grain : grains(which))
             rows += lastRowid(db, grain.source);
         return rows;
     } catch (const Failed &) {
@@ -153,11 +184,17 @@ qint64 summaryBuildRows(const QSqlDatabase &db)
 
 QSqlError buildSummaries(const QSqlDatabase &db, const StoreProgress &progress, qint64 done, qint64 total)
 {
+    return buildSummaries(db, allSummaries(), progress, done, total);
+}
+
+QSqlError buildSummaries(const QSqlDatabase &db, const SummaryList &which, const StoreProgress &progress,
+                         qint64 done, qint64 total)
+{
     try {
         exec(db, QStringLiteral("DELETE FROM %1").arg(summariesMarkerTable()));
-        for (const Summary &summary : summaries())
-            exec(db, QStringLiteral("DELETE FROM %1").arg(summary.table));
-        fillSummaries(db, QString(), progress, done, total);
+        for (const Summary *summary : which)
+            exec(db, QStringLiteral("DELETE FROM %1").arg(summary->table));
+        fillSummaries(db, which, QString(), progress, done, total);
         exec(db, QStringLiteral("INSERT INTO %1 (built) VALUES (1)").arg(summariesMarkerTable()));
         return {};
     } catch (const Failed &failed) {
@@ -173,7 +210,7 @@ QStringList summaryDifferences(const QSqlDatabase &db)
             exec(db, QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(kCheckPrefix, summary.table));
             exec(db, summaryTableStatement(summary, kCheckPrefix + summary.table));
         }
-        fillSummaries(db, kCheckPrefix, {}, 0, 0);
+        fillSummaries(db, allSummaries(), kCheckPrefix, {}, 0, 0);
         for (const Summary &summary : summaries()) {
             const QString rebuilt = kCheckPrefix + summary.table;
             QSqlQuery rows = exec(

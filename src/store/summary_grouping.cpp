@@ -2,12 +2,14 @@
 
 #include "store/exact_sql.h"
 #include "store/prepared_query.h"
+#include "store/row_batches.h"
 #include "store/summaries.h"
 
 #include <QHash>
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace lb {
 namespace {
@@ -21,7 +23,7 @@ struct SummaryColumns {
     int holds = 0; // 1 when the row belongs to the summary's rows
     QList<int> keys;
     QList<int> measures; // in whole millionths
-    QString upsert;      // one summary row from bound values
+    std::shared_ptr<const RowBatches> upserts; // summary rows from bound values
 };
 
 // One statement that reads every value the source's summaries need, each expression once.
@@ -60,9 +62,9 @@ SourceReading readingOf(const QString &source, const QStringList &alongside)
         }
         for (const QString &value : summary.measureValues)
             s.measures << columnOf(columns, exactMillionths(value));
-        const QStringList placeholders(summary.keys.size() + 1 + summary.measures.size(), QStringLiteral("?"));
-        s.upsert = summaryUpsert(summary, summary.table,
-                                 QStringLiteral("VALUES (%1)").arg(placeholders.join(QStringLiteral(", "))));
+        s.upserts = std::make_shared<const RowBatches>(
+            int(summary.keys.size() + 1 + summary.measures.size()),
+            [&](const QString &values) { return summaryUpsert(summary, summary.table, values); });
         reading.summaries << s;
     }
     for (const QString &expression : alongside)
@@ -233,12 +235,12 @@ void write(const SummaryColumns &columns, SummaryRows &rows, qint64 afterRowid)
                            {afterRowid});
         return;
     }
-    for (RowSums &row : rows.rows) {
-        row.values << row.n;
+    columns.upserts->run(rows.rows.size(), [&](qsizetype r, QVariantList &values) {
+        const RowSums &row = rows.rows[r];
+        values << row.values << row.n;
         for (qsizetype m = 0; m < columns.measures.size(); ++m)
-            row.values << row.sums[m];
-        PreparedQuery::run(columns.upsert, row.values);
-    }
+            values << row.sums[m];
+    });
 }
 
 } // namespace

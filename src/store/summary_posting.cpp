@@ -30,10 +30,20 @@ qint64 NewRowsToSummaries::lastRowidBefore(const QString &source) const
 
 void removeSummaryDays(const QString &source, const QDate &from, const QDate &to)
 {
-    for (const Summary &summary : summaries())
-        if (summary.source == source)
+    for (const Summary &summary : summaries()) {
+        if (summary.source != source)
+            continue;
+        if (!summary.monthly) {
             Store::run(QStringLiteral("DELETE FROM %1 WHERE rq >= ? AND rq <= ?").arg(summary.table),
                        {dayText(from), dayText(to)});
+            continue;
+        }
+        // The months of those days keep the rows left of them: made again from the rows.
+        const QString first = monthText(from), last = monthText(to);
+        Store::run(QStringLiteral("DELETE FROM %1 WHERE yf >= ? AND yf <= ?").arg(summary.table), {first, last});
+        Store::run(summaryAddition(summary, summary.table, QStringLiteral("xsrq >= ? AND xsrq <= ?")),
+                   {first + QStringLiteral("-01 00:00:00"), last + QStringLiteral("-31 23:59:59")});
+    }
 }
 
 void emptySummariesOf(const QString &source)

@@ -27,8 +27,9 @@ private:
     QList<qint64> lastRowids_;
 };
 
-// The summary rows of the sources' days from..to (the cleanup's days), and all those of
-// an emptied source. Both throw ActionError.
+// The summary rows of the sources' days from..to (the cleanup's days; a month summary's
+// months of them made again from the rows left), and all those of an emptied source.
+// Both throw ActionError.
 void removeSummaryDays(const QString &source, const QDate &from, const QDate &to);
 void emptySummariesOf(const QString &source);
 

@@ -194,6 +194,28 @@ private slots:
                  Decimal(qint64(kDays)) * Decimal::parseOrZero(QStringLiteral("120.5")) * Decimal(1000000));
     }
 
+    // A sale of more lines than one statement writes summary rows for (products, and
+    // operators' categories): the summaries stay what a rebuild gives.
+    void aLongSaleKeepsTheSummariesExact()
+    {
+        session().currentOperator = kOperators[1];
+        Clock::setFixed(QDateTime(kFirstDay.addDays(3), QTime(12, 0)));
+        for (int i = 0; i < 75; ++i)
+            TempStore::exec(QStringLiteral("INSERT INTO posxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, jf)"
+                                           " VALUES ('', ?, '商品', ?, 2.5, 1, 2.5, ?, ?, ?, 1.25, 1)"),
+                            {QStringLiteral("L%1").arg(i), 100 + i % 40, 1 + i % 3, 2.5 * (1 + i % 3), kOperators[1]});
+        Sale sale;
+        sale.reload(true);
+        sale.renumber();
+        postSale(sale, {sale.totalText(), sale.totalText(), QStringLiteral("0"), QStringLiteral("0"),
+                        QStringLiteral("0"), QStringLiteral("0")});
+        Clock::useSystem();
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM line_days_product WHERE spid LIKE 'L%'")).toInt(),
+                 75);
+        const QStringList differences = summaryDifferences(Store::database());
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
+    }
+
     // The check sees a summary that went wrong.
     void theCheckFindsAWrongSummary()
     {
@@ -284,6 +306,23 @@ private slots:
         QCOMPARE(Store::open(store_->storePath()), QString());
         QVERIFY(!storeNeedsUpgrade(store_->storePath()));
         QCOMPARE(allSummaryRows(), built);
+    }
+
+    // A store whose summaries were built before the month summary gets that one at its
+    // opening, from its rows.
+    void aSummaryNewerThanTheStoreIsBuiltAtTheOpening()
+    {
+        const QStringList built = allSummaryRows();
+        TempStore::exec(QStringLiteral("DROP TABLE %1").arg(productMonths().table));
+        Store::close();
+        QVERIFY(storeNeedsUpgrade(store_->storePath()));
+        QCOMPARE(Store::open(store_->storePath()), QString());
+        QVERIFY(!storeNeedsUpgrade(store_->storePath()));
+        QCOMPARE(allSummaryRows(), built);
+        QVERIFY(TempStore::scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"),
+                                  {QStringLiteral("line_months_product_rank")})
+                    .toInt()
+                == 1);
     }
 
     // A build cut short (the tables there, some rows in, the marker not yet set) is done
