@@ -8,10 +8,16 @@
 namespace lb {
 namespace {
 
+// The data a shop makes itself, which a join would replace; operators and settings are
+// there in every new store, so they never count.
+const char *const kShopOwnTables[] = {"spxx", "hyxx", "ghsxx", "label_rule"};
+
 bool localHoldsMasterData(MasterLocalStore &local)
 {
-    QSqlQuery query = local.run(QStringLiteral("SELECT EXISTS (SELECT 1 FROM spxx) OR EXISTS (SELECT 1 FROM hyxx)"
-                                               " OR EXISTS (SELECT 1 FROM ghsxx)"));
+    QStringList exists;
+    for (const char *table : kShopOwnTables)
+        exists << QStringLiteral("EXISTS (SELECT 1 FROM %1)").arg(QLatin1String(table));
+    QSqlQuery query = local.run(QStringLiteral("SELECT ") + exists.join(QStringLiteral(" OR ")));
     return query.next() && query.value(0).toBool();
 }
 

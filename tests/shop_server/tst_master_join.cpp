@@ -58,30 +58,35 @@ private slots:
     void atStart_data()
     {
         QTest::addColumn<bool>("serverHasTheShop");
-        QTest::addColumn<bool>("localData");
+        QTest::addColumn<QString>("localData");
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("joined");
         QTest::addColumn<QList<QStringList>>("products");
-        const QList<QStringList> server{{"S1"}, {"S2"}}, local{{"L1"}};
-        QTest::newRow("the shop's data, local products, No") << true << true << false << true << false << local;
-        QTest::newRow("the shop's data, local products, Yes") << true << true << true << true << true << server;
-        QTest::newRow("the shop's data, nothing local") << true << false << false << false << true << server;
-        QTest::newRow("an empty server: seeded") << false << true << false << false << true << local;
+        const QList<QStringList> server{{"S1"}, {"S2"}}, local{{"L1"}}, none;
+        const QString product = QStringLiteral("product"), labelRule = QStringLiteral("label rule");
+        QTest::newRow("the shop's data, local products, No") << true << product << false << true << false << local;
+        QTest::newRow("the shop's data, local products, Yes") << true << product << true << true << true << server;
+        QTest::newRow("the shop's data, local label rules only, No")
+            << true << labelRule << false << true << false << none;
+        QTest::newRow("the shop's data, nothing local") << true << QString() << false << false << true << server;
+        QTest::newRow("an empty server: seeded") << false << product << false << false << true << local;
     }
 
     void atStart()
     {
         QFETCH(bool, serverHasTheShop);
-        QFETCH(bool, localData);
+        QFETCH(QString, localData);
         QFETCH(bool, answer);
         QFETCH(bool, asked);
         QFETCH(bool, joined);
         QFETCH(QList<QStringList>, products);
         if (serverHasTheShop)
             seedServer();
-        if (localData)
+        if (localData == QLatin1String("product"))
             TempStore::addProduct(QStringLiteral("L1"), QStringLiteral("本机商品"), QStringLiteral("2"));
+        if (localData == QLatin1String("label rule"))
+            TempStore::exec(QStringLiteral("INSERT INTO label_rule VALUES (1, '23', 13, 3, 5, 8, 5, 'weight', 3, 1)"));
         ScriptedDialogs boxes;
         boxes.answers.enqueue(answer);
         lb::joinShopAtStart(settings_, store_->storePath());
