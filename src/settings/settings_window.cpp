@@ -4,6 +4,7 @@
 #include "settings/data_maintenance_tab.h"
 #include "settings/discount_tab.h"
 #include "settings/operators_tab.h"
+#include "settings/payment_methods_tab.h"
 #include "settings/print_settings_tab.h"
 #include "store/shop_settings.h"
 
@@ -28,6 +29,7 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent)
     tabs->addTab(operators_, QStringLiteral("操作员设置"));
     tabs->addTab(maintenance_, QStringLiteral("数据清理"));
     tabs->addTab(discount_, QStringLiteral("促销设置"));
+    tabs->addTab(new PaymentMethodsTab(tabs), QStringLiteral("支付方式"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
 

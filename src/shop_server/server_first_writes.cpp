@@ -23,6 +23,7 @@ QString rowName(const MasterTable &table, const QString &key)
         {QStringLiteral("hyjbxx"), {QStringLiteral("编号"), QStringLiteral("会员类别")}},
         {QStringLiteral("ghsxx"), {QStringLiteral("名称"), QStringLiteral("供货商")}},
         {QStringLiteral("czy"), {QStringLiteral("编号"), QStringLiteral("操作员")}},
+        {QStringLiteral("payment_method"), {QStringLiteral("编号"), QStringLiteral("支付方式")}},
     };
     const auto name = names.find(table.name);
     if (name == names.end())

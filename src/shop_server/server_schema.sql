@@ -158,6 +158,21 @@ CREATE INDEX IF NOT EXISTS returned_line_original ON returned_line (original_til
 -- A server made by an earlier version now has all of the above.
 UPDATE lb_schema SET version = 3;
 
+-- Version 4: the payment methods the shop named beyond cash, bank card and stored value,
+-- master data like the rest.
+CREATE TABLE IF NOT EXISTS payment_method (id integer PRIMARY KEY, mc text NOT NULL,
+  gives_change integer DEFAULT 0, may_exceed integer DEFAULT 0, sort_order integer DEFAULT 0,
+  enabled integer DEFAULT 1, code_prefixes text DEFAULT '', code_lengths text DEFAULT '',
+  lb_change bigint NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS payment_method_change ON payment_method (lb_change);
+CREATE OR REPLACE TRIGGER lb_lock BEFORE INSERT OR UPDATE OR DELETE ON payment_method
+  FOR EACH STATEMENT EXECUTE FUNCTION lb_lock_changes();
+CREATE OR REPLACE TRIGGER lb_number BEFORE INSERT OR UPDATE OR DELETE ON payment_method
+  FOR EACH ROW EXECUTE FUNCTION lb_number_change('id');
+CREATE OR REPLACE TRIGGER lb_notify AFTER INSERT OR UPDATE OR DELETE ON payment_method
+  FOR EACH STATEMENT EXECUTE FUNCTION lb_notify_change();
+UPDATE lb_schema SET version = 4;
+
 -- The whole-shop reports read a page at a time in their order (time, till, the till's
 -- store, the row's key) after the last row read: each filter the reports have drives an
 -- index in that order, so a page reads its rows and no others. A member's few sales are

@@ -23,6 +23,9 @@ const QList<MasterTable> &masterTables()
         {QStringLiteral("czy"), QStringLiteral("id"), words("id mc zw mm"), {}, words("id"), {}},
         {QStringLiteral("prt"), QStringLiteral("lb_one"), words("bt1 bt2 foot1 foot2 zk jf dayinji"), words("zk jf"), {},
          {}, true},
+        {QStringLiteral("payment_method"), QStringLiteral("id"),
+         words("id mc gives_change may_exceed sort_order enabled code_prefixes code_lengths"), {},
+         words("id gives_change may_exceed sort_order enabled"), {}},
     };
     return tables;
 }

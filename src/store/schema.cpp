@@ -96,6 +96,11 @@ const char *const kDerivedTables[] = {
     " original_origin TEXT NOT NULL, xsid TEXT NOT NULL, spid TEXT, dj NUMERIC, zje NUMERIC, dzl NUMERIC, sl NUMERIC,"
     " zhje NUMERIC)",
     "CREATE INDEX IF NOT EXISTS returned_line_original ON returned_line (original, original_till, original_origin)",
+    // The payment methods the shop named beyond cash, bank card and stored value
+    // (store/payment_methods): master data, shared through the shop server.
+    "CREATE TABLE IF NOT EXISTS payment_method (id INTEGER PRIMARY KEY NOT NULL, mc TEXT NOT NULL,"
+    " gives_change INTEGER DEFAULT 0, may_exceed INTEGER DEFAULT 0, sort_order INTEGER DEFAULT 0,"
+    " enabled INTEGER DEFAULT 1, code_prefixes TEXT DEFAULT '', code_lengths TEXT DEFAULT '')",
 };
 
 // The lookups and time ranges the windows query by; every range compares time texts.

@@ -31,6 +31,7 @@
 #include "shop_server/window_server.h"
 #include "stock/stock_posting.h"
 #include "store/outbox.h"
+#include "store/payment_methods.h"
 #include "store/server_entry.h"
 #include "store/store.h"
 #include "suppliers/supplier_register.h"
@@ -57,7 +58,7 @@ namespace {
 
 const QString kUnreachable = QStringLiteral("商店服务器未连接，不能修改商品资料。");
 const QString kNotJoined = QStringLiteral("本机还没有加入商店服务器，不能修改商品资料。");
-const QStringList kMasterTables{"spxx", "hyxx", "hyjbxx", "ghsxx", "czy", "prt"};
+const QStringList kMasterTables{"spxx", "hyxx", "hyjbxx", "ghsxx", "czy", "prt", "payment_method"};
 
 QString localText(const QVariant &value)
 {
@@ -204,6 +205,19 @@ const std::map<QString, std::function<void(const QString &home)>> &writes()
                  throw lb::ActionError(refusal);
          }},
         {"a supplier added", [](const QString &) { lb::addSupplier({"供货商乙", "赵六", "", "", ""}); }},
+        {"payment methods: one added, one switched off",
+         [](const QString &) {
+             QList<lb::PaymentMethod> methods = lb::readPaymentMethods();
+             methods.first().enabled = false;
+             methods << lb::PaymentMethod{0, "微信", false, false, 1, true, {"10-15", "18"}};
+             if (const QString refusal = lb::savePaymentMethods(methods); !refusal.isEmpty())
+                 throw lb::ActionError(refusal);
+         }},
+        {"a payment method removed",
+         [](const QString &) {
+             if (const QString refusal = lb::savePaymentMethods({}); !refusal.isEmpty())
+                 throw lb::ActionError(refusal);
+         }},
         {"a supplier renamed",
          [](const QString &) { lb::writeSupplier(supplierRow("供货商甲"), {"供货商丙", "李四", "", "", "改名"}); }},
         {"a supplier deleted", [](const QString &) { lb::deleteSupplier(supplierRow("供货商甲")); }},
@@ -309,6 +323,7 @@ private slots:
         TempStore::addMember("0001", "张三", "139", "金卡", "50");
         TempStore::addMember("0009", "李九", "137", "金卡", "0");
         TempStore::exec("INSERT INTO ghsxx (ghsmc, lxr) VALUES ('供货商甲', '李四')");
+        TempStore::exec("INSERT INTO payment_method (id, mc, sort_order) VALUES (1, '代金券', 2)");
         seedServer();
         TempStore::exec("INSERT INTO shop_join (last_change) VALUES (0)");
         lb::setWindowServer(std::make_unique<lb::WindowServer>(settings_, quickUploadTimings()));

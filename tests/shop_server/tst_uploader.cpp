@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/program_log.h"
 #include "core/texts.h"
+#include "shop_server/server_tables.h"
 #include "shop_server/shop_server_link.h"
 
 #include <QJsonArray>
@@ -207,15 +208,20 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("status");
-        QTest::newRow("a later version") << "UPDATE lb_schema SET version = 4"
-                                         << "服务器：商店服务器的数据库版本是 4，本程序只认识版本 3：请先升级收银程序，"
-                                            "待上传的记录都保留着，待上传 1 笔";
+        const int known = lb::kServerSchemaVersion;
+        QTest::newRow("a later version") << QStringLiteral("UPDATE lb_schema SET version = %1").arg(known + 1)
+                                         << QStringLiteral("服务器：商店服务器的数据库版本是 %1，本程序只认识版本 %2：请先升级收银程序，"
+                                                           "待上传的记录都保留着，待上传 1 笔")
+                                                .arg(known + 1)
+                                                .arg(known);
         QTest::newRow("an earlier version") << "UPDATE lb_schema SET version = 1"
-                                            << "服务器：商店服务器的数据库版本是 1，需要升级到版本 3：请在服务器上再运行一次 "
-                                               "shop-server.sh，待上传的记录都保留着，待上传 1 笔";
+                                            << QStringLiteral("服务器：商店服务器的数据库版本是 1，需要升级到版本 %1：请在服务器上再运行一次 "
+                                                              "shop-server.sh，待上传的记录都保留着，待上传 1 笔")
+                                                   .arg(known);
         QTest::newRow("no version") << "DELETE FROM lb_schema"
-                                    << "服务器：商店服务器的数据库版本是 0，需要升级到版本 3：请在服务器上再运行一次 "
-                                       "shop-server.sh，待上传的记录都保留着，待上传 1 笔";
+                                    << QStringLiteral("服务器：商店服务器的数据库版本是 0，需要升级到版本 %1：请在服务器上再运行一次 "
+                                                      "shop-server.sh，待上传的记录都保留着，待上传 1 笔")
+                                           .arg(known);
         QTest::newRow("no schema") << "DROP TABLE lb_schema"
                                    << "服务器：商店服务器的数据库还没有建好：请在服务器上运行 shop-server.sh，"
                                       "待上传的记录都保留着，待上传 1 笔";
