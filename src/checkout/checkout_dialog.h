@@ -31,6 +31,10 @@ private slots:
 
 private:
     void placeControls(QGroupBox *paid);
+    // The enabled methods' fields, rebuilt when the shop's methods changed since the
+    // last opening; without any the window is as it always was.
+    void placeOtherPayments(const QList<PaymentMethod> &methods);
+    void OtherPaymentRemainder(qsizetype method);
     void FormShow();
     void Edit1Exit();
     void Edit2Exit();
@@ -52,6 +56,12 @@ private:
     QLineEdit *edit8_; // discount rate
     QPushButton *button1_;
     QPushButton *button2_;
+    QGroupBox *others_;
+    QList<QLineEdit *> otherEdits_;
+    QList<PaymentMethod> methods_;
+    // The controls below the payment boxes, with their places when there are no others.
+    QList<std::pair<QWidget *, int>> lowerControls_;
+    int amountWidth_ = 0;
     bool inExitRule_ = false;
 };
 

@@ -151,7 +151,7 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
 
     const Decimal cash = num(amounts.cash);
     const Decimal card = num(amounts.card);
-    const Decimal taken = cash - num(amounts.change) + card + stored;
+    const Decimal taken = cash - num(amounts.change) + card + stored + otherPaymentsSum(amounts.others);
     saleDocument.write(entry, {number, cost.toVariant(), num(amounts.due).toVariant(), taken.toVariant(), saleOperator,
                                num(amounts.discount).toVariant(), cash.toVariant(), card.toVariant(), stored.toVariant(),
                                now, 2, 0, member.attached ? member.cardNumber : kNoMember,
