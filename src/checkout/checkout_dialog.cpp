@@ -1,5 +1,6 @@
 #include "checkout/checkout_dialog.h"
 
+#include "checkout/payment_provider.h"
 #include "checkout/sale_posting.h"
 #include "core/action_error.h"
 #include "core/dialogs.h"
@@ -250,6 +251,7 @@ void CheckoutDialog::FormShow()
     QList<PaymentMethod> methods;
     runAction([&] { methods = readPaymentMethods(true); });
     placeOtherPayments(methods);
+    scannedCodes_.clear();
     CheckoutFields f = fields();
     const OpeningFocus focus = openCheckout(f, sale_.totalText(), sale_.member());
     setFields(f);
@@ -269,6 +271,9 @@ bool CheckoutDialog::eventFilter(QObject *watched, QEvent *event)
             OtherPaymentRemainder(other);
             return true;
         }
+        if (isAmountField(watched) && isEnter(key) && takePaymentCode(static_cast<QLineEdit *>(watched)))
+            return true;
+        noteTypedDigit(key);
         if (isAmountField(watched))
             return amountKeyPress(key, watched == edit2_ || watched == edit8_);
         if (isEnter(key) && (watched == button1_ || watched == button2_)) {
@@ -277,6 +282,9 @@ bool CheckoutDialog::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
+    case QEvent::FocusIn:
+        typedDigits_.clear();
+        return false;
     case QEvent::FocusOut: {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         // Only a move to another control of this dialog is a leave; a box popping up or
@@ -342,6 +350,44 @@ void CheckoutDialog::Edit6Click()
     setFields(f);
 }
 
+void CheckoutDialog::noteTypedDigit(const QKeyEvent *key)
+{
+    const QString text = key->text();
+    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9')
+        typedDigits_ += text;
+    else
+        typedDigits_.clear();
+}
+
+bool CheckoutDialog::takePaymentCode(QLineEdit *field)
+{
+    const QString run = std::exchange(typedDigits_, QString());
+    const QString text = field->text();
+    if (otherEdits_.isEmpty() || run.size() < kShortestPaymentCode || !text.endsWith(run))
+        return false;
+    // Digits typed just before the scan run into it: the longest end of the run that a
+    // rule takes is the code.
+    qsizetype length = run.size();
+    while (length >= kShortestPaymentCode && !paymentMethodForCode(methods_, run.right(length)))
+        --length;
+    const bool known = length >= kShortestPaymentCode;
+    const QString kept = text.chopped(known ? length : run.size());
+    field->setText(kept.isEmpty() ? QStringLiteral("0") : kept);
+    if (!known) {
+        inExitRule_ = true;
+        dialogs().message(QStringLiteral("这个付款码不属于任何支付方式：请核对“支付方式”里的付款码规则。"));
+        inExitRule_ = false;
+        return true;
+    }
+    const QString code = run.right(length);
+    CheckoutFields f = fields();
+    const std::optional<qsizetype> method = payByCode(f, code);
+    setFields(f);
+    scannedCodes_.insert(methods_[*method].id, code);
+    button1_->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void CheckoutDialog::OtherPaymentRemainder(qsizetype method)
 {
     CheckoutFields f = fields();
@@ -372,6 +418,11 @@ void CheckoutDialog::Button1Click()
             edit2_->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (const std::optional<QString> notTaken = takeOtherPayments(f.others, scannedCodes_, sale_.number())) {
+        dialogs().message(*notTaken);
+        return;
+    }
+    scannedCodes_.clear();
     const bool posted = runAction([&] {
         postSale(sale_, {f.due, f.cash, f.card, f.stored, f.discount, f.change, f.others});
     });

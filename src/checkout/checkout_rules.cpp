@@ -144,6 +144,16 @@ void takeRemainder(CheckoutFields &f, qsizetype method)
     f.change = kZero;
 }
 
+std::optional<qsizetype> payByCode(CheckoutFields &f, const QString &code)
+{
+    for (qsizetype i = 0; i < f.others.size(); ++i)
+        if (paymentCodeMatches(f.others[i].method.codes, code)) {
+            takeRemainder(f, i);
+            return i;
+        }
+    return std::nullopt;
+}
+
 void roundOff(CheckoutFields &f)
 {
     const Decimal due = num(f.due);

@@ -60,6 +60,10 @@ void clickBankCard(CheckoutFields &fields);
 // cash already covers it (the opening's proposal), when the cash goes to 0.
 void takeRemainder(CheckoutFields &fields, qsizetype method);
 
+// A customer's payment code scanned at the checkout: the first method whose rule it
+// matches takes the remainder. Nothing when it matches none.
+std::optional<qsizetype> payByCode(CheckoutFields &fields, const QString &code);
+
 // "抹零": cash takes the due amount without its fraction, the fraction becomes discount.
 void roundOff(CheckoutFields &fields);
 

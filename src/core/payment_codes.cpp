@@ -3,6 +3,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace lb {
 namespace {
 
@@ -66,8 +68,11 @@ std::optional<QString> paymentCodeRuleRefusal(const PaymentCodeRule &rule)
     if (!spans(rule.prefixes))
         return QStringLiteral("付款码前缀“%1”不正确：请写数字或范围，用逗号分开，例如 10-15 或 25,26。").arg(rule.prefixes);
     const std::optional<QList<Span>> lengths = spans(rule.lengths);
-    if (!lengths || lengths->first().low.toInt() == 0)
-        return QStringLiteral("付款码长度“%1”不正确：请写位数或范围，例如 18 或 16-24。").arg(rule.lengths);
+    const auto tooShort = [](const Span &span) { return span.low.toInt() < kShortestPaymentCode; };
+    if (!lengths || std::any_of(lengths->begin(), lengths->end(), tooShort))
+        return QStringLiteral("付款码长度“%1”不正确：请写位数或范围，例如 18 或 16-24，至少 %2 位。")
+            .arg(rule.lengths)
+            .arg(kShortestPaymentCode);
     return std::nullopt;
 }
 

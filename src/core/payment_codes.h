@@ -15,6 +15,9 @@ struct PaymentCodeRule {
     bool operator==(const PaymentCodeRule &) const = default;
 };
 
+// No payment code is shorter: a run of digits this long in an amount field is a scan.
+constexpr qsizetype kShortestPaymentCode = 10;
+
 // Why the rule's texts cannot be kept, or nothing when they can.
 std::optional<QString> paymentCodeRuleRefusal(const PaymentCodeRule &rule);
 

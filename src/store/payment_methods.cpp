@@ -62,6 +62,14 @@ QList<PaymentMethod> readPaymentMethods(bool enabledOnly)
     return methods;
 }
 
+std::optional<PaymentMethod> paymentMethodForCode(const QList<PaymentMethod> &methods, const QString &code)
+{
+    for (const PaymentMethod &method : methods)
+        if (paymentCodeMatches(method.codes, code))
+            return method;
+    return std::nullopt;
+}
+
 QString savePaymentMethods(const QList<PaymentMethod> &edited)
 {
     if (const QString refusal = refusalOf(edited); !refusal.isEmpty())

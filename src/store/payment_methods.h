@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace lb {
 
@@ -28,6 +29,9 @@ const QStringList &builtInPaymentNames();
 
 // Every method in its order (then by id); or only those switched on.
 QList<PaymentMethod> readPaymentMethods(bool enabledOnly = false);
+
+// The first of the methods (in their order) whose rule the code matches.
+std::optional<PaymentMethod> paymentMethodForCode(const QList<PaymentMethod> &methods, const QString &code);
 
 // Writes the list as edited in one master edit: new methods (id 0) added, changed ones
 // written, stored ones missing from the list removed. Returns the message that refuses

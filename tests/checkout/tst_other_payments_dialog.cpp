@@ -58,11 +58,26 @@ private slots:
         QCOMPARE(till.text("Edit1"), QStringLiteral("30"));
         till.press(Qt::Key_Return);
         QCOMPARE(till.focused(), QStringLiteral("Button1"));
+        till.boxes.answers << true; // the cashier saw the customer's phone confirm it
         till.press(Qt::Key_Return);
-        QCOMPARE(till.boxes.shown, QStringList());
+        QCOMPARE(till.boxes.shown, QStringList{"顾客已用微信付款 70.00 元了吗？"});
         QVERIFY(!till.dialog.isVisible());
         QCOMPARE(rows(QStringLiteral("SELECT yfje, sfje, xj, xyk, czk FROM posxsd")),
                  QStringList{"yfje=100 sfje=100 xj=30 xyk=0 czk=0"});
+    }
+
+    void notConfirmedByTheCashierIsNotSettled()
+    {
+        Checkout till;
+        addMethods();
+        Checkout::addLine("A", "25", "4");
+        QVERIFY(till.open());
+        till.edit("OtherPayment1")->setFocus(Qt::TabFocusReason);
+        till.press(Qt::Key_Space);
+        till.click("Button1");
+        QCOMPARE(till.boxes.shown, (QStringList{"顾客已用支付宝付款 100.00 元了吗？", "收银员没有确认，未结账。"}));
+        QVERIFY(till.dialog.isVisible());
+        QCOMPARE(rows(QStringLiteral("SELECT id FROM posxsd")), QStringList());
     }
 
     void aMethodBeyondTheRemainderIsRefused()

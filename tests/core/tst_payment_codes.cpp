@@ -63,6 +63,8 @@ private slots:
         QTest::newRow("a word") << PaymentCodeRule{"微信", "18"} << true;
         QTest::newRow("three ends") << PaymentCodeRule{"1-2-3", "18"} << true;
         QTest::newRow("length zero") << PaymentCodeRule{"10", "0"} << true;
+        QTest::newRow("shorter than a code") << PaymentCodeRule{"10", "9-18"} << true;
+        QTest::newRow("the shortest") << PaymentCodeRule{"10", "10"} << false;
         QTest::newRow("an empty item") << PaymentCodeRule{"10,", "18"} << true;
     }
     void rulesThatCannotBeKept()

@@ -86,7 +86,7 @@ private slots:
         QTest::newRow("gives change") << QList<PaymentMethod>{change}
                                       << "只有现金可以找零，支付方式“代金券”的金额不能超过应收。";
         QTest::newRow("a bad rule") << QList<PaymentMethod>{method("微信", 1, {"10-15", "eighteen"})}
-                                    << "支付方式“微信”：付款码长度“eighteen”不正确：请写位数或范围，例如 18 或 16-24。";
+                                    << "支付方式“微信”：付款码长度“eighteen”不正确：请写位数或范围，例如 18 或 16-24，至少 10 位。";
     }
     void refusedListsWriteNothing()
     {
