@@ -157,6 +157,13 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
                                now, 2, 0, member.attached ? member.cardNumber : kNoMember,
                                member.attached ? member.name : kNoMember});
 
+    static const RecordedInsert salePayment(QStringLiteral("sale_payment"),
+                                            {QStringLiteral("xsid"), QStringLiteral("method"), QStringLiteral("mc"),
+                                             QStringLiteral("amount")});
+    for (const OtherPayment &other : amounts.others)
+        if (const Decimal amount = num(other.amount); !amount.isZero())
+            salePayment.write(entry, {number, other.method.id, other.method.name, amount.toVariant()});
+
     summaries.addNewRows(&newLines.reading());
     countSaleInShift(number, newLines);
 

@@ -101,6 +101,11 @@ const char *const kDerivedTables[] = {
     "CREATE TABLE IF NOT EXISTS payment_method (id INTEGER PRIMARY KEY NOT NULL, mc TEXT NOT NULL,"
     " gives_change INTEGER DEFAULT 0, may_exceed INTEGER DEFAULT 0, sort_order INTEGER DEFAULT 0,"
     " enabled INTEGER DEFAULT 1, code_prefixes TEXT DEFAULT '', code_lengths TEXT DEFAULT '')",
+    // What each sale took by those methods (checkout/sale_posting), the method's name as it
+    // was at the sale; a sale paid by cash, card and stored value alone has no row.
+    // Uploaded as records.
+    "CREATE TABLE IF NOT EXISTS sale_payment (xsid TEXT NOT NULL, method INTEGER NOT NULL, mc TEXT, amount NUMERIC)",
+    "CREATE INDEX IF NOT EXISTS sale_payment_xsid ON sale_payment (xsid)",
 };
 
 // The lookups and time ranges the windows query by; every range compares time texts.
