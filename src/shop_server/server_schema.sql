@@ -159,7 +159,7 @@ CREATE INDEX IF NOT EXISTS returned_line_original ON returned_line (original_til
 UPDATE lb_schema SET version = 3;
 
 -- Version 4: the payment methods the shop named beyond cash, bank card and stored value,
--- master data like the rest, and what each sale took by them.
+-- master data like the rest, and what each sale and each shift took by them.
 CREATE TABLE IF NOT EXISTS payment_method (id integer PRIMARY KEY, mc text NOT NULL,
   gives_change integer DEFAULT 0, may_exceed integer DEFAULT 0, sort_order integer DEFAULT 0,
   enabled integer DEFAULT 1, code_prefixes text DEFAULT '', code_lengths text DEFAULT '',
@@ -176,6 +176,10 @@ CREATE TABLE IF NOT EXISTS sale_payment (xsid text, method integer, mc text, amo
   till smallint NOT NULL, origin text NOT NULL, entry bigint NOT NULL, line integer NOT NULL,
   PRIMARY KEY (till, origin, entry, line));
 CREATE INDEX IF NOT EXISTS sale_payment_sale ON sale_payment (till, origin, xsid);
+-- Beside each handover: what each of those methods took in the shift.
+CREATE TABLE IF NOT EXISTS handover_payment (czy text, jbdate text, method integer, mc text, amount numeric,
+  till smallint NOT NULL, origin text NOT NULL, entry bigint NOT NULL, line integer NOT NULL,
+  PRIMARY KEY (till, origin, entry, line));
 UPDATE lb_schema SET version = 4;
 
 -- The whole-shop reports read a page at a time in their order (time, till, the till's

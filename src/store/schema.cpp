@@ -106,6 +106,10 @@ const char *const kDerivedTables[] = {
     // Uploaded as records.
     "CREATE TABLE IF NOT EXISTS sale_payment (xsid TEXT NOT NULL, method INTEGER NOT NULL, mc TEXT, amount NUMERIC)",
     "CREATE INDEX IF NOT EXISTS sale_payment_xsid ON sale_payment (xsid)",
+    // Beside each jbbb row: what each of those methods took in the shift, in whole yuan
+    // as the handover's other figures (shift/shift_totals). Uploaded as records.
+    "CREATE TABLE IF NOT EXISTS handover_payment (czy TEXT NOT NULL, jbdate TEXT NOT NULL, method INTEGER NOT NULL,"
+    " mc TEXT, amount NUMERIC)",
 };
 
 // The lookups and time ranges the windows query by; every range compares time texts.
