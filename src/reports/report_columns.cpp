@@ -20,15 +20,22 @@ GridColumn column(const char *field, const char *caption, int width, Kind kind =
 
 } // namespace
 
-QList<GridColumn> salesJournalColumns()
+QList<GridColumn> salesJournalColumns(bool otherPayments)
 {
-    return {column("xsrq", "日期", 140),          column("id", "单号", 130),
-            column("yfje", "应付", 70, Kind::Sum), column("sfje", "实收", 70, Kind::Sum),
-            column("yhje", "优惠", 60, Kind::Sum), column("xj", "现金", 70, Kind::Sum),
-            column("xyk", "银联卡", 70, Kind::Sum), column("czk", "储值卡", 70, Kind::Sum),
-            column("hy", "会员卡", 90),            column("hymc", "会员名", 70),
-            column("czy", "操作员", 70),           column("cbje", "成本", 70, Kind::Sum),
-            column("lr", "利润", 70, Kind::Sum)};
+    QList<GridColumn> columns{column("xsrq", "日期", 140),          column("id", "单号", 130),
+                              column("yfje", "应付", 70, Kind::Sum), column("sfje", "实收", 70, Kind::Sum),
+                              column("yhje", "优惠", 60, Kind::Sum), column("xj", "现金", 70, Kind::Sum),
+                              column("xyk", "银联卡", 70, Kind::Sum), column("czk", "储值卡", 70, Kind::Sum),
+                              column("hy", "会员卡", 90),            column("hymc", "会员名", 70),
+                              column("czy", "操作员", 70),           column("cbje", "成本", 70, Kind::Sum),
+                              column("lr", "利润", 70, Kind::Sum)};
+    if (otherPayments) {
+        // Not summed in the footer: the daily summaries hold the described columns only.
+        GridColumn others = column("qtzf", "其他支付", 70, Kind::Number);
+        others.toolTipField = QStringLiteral("qtzfmx");
+        columns.append(others); // the described columns keep their places
+    }
+    return columns;
 }
 
 QList<GridColumn> productSalesColumns()

@@ -1,5 +1,6 @@
 #include "reports/reports_window.h"
 
+#include "core/action_error.h"
 #include "core/clock.h"
 #include "products/category_box.h"
 #include "products/category_legend.h"
@@ -8,6 +9,7 @@
 #include "reports/report_columns.h"
 #include "reports/report_tab.h"
 #include "shop_server/window_server.h"
+#include "store/payment_methods.h"
 #include "ui/form_controls.h"
 
 #include <QApplication>
@@ -107,7 +109,9 @@ ReportsWindow::~ReportsWindow()
 
 void ReportsWindow::buildJournalTab()
 {
-    journal_ = new ReportTab(salesJournalColumns(), 1, QStringLiteral("收银流水"), tabs_);
+    bool otherPayments = false;
+    runAction([&] { otherPayments = paymentMethodsInUse(); });
+    journal_ = new ReportTab(salesJournalColumns(otherPayments), 1, QStringLiteral("收银流水"), tabs_);
     journalFrom_ = namedTimeEdit(QStringLiteral("DateTimePicker1"), journal_);
     journalTo_ = namedTimeEdit(QStringLiteral("DateTimePicker2"), journal_);
     journalOperator_ = filterField("Edit3", journal_);
@@ -118,13 +122,13 @@ void ReportsWindow::buildJournalTab()
     journal_->addFilter(journalOperator_, QStringLiteral("操作员"));
     journal_->addFilter(journalMember_, QStringLiteral("会员信息"));
     journal_->addButtons("Button1", "Button8");
-    journal_->setQuery([this] {
+    journal_->setQuery([this, otherPayments] {
         return salesJournalQuery(timeBounds(journalFrom_, journalTo_), journalMember_->text(),
-                                 journalOperator_->text());
+                                 journalOperator_->text(), otherPayments);
     });
-    journal_->setShopQuery([this] {
+    journal_->setShopQuery([this, otherPayments] {
         return shopSalesJournalQuery(timeBounds(journalFrom_, journalTo_), journalMember_->text(),
-                                     journalOperator_->text());
+                                     journalOperator_->text(), otherPayments);
     });
     for (QLineEdit *field : {journalOperator_, journalMember_})
         connect(field, &QLineEdit::returnPressed, journal_, &ReportTab::runQuery);

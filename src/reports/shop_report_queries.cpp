@@ -34,13 +34,22 @@ void addCondition(ShopReportQuery &query, const QString &condition, const QVaria
 
 } // namespace
 
-ShopReportQuery shopSalesJournalQuery(const TimeBounds &bounds, const QString &member, const QString &operatorName)
+ShopReportQuery shopSalesJournalQuery(const TimeBounds &bounds, const QString &member, const QString &operatorName,
+                                      bool otherPayments)
 {
     ShopReportQuery query = withinBounds(
         "posxsd", "xsrq", "id",
         {text("xsrq"), text("id"), number("yfje"), number("sfje"), number("yhje"), number("xj"), number("xyk"),
          text("czy"), number("cbje"), text("hy"), text("hymc"), number("czk"), number("lr", "yfje - cbje - yhje")},
         bounds);
+    if (otherPayments)
+        query.fields << number("qtzf", "(SELECT sum(p.amount) FROM sale_payment p WHERE p.till = posxsd.till"
+                                       " AND p.origin = posxsd.origin AND p.xsid = posxsd.id)")
+                     << ShopField{QStringLiteral("qtzfmx"),
+                                  QStringLiteral("(SELECT string_agg(p.mc || ' ' || p.amount::text, '，' ORDER BY p.line)"
+                                                 " FROM sale_payment p WHERE p.till = posxsd.till"
+                                                 " AND p.origin = posxsd.origin AND p.xsid = posxsd.id)"),
+                                  false};
     const QString memberText = member.trimmed();
     const QString operatorText = operatorName.trimmed();
     if (!memberText.isEmpty())

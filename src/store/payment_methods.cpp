@@ -70,6 +70,12 @@ std::optional<PaymentMethod> paymentMethodForCode(const QList<PaymentMethod> &me
     return std::nullopt;
 }
 
+bool paymentMethodsInUse()
+{
+    return Store::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM payment_method) OR EXISTS (SELECT 1 FROM sale_payment)"))
+        .toBool();
+}
+
 QString savePaymentMethods(const QList<PaymentMethod> &edited)
 {
     if (const QString refusal = refusalOf(edited); !refusal.isEmpty())

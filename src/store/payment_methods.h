@@ -33,6 +33,10 @@ QList<PaymentMethod> readPaymentMethods(bool enabledOnly = false);
 // The first of the methods (in their order) whose rule the code matches.
 std::optional<PaymentMethod> paymentMethodForCode(const QList<PaymentMethod> &methods, const QString &code);
 
+// Whether the shop has named methods of its own or its sales used some: the reports then
+// show them.
+bool paymentMethodsInUse();
+
 // Writes the list as edited in one master edit: new methods (id 0) added, changed ones
 // written, stored ones missing from the list removed. Returns the message that refuses
 // the list (nothing written), empty when written; database errors throw ActionError.
