@@ -129,9 +129,16 @@ ReportQuery productSalesQuery(const TimeBounds &bounds, const QString &operatorN
     return query;
 }
 
-ReportQuery shiftReportQuery(const TimeBounds &bounds)
+ReportQuery shiftReportQuery(const TimeBounds &bounds, bool otherPayments)
 {
-    ReportQuery query = withinBounds(QStringLiteral("SELECT * FROM jbbb"), QStringLiteral("jbdate"), bounds);
+    const QString others = otherPayments
+                               ? QStringLiteral(", (SELECT sum(amount) FROM handover_payment h WHERE h.czy = jbbb.czy"
+                                                " AND h.jbdate = jbbb.jbdate) AS qtzf, (SELECT group_concat(mc || ' ' ||"
+                                                " amount, '，') FROM handover_payment h WHERE h.czy = jbbb.czy"
+                                                " AND h.jbdate = jbbb.jbdate) AS qtzfmx")
+                               : QString();
+    ReportQuery query =
+        withinBounds(QStringLiteral("SELECT *%1 FROM jbbb").arg(others), QStringLiteral("jbdate"), bounds);
     query.sql += QStringLiteral(" ORDER BY jbdate");
     return query;
 }

@@ -41,6 +41,7 @@ ReportQuery productSalesQuery(const TimeBounds &bounds, const QString &operatorN
                               std::optional<int> category);
 
 // Shift reports: every handover made within the bounds.
-ReportQuery shiftReportQuery(const TimeBounds &bounds);
+// With otherPayments, qtzf and qtzfmx as the journal's, from the handover's rows.
+ReportQuery shiftReportQuery(const TimeBounds &bounds, bool otherPayments = false);
 
 } // namespace lb

@@ -27,6 +27,14 @@
 namespace lb {
 namespace {
 
+// Whether the journal and the shift reports show the shop's other payment methods.
+bool otherPaymentsShown()
+{
+    bool shown = false;
+    runAction([&] { shown = paymentMethodsInUse(); });
+    return shown;
+}
+
 QLineEdit *filterField(const char *name, QWidget *parent)
 {
     QLineEdit *field = namedLineEdit(QLatin1String(name), parent);
@@ -109,8 +117,7 @@ ReportsWindow::~ReportsWindow()
 
 void ReportsWindow::buildJournalTab()
 {
-    bool otherPayments = false;
-    runAction([&] { otherPayments = paymentMethodsInUse(); });
+    const bool otherPayments = otherPaymentsShown();
     journal_ = new ReportTab(salesJournalColumns(otherPayments), 1, QStringLiteral("收银流水"), tabs_);
     journalFrom_ = namedTimeEdit(QStringLiteral("DateTimePicker1"), journal_);
     journalTo_ = namedTimeEdit(QStringLiteral("DateTimePicker2"), journal_);
@@ -166,14 +173,16 @@ void ReportsWindow::buildProductSalesTab()
 
 void ReportsWindow::buildShiftTab()
 {
-    shifts_ = new ReportTab(shiftReportColumns(), 1, QStringLiteral("交班信息"), tabs_);
+    const bool otherPayments = otherPaymentsShown();
+    shifts_ = new ReportTab(shiftReportColumns(otherPayments), 1, QStringLiteral("交班信息"), tabs_);
     shiftFrom_ = namedTimeEdit(QStringLiteral("DateTimePicker6"), shifts_);
     shiftTo_ = namedTimeEdit(QStringLiteral("DateTimePicker5"), shifts_);
     shifts_->addFilter(shiftFrom_, QStringLiteral("开始时间："));
     shifts_->addFilter(shiftTo_, QStringLiteral("结束时间："));
     shifts_->addButtons("Button5", "Button11");
-    shifts_->setQuery([this] { return shiftReportQuery(timeBounds(shiftFrom_, shiftTo_)); });
-    shifts_->setShopQuery([this] { return shopShiftReportQuery(timeBounds(shiftFrom_, shiftTo_)); });
+    shifts_->setQuery([this, otherPayments] { return shiftReportQuery(timeBounds(shiftFrom_, shiftTo_), otherPayments); });
+    shifts_->setShopQuery(
+        [this, otherPayments] { return shopShiftReportQuery(timeBounds(shiftFrom_, shiftTo_), otherPayments); });
     tabs_->addTab(shifts_, QStringLiteral("交班报表"));
 }
 

@@ -36,6 +36,6 @@ ShopReportQuery shopSalesJournalQuery(const TimeBounds &bounds, const QString &m
                                       bool otherPayments = false);
 ShopReportQuery shopProductSalesQuery(const TimeBounds &bounds, const QString &operatorName,
                                       const QString &productCode, std::optional<int> category);
-ShopReportQuery shopShiftReportQuery(const TimeBounds &bounds);
+ShopReportQuery shopShiftReportQuery(const TimeBounds &bounds, bool otherPayments = false);
 
 } // namespace lb

@@ -72,7 +72,8 @@ std::optional<PaymentMethod> paymentMethodForCode(const QList<PaymentMethod> &me
 
 bool paymentMethodsInUse()
 {
-    return Store::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM payment_method) OR EXISTS (SELECT 1 FROM sale_payment)"))
+    return Store::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM payment_method) OR EXISTS (SELECT 1 FROM sale_payment)"
+                                        " OR EXISTS (SELECT 1 FROM handover_payment)"))
         .toBool();
 }
 

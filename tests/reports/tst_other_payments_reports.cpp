@@ -100,6 +100,31 @@ private slots:
                  QStringLiteral("微信 40，代金券 35.5"));
     }
 
+    void theShiftReportShowsThem()
+    {
+        TempStore home;
+        lbtest::ScriptedDialogs dialogs;
+        Clock::setFixed(QDateTime(QDate(2014, 7, 24), QTime(19, 0)));
+        TempStore::exec(QStringLiteral("INSERT INTO jbbb (czy, kbdate, jbdate, jybs, jyje, jyxj, jyylk) VALUES"
+                                       " ('张三', '2014-07-24 08:00:00', '2014-07-24 18:00:00', 3, 100, 30, 0),"
+                                       " ('李四', '2014-07-24 08:00:00', '2014-07-24 18:00:00', 1, 9, 9, 0)"));
+        TempStore::exec(QStringLiteral("INSERT INTO handover_payment (czy, jbdate, method, mc, amount) VALUES"
+                                       " ('张三', '2014-07-24 18:00:00', 1, '微信', 60),"
+                                       " ('张三', '2014-07-24 18:00:00', 2, '支付宝', 10)"));
+        ReportsWindow window;
+        window.show();
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Button5")), Qt::LeftButton);
+        const QueryModel *shifts = window.shifts()->result();
+        const int last = shifts->columnCount() - 1;
+        QCOMPARE(shifts->headerData(last, Qt::Horizontal).toString(), QStringLiteral("其他支付"));
+        QStringList shown;
+        for (int r = 0; r < shifts->recordCount(); ++r)
+            shown << shifts->data(shifts->index(r, last)).toString() + u'|'
+                         + shifts->data(shifts->index(r, last), Qt::ToolTipRole).toString();
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"70|微信 60，支付宝 10", "|"}));
+    }
+
     // A store without them: the journal as it always was.
     void withoutThemTheJournalIsUnchanged()
     {
@@ -109,6 +134,7 @@ private slots:
         QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
         QCOMPARE(window.journal()->result()->fields().join(u','),
                  QStringLiteral("xsrq,id,yfje,sfje,yhje,xj,xyk,czy,cbje,hy,hymc,czk,lr"));
+        QVERIFY(!window.shifts()->result()->fields().contains(QStringLiteral("qtzf")));
     }
 
     void thePaymentMixShowsEveryMethod()
