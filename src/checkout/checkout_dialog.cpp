@@ -170,9 +170,8 @@ void CheckoutDialog::placeControls(QGroupBox *paid)
         if (!above.contains(child))
             if (auto *widget = qobject_cast<QWidget *>(child))
                 lowerControls_.push_back({widget, widget->y()});
-    for (QWidget *widget : {static_cast<QWidget *>(edit2_), static_cast<QWidget *>(edit8_), static_cast<QWidget *>(edit3_),
-                            static_cast<QWidget *>(edit4_), static_cast<QWidget *>(button2_),
-                            static_cast<QWidget *>(button1_)})
+    const QList<QWidget *> placedHere{edit2_, edit8_, edit3_, edit4_, button2_, button1_};
+    for (QWidget *widget : placedHere)
         lowerControls_.push_back({widget, widget->y()});
 }
 
