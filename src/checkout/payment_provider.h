@@ -16,8 +16,8 @@ namespace lb {
 // it (kept by no record today), and the message when it did not.
 struct ProviderAnswer {
     bool done = false;
-    QString reference;
-    QString refusal;
+    QString reference = QString();
+    QString refusal = QString();
 };
 
 // Where money taken by one of the shop's other methods goes through: a provider's

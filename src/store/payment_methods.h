@@ -19,7 +19,7 @@ struct PaymentMethod {
     bool mayExceed = false;
     int order = 0;
     bool enabled = true;
-    PaymentCodeRule codes;
+    PaymentCodeRule codes = {};
 
     bool operator==(const PaymentMethod &) const = default;
 };
