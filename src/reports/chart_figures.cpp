@@ -137,7 +137,12 @@ PaymentMix paymentMix(const QSqlDatabase &db, const TimeBounds &bounds)
     const Decimal stored = fromMillionths(query.value(2));
     PaymentMix mix{taken - card - stored, card, stored};
     query = QSqlQuery();
-    // A store whose sales used none reads nothing more than before.
+    // A store whose sales used none reads nothing more than this: the range's sales are
+    // read one by one below (a year of them takes a third of a second).
+    QSqlQuery any = runRead(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM sale_payment)"), {});
+    if (!Store::next(any) || !any.value(0).toBool())
+        return mix;
+    any = QSqlQuery();
     QSqlQuery others = runRead(db,
                                QStringLiteral("SELECT max(p.rowid), %1, min(p.rowid) AS first FROM sale_payment p"
                                               " JOIN posxsd d ON d.id = p.xsid WHERE d.xsrq >= ? AND d.xsrq <= ?"

@@ -15,6 +15,9 @@ namespace {
 // The shift's sales from its first one on, as the record counts them.
 QList<std::pair<PaymentMethod, Decimal>> othersInShift(const ShiftTotals &t)
 {
+    // A store whose sales used none does not read the shift's sales again.
+    if (!Store::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM sale_payment)")).toBool())
+        return {};
     QSqlQuery q = Store::run(QStringLiteral("SELECT p.method, min(p.mc), %1 FROM posxsd d JOIN sale_payment p ON p.xsid = d.id"
                                             " WHERE d.czy = ? AND d.xsrq >= ? GROUP BY p.method ORDER BY min(p.rowid)")
                                  .arg(exactSum(QStringLiteral("p.amount"))),
