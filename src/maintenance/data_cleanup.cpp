@@ -32,7 +32,7 @@ void cleanUpStore(const CleanupChoice &choice)
     for (const QString &source : {QStringLiteral("lsxssp"), QStringLiteral("posxsd")})
         removeSummaryDays(source, choice.from, choice.to);
     if (choice.shifts)
-        emptyTables({"jbbb"});
+        emptyTables({"jbbb", "handover_payment"});
     if (choice.products)
         emptyTables({"spxx", "jhd", "jhsp", "jhsp2", "posxssp"});
     if (choice.members)
