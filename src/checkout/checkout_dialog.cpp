@@ -1,5 +1,6 @@
 #include "checkout/checkout_dialog.h"
 
+#include "checkout/payment_provider.h"
 #include "checkout/sale_posting.h"
 #include "core/action_error.h"
 #include "core/dialogs.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace lb {
 namespace {
@@ -36,6 +38,11 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, bool editable = true)
     edit->setFont(font);
     return edit;
 }
+
+// The other methods' fields stand three to a row under the payment box.
+constexpr int kOthersPerRow = 3;
+constexpr int kOtherRowHeight = 64;
+constexpr int kPaidBottom = 150;
 
 QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, bool red = false)
 {
@@ -90,6 +97,9 @@ CheckoutDialog::CheckoutDialog(Sale &sale, QWidget *parent) : QDialog(parent), s
     setWindowTitle(QStringLiteral("商品结算"));
 
     auto *paid = new QGroupBox(this);
+    others_ = new QGroupBox(this);
+    others_->setObjectName(QStringLiteral("otherPayments"));
+    others_->hide();
     edit5_ = makeEdit(this, "Edit5", false);
     edit1_ = makeEdit(paid, "Edit1");
     edit6_ = makeEdit(paid, "Edit6");
@@ -127,6 +137,7 @@ CheckoutDialog::CheckoutDialog(Sale &sale, QWidget *parent) : QDialog(parent), s
 void CheckoutDialog::placeControls(QGroupBox *paid)
 {
     const int amount = std::max(74, edit1_->minimumWidth());
+    amountWidth_ = amount;
     const int box = std::max(250, 3 * amount + 28);
     const int right = 100 + box;
     setFixedSize(right + 39, 415);
@@ -143,6 +154,7 @@ void CheckoutDialog::placeControls(QGroupBox *paid)
         paymentFields[i]->setGeometry(x, 36, amount, 34);
     }
 
+    const QList<QObject *> above = children();
     makeLabel(this, QStringLiteral("优惠："), {24, 168, 70, 30});
     edit2_->setGeometry(100, 164, std::max(120, amount), 34);
     makeLabel(this, QStringLiteral("折扣："), {24, 212, 70, 30});
@@ -154,12 +166,57 @@ void CheckoutDialog::placeControls(QGroupBox *paid)
 
     button2_->setGeometry(100, 350, 110, 40);
     button1_->setGeometry(right - 110, 350, 110, 40);
+    for (QObject *child : children())
+        if (!above.contains(child))
+            if (auto *widget = qobject_cast<QWidget *>(child))
+                lowerControls_.push_back({widget, widget->y()});
+    const QList<QWidget *> placedHere{edit2_, edit8_, edit3_, edit4_, button2_, button1_};
+    for (QWidget *widget : placedHere)
+        lowerControls_.push_back({widget, widget->y()});
+}
+
+void CheckoutDialog::placeOtherPayments(const QList<PaymentMethod> &methods)
+{
+    if (methods == methods_)
+        return;
+    methods_ = methods;
+    qDeleteAll(others_->children());
+    otherEdits_.clear();
+    const int rows = int((methods.size() + kOthersPerRow - 1) / kOthersPerRow);
+    const int height = rows == 0 ? 0 : rows * kOtherRowHeight + 12;
+    others_->setVisible(rows > 0);
+    others_->setGeometry(100, kPaidBottom + 4, width() - 139, height);
+    for (qsizetype i = 0; i < methods.size(); ++i) {
+        const int x = 8 + int(i % kOthersPerRow) * (amountWidth_ + 6);
+        const int y = 6 + int(i / kOthersPerRow) * kOtherRowHeight;
+        makeLabel(others_, methods[i].name, {x + 2, y, amountWidth_, 24}, true)->show();
+        QLineEdit *edit = makeEdit(others_, "OtherPayment");
+        edit->setObjectName(QStringLiteral("OtherPayment%1").arg(methods[i].id));
+        edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+        makeAmountField(edit);
+        edit->setGeometry(x, y + 26, amountWidth_, 34);
+        edit->setText(QStringLiteral("0"));
+        edit->installEventFilter(this);
+        edit->show();
+        otherEdits_ << edit;
+    }
+    for (const auto &[widget, y] : lowerControls_)
+        widget->move(widget->x(), y + height);
+    setFixedSize(width(), 415 + height);
+    // Tab order: the payment box, then the other methods, then the rate.
+    QWidget *previous = edit7_;
+    for (QLineEdit *edit : otherEdits_)
+        QWidget::setTabOrder(std::exchange(previous, edit), edit);
+    QWidget::setTabOrder(previous, edit8_);
 }
 
 CheckoutFields CheckoutDialog::fields() const
 {
+    QList<OtherPayment> others;
+    for (qsizetype i = 0; i < otherEdits_.size(); ++i)
+        others << OtherPayment{methods_[i], otherEdits_[i]->text()};
     return {edit5_->text(), edit1_->text(), edit6_->text(), edit7_->text(),
-            edit2_->text(), edit8_->text(), edit3_->text(), edit4_->text()};
+            edit2_->text(), edit8_->text(), edit3_->text(), edit4_->text(), others};
 }
 
 void CheckoutDialog::setFields(const CheckoutFields &f)
@@ -170,11 +227,15 @@ void CheckoutDialog::setFields(const CheckoutFields &f)
     for (const auto &[edit, text] : pairs)
         if (edit->text() != *text) // leaves the cursor where it is when nothing changed
             edit->setText(*text);
+    for (qsizetype i = 0; i < f.others.size() && i < otherEdits_.size(); ++i)
+        if (otherEdits_[i]->text() != f.others[i].amount)
+            otherEdits_[i]->setText(f.others[i].amount);
 }
 
 bool CheckoutDialog::isAmountField(QObject *object) const
 {
-    return object == edit1_ || object == edit6_ || object == edit7_ || object == edit2_ || object == edit8_;
+    return object == edit1_ || object == edit6_ || object == edit7_ || object == edit2_ || object == edit8_
+           || otherEdits_.contains(object);
 }
 
 void CheckoutDialog::showEvent(QShowEvent *event)
@@ -186,6 +247,10 @@ void CheckoutDialog::showEvent(QShowEvent *event)
 
 void CheckoutDialog::FormShow()
 {
+    QList<PaymentMethod> methods;
+    runAction([&] { methods = readPaymentMethods(true); });
+    placeOtherPayments(methods);
+    scannedCodes_.clear();
     CheckoutFields f = fields();
     const OpeningFocus focus = openCheckout(f, sale_.totalText(), sale_.member());
     setFields(f);
@@ -201,6 +266,13 @@ bool CheckoutDialog::eventFilter(QObject *watched, QEvent *event)
             reject();
             return true;
         }
+        if (const qsizetype other = otherEdits_.indexOf(watched); other >= 0 && key->key() == Qt::Key_Space) {
+            OtherPaymentRemainder(other);
+            return true;
+        }
+        if (isAmountField(watched) && isEnter(key) && takePaymentCode(static_cast<QLineEdit *>(watched)))
+            return true;
+        noteTypedDigit(key);
         if (isAmountField(watched))
             return amountKeyPress(key, watched == edit2_ || watched == edit8_);
         if (isEnter(key) && (watched == button1_ || watched == button2_)) {
@@ -209,13 +281,16 @@ bool CheckoutDialog::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
+    case QEvent::FocusIn:
+        typedDigits_.clear();
+        return false;
     case QEvent::FocusOut: {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         // Only a move to another control of this dialog is a leave; a box popping up or
         // the dialog closing is not, and a rule's own box must not start another.
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || inExitRule_ || !isVisible())
             return false;
-        if (watched == edit1_)
+        if (watched == edit1_ || otherEdits_.contains(watched))
             Edit1Exit();
         else if (watched == edit2_)
             Edit2Exit();
@@ -274,6 +349,52 @@ void CheckoutDialog::Edit6Click()
     setFields(f);
 }
 
+void CheckoutDialog::noteTypedDigit(const QKeyEvent *key)
+{
+    const QString text = key->text();
+    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9')
+        typedDigits_ += text;
+    else
+        typedDigits_.clear();
+}
+
+bool CheckoutDialog::takePaymentCode(QLineEdit *field)
+{
+    const QString run = std::exchange(typedDigits_, QString());
+    const QString text = field->text();
+    if (otherEdits_.isEmpty() || run.size() < kShortestPaymentCode || !text.endsWith(run))
+        return false;
+    // Digits typed just before the scan run into it: the longest end of the run that a
+    // rule takes is the code.
+    qsizetype length = run.size();
+    while (length >= kShortestPaymentCode && !paymentMethodForCode(methods_, run.right(length)))
+        --length;
+    const bool known = length >= kShortestPaymentCode;
+    const QString kept = text.chopped(known ? length : run.size());
+    field->setText(kept.isEmpty() ? QStringLiteral("0") : kept);
+    if (!known) {
+        inExitRule_ = true;
+        dialogs().message(QStringLiteral("这个付款码不属于任何支付方式：请核对“支付方式”里的付款码规则。"));
+        inExitRule_ = false;
+        return true;
+    }
+    const QString code = run.right(length);
+    CheckoutFields f = fields();
+    const std::optional<qsizetype> method = payByCode(f, code);
+    setFields(f);
+    scannedCodes_.insert(methods_[*method].id, code);
+    button1_->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CheckoutDialog::OtherPaymentRemainder(qsizetype method)
+{
+    CheckoutFields f = fields();
+    takeRemainder(f, method);
+    setFields(f);
+    otherEdits_[method]->selectAll();
+}
+
 void CheckoutDialog::Button2Click()
 {
     CheckoutFields f = fields();
@@ -296,12 +417,19 @@ void CheckoutDialog::Button1Click()
             edit2_->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (const std::optional<QString> notTaken = takeOtherPayments(f.others, scannedCodes_, sale_.number())) {
+        dialogs().message(*notTaken);
+        return;
+    }
+    scannedCodes_.clear();
     const bool posted = runAction([&] {
-        postSale(sale_, {f.due, f.cash, f.card, f.stored, f.discount, f.change});
+        postSale(sale_, {f.due, f.cash, f.card, f.stored, f.discount, f.change, f.others});
     });
     if (!posted)
         return;
     f.discount = f.change = f.card = f.stored = QStringLiteral("0");
+    for (OtherPayment &other : f.others)
+        other.amount = QStringLiteral("0");
     f.remark.clear();
     setFields(f);
     accept();

@@ -3,6 +3,7 @@
 #include "checkout/checkout_rules.h"
 
 #include <QDialog>
+#include <QHash>
 
 class QGroupBox;
 class QLineEdit;
@@ -31,11 +32,19 @@ private slots:
 
 private:
     void placeControls(QGroupBox *paid);
+    // The enabled methods' fields, rebuilt when the shop's methods changed since the
+    // last opening; without any the window is as it always was.
+    void placeOtherPayments(const QList<PaymentMethod> &methods);
+    void OtherPaymentRemainder(qsizetype method);
     void FormShow();
     void Edit1Exit();
     void Edit2Exit();
     void Edit6Click();
     bool amountKeyPress(QKeyEvent *key, bool appliesRate);
+    // Enter after a scan into an amount field: the field gets back what it held and the
+    // code's method the remainder. False when the digits typed last are no code.
+    bool takePaymentCode(QLineEdit *field);
+    void noteTypedDigit(const QKeyEvent *key);
 
     CheckoutFields fields() const;
     void setFields(const CheckoutFields &fields);
@@ -52,6 +61,16 @@ private:
     QLineEdit *edit8_; // discount rate
     QPushButton *button1_;
     QPushButton *button2_;
+    QGroupBox *others_;
+    QList<QLineEdit *> otherEdits_;
+    QList<PaymentMethod> methods_;
+    // The codes scanned at this checkout by method id, for the provider at settling; kept
+    // nowhere else and dropped after it.
+    QHash<int, QString> scannedCodes_;
+    QString typedDigits_; // the digits typed into the focused field since its last other key
+    // The controls below the payment boxes, with their places when there are no others.
+    QList<std::pair<QWidget *, int>> lowerControls_;
+    int amountWidth_ = 0;
     bool inExitRule_ = false;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/decimal.h"
+#include "store/payment_methods.h"
 #include "till/selected_member.h"
 
 #include <QString>
@@ -7,6 +9,12 @@
 #include <optional>
 
 namespace lb {
+
+// The field of a payment method the shop named, beside cash, bank card and stored value.
+struct OtherPayment {
+    PaymentMethod method;
+    QString amount = QStringLiteral("0");
+};
 
 // The texts of the checkout's fields. Every rule reads a field as a number with text
 // that is not a number counting as 0, and writes numbers in plain number text.
@@ -19,7 +27,11 @@ struct CheckoutFields {
     QString rate = QStringLiteral("1");       // Edit8 "折扣："
     QString change = QStringLiteral("0");     // Edit3 "找零："
     QString remark = QString();               // Edit4 "备注："
+    QList<OtherPayment> others = {};          // the enabled methods' fields, in their order
 };
+
+// What the payments beside cash, bank card and stored value add up to.
+Decimal otherPaymentsSum(const QList<OtherPayment> &others);
 
 enum class OpeningFocus { Cash, StoredValue };
 
@@ -27,7 +39,9 @@ enum class OpeningFocus { Cash, StoredValue };
 // member's stored-value balance. The rate is left as it is.
 OpeningFocus openCheckout(CheckoutFields &fields, const QString &totalText, const SelectedMember &member);
 
-// Leaving the cash field: an overpayment becomes change, a shortfall a discount.
+// Leaving the cash field: an overpayment becomes change, a shortfall a discount. With
+// other methods in the checkout only the change is worked out, after the discount typed
+// (leaving one of their fields does the same).
 void leaveCash(CheckoutFields &fields);
 
 // Leaving the discount field: what is paid above the due amount becomes change; a
@@ -40,6 +54,15 @@ void applyRate(CheckoutFields &fields);
 
 // A click into the bank card field: the whole due amount goes on the card.
 void clickBankCard(CheckoutFields &fields);
+
+// The key in a method's field: that method takes what is still to pay after bank card,
+// stored value, the other methods and the discount; and after the cash too, unless the
+// cash already covers it (the opening's proposal), when the cash goes to 0.
+void takeRemainder(CheckoutFields &fields, qsizetype method);
+
+// A customer's payment code scanned at the checkout: the first method whose rule it
+// matches takes the remainder. Nothing when it matches none.
+std::optional<qsizetype> payByCode(CheckoutFields &fields, const QString &code);
 
 // "抹零": cash takes the due amount without its fraction, the fraction becomes discount.
 void roundOff(CheckoutFields &fields);

@@ -154,11 +154,18 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
 
     const Decimal cash = num(amounts.cash);
     const Decimal card = num(amounts.card);
-    const Decimal taken = cash - num(amounts.change) + card + stored;
+    const Decimal taken = cash - num(amounts.change) + card + stored + otherPaymentsSum(amounts.others);
     saleDocument.write(entry, {number, cost.toVariant(), num(amounts.due).toVariant(), taken.toVariant(), saleOperator,
                                num(amounts.discount).toVariant(), cash.toVariant(), card.toVariant(), stored.toVariant(),
                                now, 2, 0, member.attached ? member.cardNumber : kNoMember,
                                member.attached ? member.name : kNoMember});
+
+    static const RecordedInsert salePayment(QStringLiteral("sale_payment"),
+                                            {QStringLiteral("xsid"), QStringLiteral("method"), QStringLiteral("mc"),
+                                             QStringLiteral("amount")});
+    for (const OtherPayment &other : amounts.others)
+        if (const Decimal amount = num(other.amount); !amount.isZero())
+            salePayment.write(entry, {number, other.method.id, other.method.name, amount.toVariant()});
 
     summaries.addNewRows(&newLines.reading());
     countSaleInShift(number, newLines);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "checkout/checkout_rules.h"
+
 #include <QString>
 
 namespace lb {
@@ -16,6 +18,7 @@ struct PostingAmounts {
     QString stored;   // Edit7
     QString discount; // Edit2
     QString change;   // Edit3
+    QList<OtherPayment> others = {}; // the shop's other methods, in their order
 };
 
 // Posts the settled sale: with a shop server, takes the stored value paid from the card

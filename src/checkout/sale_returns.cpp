@@ -1,5 +1,6 @@
 #include "checkout/sale_returns.h"
 
+#include "checkout/payment_provider.h"
 #include "checkout/sale_posting.h"
 #include "checkout/shop_original_sale.h"
 #include "core/action_error.h"
@@ -81,6 +82,32 @@ void addThisTillsReturns(OriginalSale &sale, bool postedHere)
                    original);
     Store::next(q);
     sale.storedGivenBack -= fromMillionths(q.value(0));
+    q = Store::run(QStringLiteral("SELECT method, %1 FROM sale_payment WHERE xsid IN (SELECT xsid FROM sale_return WHERE %2)"
+                                  " GROUP BY method")
+                       .arg(exactSum(QStringLiteral("amount")), theOriginal(postedHere)),
+                   original);
+    QList<std::pair<int, Decimal>> givenBack;
+    while (Store::next(q))
+        givenBack.push_back({q.value(0).toInt(), fromMillionths(q.value(1))});
+    addOthersGivenBack(sale.others, givenBack);
+}
+
+// What the sale took by the shop's other methods.
+QList<OtherPaid> othersPaidHere(const QString &number)
+{
+    QSqlQuery q = Store::run(QStringLiteral("SELECT method, mc, %1 FROM sale_payment WHERE xsid = ? GROUP BY method"
+                                            " ORDER BY min(rowid)")
+                                 .arg(exactSum(QStringLiteral("amount"))),
+                             {number});
+    QList<OtherPaid> others;
+    while (Store::next(q)) {
+        OtherPaid other;
+        other.method.id = q.value(0).toInt();
+        other.method.name = q.value(1).toString();
+        other.paid = fromMillionths(q.value(2));
+        others << other;
+    }
+    return others;
 }
 
 // The sale as this till's store holds it.
@@ -99,6 +126,9 @@ std::optional<OriginalSale> findHere(const QString &number, const TillAndStore &
     sale.stored = Decimal::fromVariant(q.value(4));
     sale.cash = Decimal::fromVariant(q.value(2)) - sale.card - sale.stored;
     q.finish();
+    sale.others = othersPaidHere(number);
+    for (const OtherPaid &other : sale.others)
+        sale.cash -= other.paid;
     sale.lines = soldLines(number);
     return sale;
 }
@@ -120,6 +150,14 @@ bool earnsPoints(const QString &product)
 }
 
 } // namespace
+
+void addOthersGivenBack(QList<OtherPaid> &others, const QList<std::pair<int, Decimal>> &givenBack)
+{
+    for (const auto &[method, amount] : givenBack)
+        for (OtherPaid &other : others)
+            if (other.method.id == method)
+                other.givenBack += amount;
+}
 
 Decimal ReturnableLine::refundFor(const Decimal &quantity) const
 {
@@ -160,7 +198,15 @@ Refund refundOf(const OriginalSale &original, const QList<Decimal> &quantities, 
         throw ActionError(QStringLiteral("请填写要退的数量。"));
     const Decimal storedLeft = original.memberCard.isEmpty() ? Decimal() : original.stored - original.storedGivenBack;
     refund.stored = std::max(Decimal(), std::min(refund.total, storedLeft));
-    (rest == RefundTo::Card ? refund.card : refund.cash) = refund.total - refund.stored;
+    Decimal left = refund.total - refund.stored;
+    for (const OtherPaid &other : original.others) {
+        const Decimal back = std::max(Decimal(), std::min(left, other.paid + other.givenBack));
+        if (back.isZero())
+            continue;
+        refund.others.push_back({other.method, back});
+        left -= back;
+    }
+    (rest == RefundTo::Card ? refund.card : refund.cash) = left;
     return refund;
 }
 
@@ -194,10 +240,14 @@ void postReturn(Sale &sale, const SaleReturn &goodsBack, RefundTo rest)
     sale.reload(true);
     if (member)
         sale.setMember(*member);
-    const PostingAmounts amounts{(-refund.total).toPlainText(), (-refund.cash).toPlainText(),
-                                 (-refund.card).toPlainText(), (-refund.stored).toPlainText(),
-                                 QStringLiteral("0"), QStringLiteral("0")};
+    PostingAmounts amounts{(-refund.total).toPlainText(), (-refund.cash).toPlainText(),
+                           (-refund.card).toPlainText(), (-refund.stored).toPlainText(),
+                           QStringLiteral("0"), QStringLiteral("0")};
+    for (const auto &[method, back] : refund.others)
+        amounts.others << OtherPayment{method, (-back).toPlainText()};
     try {
+        if (const std::optional<QString> notGivenBack = takeOtherPayments(amounts.others, {}, original.number))
+            throw ActionError(*notGivenBack);
         postSale(sale, amounts, &goodsBack);
     } catch (...) {
         // The till is left as it was: no lines of a return that did not post.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/decimal.h"
+#include "store/payment_methods.h"
 
 #include <QList>
 #include <QString>
@@ -31,6 +32,17 @@ struct ReturnableLine {
     Decimal refundFor(const Decimal &quantity) const;
 };
 
+// What a sale took by one of the shop's other methods, and what returns gave back by it
+// (below 0).
+struct OtherPaid {
+    PaymentMethod method; // its id and its name at the sale
+    Decimal paid;
+    Decimal givenBack;
+};
+
+// Adds what returns gave back by each method (amounts below 0) to the sale's methods.
+void addOthersGivenBack(QList<OtherPaid> &others, const QList<std::pair<int, Decimal>> &givenBack);
+
 // A posted sale that goods are brought back against, with how it was paid and how much
 // of each method earlier returns have given back.
 struct OriginalSale {
@@ -43,6 +55,7 @@ struct OriginalSale {
     Decimal card;
     Decimal stored;
     Decimal storedGivenBack;
+    QList<OtherPaid> others; // by the shop's other methods, in the order first paid
     QList<ReturnableLine> lines;
 };
 
@@ -55,12 +68,15 @@ OriginalSale findOriginalSale(const QString &number);
 enum class RefundTo { Cash, Card };
 
 // The refund of the chosen quantities: the stored value paid goes back onto the card
-// first (as far as earlier returns left it), the rest in cash or to the bank card.
+// first (as far as earlier returns left it), then what the shop's other methods took
+// goes back by each of them (as far as earlier returns left it), the rest in cash or to
+// the bank card.
 struct Refund {
     Decimal total;
     Decimal stored;
     Decimal cash;
     Decimal card;
+    QList<std::pair<PaymentMethod, Decimal>> others = {}; // only those given back by
 };
 // Throws ActionError for a quantity below 0, beyond what remains, or not whole for goods
 // sold in whole units, and when nothing is chosen.

@@ -73,6 +73,17 @@ std::optional<OriginalSale> findOnShopServer(const QString &saleNumber, const Ti
         sale.card = number(row.value(5));
         sale.stored = number(row.value(6));
         sale.cash = number(row.value(4)) - sale.card - sale.stored;
+        for (const QVariantList &paid : server->run(
+                 QStringLiteral("SELECT method, min(mc), sum(amount)::text FROM sale_payment"
+                                " WHERE till = ? AND origin = ? AND xsid = ? GROUP BY method ORDER BY min(entry), min(line)"),
+                 {sale.till, sale.origin, saleNumber})) {
+            OtherPaid other;
+            other.method.id = paid.value(0).toInt();
+            other.method.name = paid.value(1).toString();
+            other.paid = number(paid.value(2));
+            sale.cash -= other.paid;
+            sale.others << other;
+        }
         sale.lines = soldLinesOnServer(*server, sale);
         return sale;
     } catch (const UploadFailure &) {
@@ -108,6 +119,15 @@ void addOtherTillsReturns(OriginalSale &sale, const TillAndStore &self)
                            " AND r.till <> ?"),
             original);
         sale.storedGivenBack -= number(stored.value(0).value(0));
+        QList<std::pair<int, Decimal>> givenBack;
+        for (const QVariantList &row : server->run(
+                 QStringLiteral("SELECT s.method, sum(s.amount)::text FROM sale_payment s JOIN sale_return r"
+                                " ON s.till = r.till AND s.origin = r.origin AND s.xsid = r.xsid"
+                                " WHERE r.original_till = ? AND r.original_origin = ? AND r.original = ?"
+                                " AND r.till <> ? GROUP BY s.method"),
+                 original))
+            givenBack.push_back({row.value(0).toInt(), number(row.value(1))});
+        addOthersGivenBack(sale.others, givenBack);
     } catch (const UploadFailure &) {
         // This till's own sale can be taken back on what this till knows: a shop is not
         // stopped from taking goods back by a server that is away.

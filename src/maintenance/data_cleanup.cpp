@@ -24,13 +24,15 @@ void cleanUpStore(const CleanupChoice &choice)
     // The running shift record stays: an open shift still counts what was taken in.
     Transaction transaction;
     Store::run(QStringLiteral("DELETE FROM lsxssp WHERE xsrq >= ? AND xsrq <= ?"), {start, end});
+    Store::run(QStringLiteral("DELETE FROM sale_payment WHERE xsid IN (SELECT id FROM posxsd WHERE xsrq >= ? AND xsrq <= ?)"),
+               {start, end});
     Store::run(QStringLiteral("DELETE FROM posxsd WHERE xsrq >= ? AND xsrq <= ?"), {start, end});
     // The summaries hold exactly the rows whose time lies within their day: those of the
     // days deleted here.
     for (const QString &source : {QStringLiteral("lsxssp"), QStringLiteral("posxsd")})
         removeSummaryDays(source, choice.from, choice.to);
     if (choice.shifts)
-        emptyTables({"jbbb"});
+        emptyTables({"jbbb", "handover_payment"});
     if (choice.products)
         emptyTables({"spxx", "jhd", "jhsp", "jhsp2", "posxssp"});
     if (choice.members)

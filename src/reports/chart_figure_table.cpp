@@ -51,6 +51,8 @@ QList<QList<QVariant>> chartFigureRows(const ChartFigures &figures)
     rows << row(QStringLiteral("支付方式"), QStringLiteral("现金"), {}, {}, figures.payments.cash)
          << row(QStringLiteral("支付方式"), QStringLiteral("银联卡"), {}, {}, figures.payments.bankCard)
          << row(QStringLiteral("支付方式"), QStringLiteral("储值卡"), {}, {}, figures.payments.storedValue);
+    for (const auto &[name, sum] : figures.payments.others)
+        rows << row(QStringLiteral("支付方式"), name, {}, {}, sum);
     return rows;
 }
 

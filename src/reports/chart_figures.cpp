@@ -139,7 +139,34 @@ PaymentMix paymentMix(const QSqlDatabase &db, const TimeBounds &bounds)
     const Decimal taken = fromMillionths(query.value(0));
     const Decimal card = fromMillionths(query.value(1));
     const Decimal stored = fromMillionths(query.value(2));
-    return {taken - card - stored, card, stored};
+    PaymentMix mix{taken - card - stored, card, stored};
+    query = QSqlQuery();
+    // A store whose sales used none reads nothing more than this: the range's sales are
+    // read one by one below (a year of them takes a third of a second).
+    QSqlQuery any = runRead(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM sale_payment)"), {});
+    if (!Store::next(any) || !any.value(0).toBool())
+        return mix;
+    any = QSqlQuery();
+    QSqlQuery others = runRead(db,
+                               QStringLiteral("SELECT max(p.rowid), %1, min(p.rowid) AS first FROM sale_payment p"
+                                              " JOIN posxsd d ON d.id = p.xsid WHERE d.xsrq >= ? AND d.xsrq <= ?"
+                                              " GROUP BY p.method ORDER BY first")
+                                   .arg(exactSum(QStringLiteral("p.amount"))),
+                               {timeText(bounds.from), timeText(bounds.to)});
+    QList<QVariant> latest;
+    while (Store::next(others)) {
+        latest << others.value(0);
+        const Decimal sum = fromMillionths(others.value(1));
+        mix.others.push_back({QString(), sum});
+        mix.cash -= sum;
+    }
+    others = QSqlQuery();
+    for (qsizetype i = 0; i < latest.size(); ++i) {
+        QSqlQuery name = runRead(db, QStringLiteral("SELECT mc FROM sale_payment WHERE rowid = ?"), {latest[i]});
+        if (Store::next(name))
+            mix.others[i].first = name.value(0).toString();
+    }
+    return mix;
 }
 
 ChartFigures readChartFigures(const QSqlDatabase &db, const TimeBounds &bounds)

@@ -48,10 +48,13 @@ struct CategoryFigure {
 
 // The money taken by way of payment. Cash is what stayed in the drawer: the money taken
 // less card and stored value (`xj` is the cash handed over, change not deducted).
+// The shop's other methods (sale_payment) each with its sum, in the order first used,
+// named as at their latest sale; cash then leaves them out too.
 struct PaymentMix {
     Decimal cash;
     Decimal bankCard;
     Decimal storedValue;
+    QList<std::pair<QString, Decimal>> others = {};
 };
 
 struct TopProducts {

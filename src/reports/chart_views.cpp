@@ -269,8 +269,12 @@ QChart *categoryChart(const QList<CategoryFigure> &categories)
 
 QChart *paymentChart(const PaymentMix &payments)
 {
-    const QStringList labels{QStringLiteral("现金"), QStringLiteral("银联卡"), QStringLiteral("储值卡")};
-    const QList<Decimal> amounts{payments.cash, payments.bankCard, payments.storedValue};
+    QStringList labels{QStringLiteral("现金"), QStringLiteral("银联卡"), QStringLiteral("储值卡")};
+    QList<Decimal> amounts{payments.cash, payments.bankCard, payments.storedValue};
+    for (const auto &[name, sum] : payments.others) {
+        labels << name;
+        amounts << sum;
+    }
     return singleBarChart(paymentTitle(), labels, barSet(QStringLiteral("金额"), labels, amounts), amounts);
 }
 

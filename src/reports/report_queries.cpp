@@ -21,11 +21,18 @@ void addCondition(ReportQuery &query, const QString &condition, const QVariantLi
     query.values += values;
 }
 
-ReportQuery salesJournalRows(const TimeBounds &bounds, const QString &member, const QString &operatorName)
+ReportQuery salesJournalRows(const TimeBounds &bounds, const QString &member, const QString &operatorName,
+                             bool otherPayments)
 {
+    const QString others =
+        otherPayments ? QStringLiteral(", (SELECT sum(amount) FROM sale_payment p WHERE p.xsid = posxsd.id) AS qtzf,"
+                                       " (SELECT group_concat(mc || ' ' || amount, '，') FROM sale_payment p"
+                                       " WHERE p.xsid = posxsd.id) AS qtzfmx")
+                      : QString();
     ReportQuery query = withinBounds(
         QStringLiteral("SELECT xsrq, id, yfje, sfje, yhje, xj, xyk, czy, cbje, hy, hymc, czk,"
-                       " yfje - cbje - yhje AS lr FROM posxsd"),
+                       " yfje - cbje - yhje AS lr%1 FROM posxsd")
+            .arg(others),
         QStringLiteral("xsrq"), bounds);
     const QString memberText = member.trimmed();
     const QString operatorText = operatorName.trimmed();
@@ -63,9 +70,10 @@ ReportQuery productSalesRows(const TimeBounds &bounds, const QString &operatorNa
 
 } // namespace
 
-ReportQuery salesJournalQuery(const TimeBounds &bounds, const QString &member, const QString &operatorName)
+ReportQuery salesJournalQuery(const TimeBounds &bounds, const QString &member, const QString &operatorName,
+                              bool otherPayments)
 {
-    ReportQuery query = salesJournalRows(bounds, member, operatorName);
+    ReportQuery query = salesJournalRows(bounds, member, operatorName, otherPayments);
     if (!member.trimmed().isEmpty())
         return query;
     const QString operatorText = operatorName.trimmed();
@@ -74,7 +82,10 @@ ReportQuery salesJournalQuery(const TimeBounds &bounds, const QString &member, c
                                       : SummaryFilter{QStringLiteral("sale_days_operator"), {QStringLiteral("czy = ?")},
                                                       {operatorText}};
     query.footers = summaryFooters(
-        bounds, [member, operatorName](const TimeBounds &part) { return salesJournalRows(part, member, operatorName); },
+        bounds,
+        [member, operatorName, otherPayments](const TimeBounds &part) {
+            return salesJournalRows(part, member, operatorName, otherPayments);
+        },
         summary);
     return query;
 }
@@ -118,9 +129,16 @@ ReportQuery productSalesQuery(const TimeBounds &bounds, const QString &operatorN
     return query;
 }
 
-ReportQuery shiftReportQuery(const TimeBounds &bounds)
+ReportQuery shiftReportQuery(const TimeBounds &bounds, bool otherPayments)
 {
-    ReportQuery query = withinBounds(QStringLiteral("SELECT * FROM jbbb"), QStringLiteral("jbdate"), bounds);
+    const QString others = otherPayments
+                               ? QStringLiteral(", (SELECT sum(amount) FROM handover_payment h WHERE h.czy = jbbb.czy"
+                                                " AND h.jbdate = jbbb.jbdate) AS qtzf, (SELECT group_concat(mc || ' ' ||"
+                                                " amount, '，') FROM handover_payment h WHERE h.czy = jbbb.czy"
+                                                " AND h.jbdate = jbbb.jbdate) AS qtzfmx")
+                               : QString();
+    ReportQuery query =
+        withinBounds(QStringLiteral("SELECT *%1 FROM jbbb").arg(others), QStringLiteral("jbdate"), bounds);
     query.sql += QStringLiteral(" ORDER BY jbdate");
     return query;
 }

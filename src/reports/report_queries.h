@@ -26,7 +26,10 @@ struct TimeBounds {
 // Sales journal: one row per posted sale, with its profit `lr`. An empty member text
 // or operator adds no condition; the member text matches a card number or a name.
 // Footers come from the daily summaries, but for one member's sales (few, on their index).
-ReportQuery salesJournalQuery(const TimeBounds &bounds, const QString &member, const QString &operatorName);
+// With otherPayments, each sale also gives qtzf, what the shop's other methods took, and
+// qtzfmx, each of them by name.
+ReportQuery salesJournalQuery(const TimeBounds &bounds, const QString &member, const QString &operatorName,
+                              bool otherPayments = false);
 
 // The category filter of the product sales report: empty or "所有商品" filters
 // nothing; anything else must be a whole number, or ActionError says so.
@@ -38,6 +41,7 @@ ReportQuery productSalesQuery(const TimeBounds &bounds, const QString &operatorN
                               std::optional<int> category);
 
 // Shift reports: every handover made within the bounds.
-ReportQuery shiftReportQuery(const TimeBounds &bounds);
+// With otherPayments, qtzf and qtzfmx as the journal's, from the handover's rows.
+ReportQuery shiftReportQuery(const TimeBounds &bounds, bool otherPayments = false);
 
 } // namespace lb

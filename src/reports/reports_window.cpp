@@ -1,5 +1,6 @@
 #include "reports/reports_window.h"
 
+#include "core/action_error.h"
 #include "core/clock.h"
 #include "products/category_box.h"
 #include "products/category_legend.h"
@@ -8,6 +9,7 @@
 #include "reports/report_columns.h"
 #include "reports/report_tab.h"
 #include "shop_server/window_server.h"
+#include "store/payment_methods.h"
 #include "ui/form_controls.h"
 
 #include <QApplication>
@@ -24,6 +26,14 @@
 
 namespace lb {
 namespace {
+
+// Whether the journal and the shift reports show the shop's other payment methods.
+bool otherPaymentsShown()
+{
+    bool shown = false;
+    runAction([&] { shown = paymentMethodsInUse(); });
+    return shown;
+}
 
 QLineEdit *filterField(const char *name, QWidget *parent)
 {
@@ -107,7 +117,8 @@ ReportsWindow::~ReportsWindow()
 
 void ReportsWindow::buildJournalTab()
 {
-    journal_ = new ReportTab(salesJournalColumns(), 1, QStringLiteral("收银流水"), tabs_);
+    const bool otherPayments = otherPaymentsShown();
+    journal_ = new ReportTab(salesJournalColumns(otherPayments), 1, QStringLiteral("收银流水"), tabs_);
     journalFrom_ = namedTimeEdit(QStringLiteral("DateTimePicker1"), journal_);
     journalTo_ = namedTimeEdit(QStringLiteral("DateTimePicker2"), journal_);
     journalOperator_ = filterField("Edit3", journal_);
@@ -118,13 +129,13 @@ void ReportsWindow::buildJournalTab()
     journal_->addFilter(journalOperator_, QStringLiteral("操作员"));
     journal_->addFilter(journalMember_, QStringLiteral("会员信息"));
     journal_->addButtons("Button1", "Button8");
-    journal_->setQuery([this] {
+    journal_->setQuery([this, otherPayments] {
         return salesJournalQuery(timeBounds(journalFrom_, journalTo_), journalMember_->text(),
-                                 journalOperator_->text());
+                                 journalOperator_->text(), otherPayments);
     });
-    journal_->setShopQuery([this] {
+    journal_->setShopQuery([this, otherPayments] {
         return shopSalesJournalQuery(timeBounds(journalFrom_, journalTo_), journalMember_->text(),
-                                     journalOperator_->text());
+                                     journalOperator_->text(), otherPayments);
     });
     for (QLineEdit *field : {journalOperator_, journalMember_})
         connect(field, &QLineEdit::returnPressed, journal_, &ReportTab::runQuery);
@@ -162,14 +173,16 @@ void ReportsWindow::buildProductSalesTab()
 
 void ReportsWindow::buildShiftTab()
 {
-    shifts_ = new ReportTab(shiftReportColumns(), 1, QStringLiteral("交班信息"), tabs_);
+    const bool otherPayments = otherPaymentsShown();
+    shifts_ = new ReportTab(shiftReportColumns(otherPayments), 1, QStringLiteral("交班信息"), tabs_);
     shiftFrom_ = namedTimeEdit(QStringLiteral("DateTimePicker6"), shifts_);
     shiftTo_ = namedTimeEdit(QStringLiteral("DateTimePicker5"), shifts_);
     shifts_->addFilter(shiftFrom_, QStringLiteral("开始时间："));
     shifts_->addFilter(shiftTo_, QStringLiteral("结束时间："));
     shifts_->addButtons("Button5", "Button11");
-    shifts_->setQuery([this] { return shiftReportQuery(timeBounds(shiftFrom_, shiftTo_)); });
-    shifts_->setShopQuery([this] { return shopShiftReportQuery(timeBounds(shiftFrom_, shiftTo_)); });
+    shifts_->setQuery([this, otherPayments] { return shiftReportQuery(timeBounds(shiftFrom_, shiftTo_), otherPayments); });
+    shifts_->setShopQuery(
+        [this, otherPayments] { return shopShiftReportQuery(timeBounds(shiftFrom_, shiftTo_), otherPayments); });
     tabs_->addTab(shifts_, QStringLiteral("交班报表"));
 }
 

@@ -32,15 +32,31 @@ void addCondition(ShopReportQuery &query, const QString &condition, const QVaria
     query.values += values;
 }
 
+// qtzf and qtzfmx, as the till's reports give them, from the rows `from` names.
+void addOtherPayments(ShopReportQuery &query, const char *from)
+{
+    const QString rows = QLatin1String(from);
+    query.fields << ShopField{QStringLiteral("qtzf"), QStringLiteral("(SELECT sum(p.amount) FROM %1)").arg(rows), true}
+                 << ShopField{QStringLiteral("qtzfmx"),
+                              QStringLiteral("(SELECT string_agg(p.mc || ' ' || p.amount::text, '，' ORDER BY p.line)"
+                                             " FROM %1)")
+                                  .arg(rows),
+                              false};
+}
+
 } // namespace
 
-ShopReportQuery shopSalesJournalQuery(const TimeBounds &bounds, const QString &member, const QString &operatorName)
+ShopReportQuery shopSalesJournalQuery(const TimeBounds &bounds, const QString &member, const QString &operatorName,
+                                      bool otherPayments)
 {
     ShopReportQuery query = withinBounds(
         "posxsd", "xsrq", "id",
         {text("xsrq"), text("id"), number("yfje"), number("sfje"), number("yhje"), number("xj"), number("xyk"),
          text("czy"), number("cbje"), text("hy"), text("hymc"), number("czk"), number("lr", "yfje - cbje - yhje")},
         bounds);
+    if (otherPayments)
+        addOtherPayments(query, "sale_payment p WHERE p.till = posxsd.till AND p.origin = posxsd.origin"
+                                " AND p.xsid = posxsd.id");
     const QString memberText = member.trimmed();
     const QString operatorText = operatorName.trimmed();
     if (!memberText.isEmpty())
@@ -69,13 +85,18 @@ ShopReportQuery shopProductSalesQuery(const TimeBounds &bounds, const QString &o
     return query;
 }
 
-ShopReportQuery shopShiftReportQuery(const TimeBounds &bounds)
+ShopReportQuery shopShiftReportQuery(const TimeBounds &bounds, bool otherPayments)
 {
-    return withinBounds("jbbb", "jbdate", "entry,line",
+    ShopReportQuery query = withinBounds("jbbb", "jbdate", "entry,line",
                         {text("czy"), text("kbdate"), text("jbdate"), number("jybs"), number("jyje"), number("jyxj"),
                          number("jyylk"), number("xsspsl"), number("xsspje"), number("thspsl"), number("thspje"),
                          number("hycz"), number("hyss"), number("hyzs")},
                         bounds);
+    // A handover's rows of the other methods came in its own entry.
+    if (otherPayments)
+        addOtherPayments(query, "handover_payment p WHERE p.till = jbbb.till AND p.origin = jbbb.origin"
+                                " AND p.entry = jbbb.entry");
+    return query;
 }
 
 } // namespace lb

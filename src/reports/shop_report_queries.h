@@ -32,9 +32,10 @@ struct ShopReportQuery {
 
 // The three reports of the reports window over the whole shop, with the same filters as
 // salesJournalQuery, productSalesQuery and shiftReportQuery.
-ShopReportQuery shopSalesJournalQuery(const TimeBounds &bounds, const QString &member, const QString &operatorName);
+ShopReportQuery shopSalesJournalQuery(const TimeBounds &bounds, const QString &member, const QString &operatorName,
+                                      bool otherPayments = false);
 ShopReportQuery shopProductSalesQuery(const TimeBounds &bounds, const QString &operatorName,
                                       const QString &productCode, std::optional<int> category);
-ShopReportQuery shopShiftReportQuery(const TimeBounds &bounds);
+ShopReportQuery shopShiftReportQuery(const TimeBounds &bounds, bool otherPayments = false);
 
 } // namespace lb

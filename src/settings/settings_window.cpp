@@ -5,6 +5,7 @@
 #include "settings/discount_tab.h"
 #include "settings/label_rules_tab.h"
 #include "settings/operators_tab.h"
+#include "settings/payment_methods_tab.h"
 #include "settings/print_settings_tab.h"
 #include "store/shop_settings.h"
 
@@ -31,6 +32,7 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent)
     tabs->addTab(maintenance_, QStringLiteral("数据清理"));
     tabs->addTab(discount_, QStringLiteral("促销设置"));
     tabs->addTab(labelRules_, QStringLiteral("条码规则"));
+    tabs->addTab(new PaymentMethodsTab(tabs), QStringLiteral("支付方式"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
 

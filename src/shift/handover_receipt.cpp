@@ -27,6 +27,8 @@ QByteArray buildHandoverReceipt(const ShiftTotals &t)
     text += QStringLiteral("交易总现金：") + whole(t.cash) + kCrLf;
     text += QStringLiteral("交易储值卡：") + whole(t.storedValue) + kCrLf;
     text += QStringLiteral("交易总银联卡：") + whole(t.card) + kCrLf;
+    for (const auto &[method, sum] : t.others)
+        text += QStringLiteral("交易") + method.name + QStringLiteral("：") + whole(sum) + kCrLf;
     text += kUnderscores;
     if (t.sold) {
         text += QStringLiteral("销售商品总数量：") + t.sold->quantity.toPlainText() + kCrLf;

@@ -24,6 +24,7 @@ QString rowName(const MasterTable &table, const QString &key)
         {QStringLiteral("ghsxx"), {QStringLiteral("名称"), QStringLiteral("供货商")}},
         {QStringLiteral("czy"), {QStringLiteral("编号"), QStringLiteral("操作员")}},
         {QStringLiteral("label_rule"), {QStringLiteral("编号"), QStringLiteral("条码规则")}},
+        {QStringLiteral("payment_method"), {QStringLiteral("编号"), QStringLiteral("支付方式")}},
     };
     const auto name = names.find(table.name);
     if (name == names.end())

@@ -158,6 +158,30 @@ CREATE INDEX IF NOT EXISTS returned_line_original ON returned_line (original_til
 -- A server made by an earlier version now has all of the above.
 UPDATE lb_schema SET version = 3;
 
+-- Version 4: the payment methods the shop named beyond cash, bank card and stored value,
+-- master data like the rest, and what each sale and each shift took by them.
+CREATE TABLE IF NOT EXISTS payment_method (id integer PRIMARY KEY, mc text NOT NULL,
+  gives_change integer DEFAULT 0, may_exceed integer DEFAULT 0, sort_order integer DEFAULT 0,
+  enabled integer DEFAULT 1, code_prefixes text DEFAULT '', code_lengths text DEFAULT '',
+  lb_change bigint NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS payment_method_change ON payment_method (lb_change);
+CREATE OR REPLACE TRIGGER lb_lock BEFORE INSERT OR UPDATE OR DELETE ON payment_method
+  FOR EACH STATEMENT EXECUTE FUNCTION lb_lock_changes();
+CREATE OR REPLACE TRIGGER lb_number BEFORE INSERT OR UPDATE OR DELETE ON payment_method
+  FOR EACH ROW EXECUTE FUNCTION lb_number_change('id');
+CREATE OR REPLACE TRIGGER lb_notify AFTER INSERT OR UPDATE OR DELETE ON payment_method
+  FOR EACH STATEMENT EXECUTE FUNCTION lb_notify_change();
+-- What each sale took by those methods, with the entry that brought it.
+CREATE TABLE IF NOT EXISTS sale_payment (xsid text, method integer, mc text, amount numeric,
+  till smallint NOT NULL, origin text NOT NULL, entry bigint NOT NULL, line integer NOT NULL,
+  PRIMARY KEY (till, origin, entry, line));
+CREATE INDEX IF NOT EXISTS sale_payment_sale ON sale_payment (till, origin, xsid);
+-- Beside each handover: what each of those methods took in the shift.
+CREATE TABLE IF NOT EXISTS handover_payment (czy text, jbdate text, method integer, mc text, amount numeric,
+  till smallint NOT NULL, origin text NOT NULL, entry bigint NOT NULL, line integer NOT NULL,
+  PRIMARY KEY (till, origin, entry, line));
+UPDATE lb_schema SET version = 4;
+
 -- The whole-shop reports read a page at a time in their order (time, till, the till's
 -- store, the row's key) after the last row read: each filter the reports have drives an
 -- index in that order, so a page reads its rows and no others. A member's few sales are
@@ -172,7 +196,7 @@ CREATE INDEX IF NOT EXISTS lsxssp_spid_report ON lsxssp (spid, xsrq, till, origi
 CREATE INDEX IF NOT EXISTS lsxssp_lbid_report ON lsxssp (lbid, xsrq, till, origin, xsid, line);
 CREATE INDEX IF NOT EXISTS jbbb_report ON jbbb (jbdate, till, origin, entry, line);
 
--- The shop's label-scale barcode rules, master data like the products: every till reads
+-- Version 5: the shop's label-scale barcode rules, master data like the products: every till reads
 -- the same scales' labels.
 CREATE TABLE IF NOT EXISTS label_rule (id integer PRIMARY KEY, prefixes text NOT NULL,
   code_length integer NOT NULL, plu_start integer NOT NULL, plu_length integer NOT NULL,
@@ -186,4 +210,4 @@ CREATE OR REPLACE TRIGGER lb_number BEFORE INSERT OR UPDATE OR DELETE ON label_r
   FOR EACH ROW EXECUTE FUNCTION lb_number_change('id');
 CREATE OR REPLACE TRIGGER lb_notify AFTER INSERT OR UPDATE OR DELETE ON label_rule
   FOR EACH STATEMENT EXECUTE FUNCTION lb_notify_change();
-UPDATE lb_schema SET version = 4;
+UPDATE lb_schema SET version = 5;

@@ -30,6 +30,8 @@ const QList<ServerTable> &serverRecordTables()
         {QStringLiteral("jbbb"), words("czy kbdate jbdate jybs jyje jyxj jyylk xsspsl xsspje thspsl thspje hycz hyss hyzs")},
         {QStringLiteral("sale_return"), words("xsid original original_till original_origin")},
         {QStringLiteral("returned_line"), words("original original_till original_origin xsid spid dj zje dzl sl zhje")},
+        {QStringLiteral("sale_payment"), words("xsid method mc amount")},
+        {QStringLiteral("handover_payment"), words("czy jbdate method mc amount")},
     };
     return tables;
 }

@@ -27,6 +27,9 @@ const QList<MasterTable> &masterTables()
          words("id prefixes code_length plu_start plu_length value_start value_length value_kind value_decimals"
                " check_digit"),
          {}, words("id code_length plu_start plu_length value_start value_length value_decimals check_digit"), {}},
+        {QStringLiteral("payment_method"), QStringLiteral("id"),
+         words("id mc gives_change may_exceed sort_order enabled code_prefixes code_lengths"), {},
+         words("id gives_change may_exceed sort_order enabled"), {}},
     };
     return tables;
 }

@@ -102,6 +102,20 @@ const char *const kDerivedTables[] = {
     " code_length INTEGER NOT NULL, plu_start INTEGER NOT NULL, plu_length INTEGER NOT NULL,"
     " value_start INTEGER NOT NULL, value_length INTEGER NOT NULL, value_kind TEXT NOT NULL,"
     " value_decimals INTEGER NOT NULL, check_digit INTEGER NOT NULL)",
+    // The payment methods the shop named beyond cash, bank card and stored value
+    // (store/payment_methods): master data, shared through the shop server.
+    "CREATE TABLE IF NOT EXISTS payment_method (id INTEGER PRIMARY KEY NOT NULL, mc TEXT NOT NULL,"
+    " gives_change INTEGER DEFAULT 0, may_exceed INTEGER DEFAULT 0, sort_order INTEGER DEFAULT 0,"
+    " enabled INTEGER DEFAULT 1, code_prefixes TEXT DEFAULT '', code_lengths TEXT DEFAULT '')",
+    // What each sale took by those methods (checkout/sale_posting), the method's name as it
+    // was at the sale; a sale paid by cash, card and stored value alone has no row.
+    // Uploaded as records.
+    "CREATE TABLE IF NOT EXISTS sale_payment (xsid TEXT NOT NULL, method INTEGER NOT NULL, mc TEXT, amount NUMERIC)",
+    "CREATE INDEX IF NOT EXISTS sale_payment_xsid ON sale_payment (xsid)",
+    // Beside each jbbb row: what each of those methods took in the shift, in whole yuan
+    // as the handover's other figures (shift/shift_totals). Uploaded as records.
+    "CREATE TABLE IF NOT EXISTS handover_payment (czy TEXT NOT NULL, jbdate TEXT NOT NULL, method INTEGER NOT NULL,"
+    " mc TEXT, amount NUMERIC)",
 };
 
 // The lookups and time ranges the windows query by; every range compares time texts.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/decimal.h"
+#include "store/payment_methods.h"
 
 #include <QString>
 #include <optional>
@@ -34,6 +35,9 @@ struct ShiftTotals {
     std::optional<GoodsTotals> sold;     // lines with sl >= 0, when there are any
     std::optional<GoodsTotals> returned; // lines with sl < 0, when there are any
     std::optional<TopUpTotals> topUps;   // czxf rows, when there are any
+    // What the shop's other methods took in the shift (sale_payment), each method used
+    // once, in the order first used; none when only cash, card and stored value were.
+    QList<std::pair<PaymentMethod, Decimal>> others = {};
 };
 
 } // namespace lb

@@ -3,6 +3,7 @@
 #include "core/dialogs.h"
 #include "core/session.h"
 #include "store/label_rule_table.h"
+#include "store/payment_methods.h"
 #include "store/prepared_query.h"
 #include "store/shop_settings.h"
 #include "store/store.h"
@@ -41,6 +42,16 @@ std::optional<Decimal> memberRate(const SelectedMember &member)
     return Decimal::parse(member.rate);
 }
 
+// The name of the enabled method whose payment-code rule the code matches; read only for
+// a code that is no product, so that a scan costs nothing more.
+std::optional<QString> paymentCodeLooksLike(const QString &code)
+{
+    if (code.size() < kShortestPaymentCode)
+        return std::nullopt;
+    const std::optional<PaymentMethod> method = paymentMethodForCode(readPaymentMethods(true), code);
+    return method ? std::optional<QString>(method->name) : std::nullopt;
+}
+
 } // namespace
 
 ItemEntry::Result ItemEntry::enter(const QString &typed)
@@ -69,6 +80,10 @@ ItemEntry::Result ItemEntry::addLine(const QString &code)
         quantity = labelQuantity(label, product->price);
     } else {
         product = findProduct(code);
+        if (const std::optional<QString> method = product ? std::nullopt : paymentCodeLooksLike(code)) {
+            dialogs().message(QStringLiteral("这是顾客的%1付款码，不是商品：请在结算窗口扫描。").arg(*method));
+            return Result::PaymentCode;
+        }
         if (!product) {
             if (dialogs().confirm(QStringLiteral("这是新商品,确定要添加吗？"), QStringLiteral("提示："))
                 && host_.offerNewProduct(code))

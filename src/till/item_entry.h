@@ -20,7 +20,8 @@ struct ItemEntryHost {
 // Enter in the till's entry field: turns the code into one line of posxssp.
 class ItemEntry {
 public:
-    enum class Result { Added, NotAdded };
+    // PaymentCode: a customer's payment code, not a product; the till clears it.
+    enum class Result { Added, NotAdded, PaymentCode };
 
     ItemEntry(Sale &sale, ItemEntryHost host) : sale_(sale), host_(std::move(host)) {}
 

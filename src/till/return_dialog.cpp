@@ -105,9 +105,12 @@ void ReturnDialog::showRefund()
 {
     try {
         const Refund refund = refundOf(original_, quantities(), refundTo());
-        refund_->setText(QStringLiteral("退款合计：%1 元（储值卡 %2，现金 %3，银行卡 %4）")
+        QString others;
+        for (const auto &[method, back] : refund.others)
+            others += QStringLiteral("，%1 %2").arg(method.name, back.toPlainText());
+        refund_->setText(QStringLiteral("退款合计：%1 元（储值卡 %2，现金 %3，银行卡 %4%5）")
                              .arg(refund.total.toPlainText(), refund.stored.toPlainText(), refund.cash.toPlainText(),
-                                  refund.card.toPlainText()));
+                                  refund.card.toPlainText(), others));
     } catch (const ActionError &why) {
         refund_->setText(why.text());
     }

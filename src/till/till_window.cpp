@@ -430,7 +430,8 @@ bool TillWindow::handleKey(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // A code not added stays, selected: the next scan replaces it rather than joining it.
-        if (itemEntry_->enter(entry_->text()) == ItemEntry::Result::Added)
+        // A payment code is a one-time token: it does not stay on the screen.
+        if (const ItemEntry::Result result = itemEntry_->enter(entry_->text()); result != ItemEntry::Result::NotAdded)
             entry_->clear();
         else
             entry_->selectAll();

@@ -594,6 +594,8 @@ QVariant QueryModel::data(const QModelIndex &index, int role) const
         return int(c.alignment);
     case Qt::ForegroundRole:
         return c.textColor;
+    case Qt::ToolTipRole:
+        return c.toolTipField.isEmpty() ? QVariant() : value(index.row(), c.toolTipField);
     default:
         return {};
     }

@@ -37,6 +37,7 @@ struct GridColumn {
     Footer footer = Footer::None;
     QColor textColor = Qt::black;
     bool editable = false;
+    QString toolTipField = QString(); // a field whose text the cell shows as its tooltip
 };
 
 // A query result shown through the grid's columns, sized for a shop's whole history.

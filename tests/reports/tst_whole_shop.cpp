@@ -54,10 +54,20 @@ void addShop()
     TempStore::addMemberCategory(QStringLiteral("VIP"), QStringLiteral("1"));
     TempStore::addMember(QStringLiteral("0001"), QStringLiteral("张三"), QString(), QStringLiteral("VIP"),
                          QStringLiteral("0"));
+    TempStore::exec(QStringLiteral("INSERT INTO payment_method (id, mc) VALUES (1, '微信'), (2, '支付宝')"));
+}
+
+OtherPayment paidBy(int id, const char *name, const char *amount)
+{
+    PaymentMethod method;
+    method.id = id;
+    method.name = QString::fromUtf8(name);
+    return {method, QLatin1String(amount)};
 }
 
 // A sale posted as the till posts it (its entry queued in the outbox), at `time` today.
-void sell(const QString &seller, const QTime &time, const QList<Line> &lines, bool member = false)
+void sell(const QString &seller, const QTime &time, const QList<Line> &lines, bool member = false,
+          const QList<OtherPayment> &others = {})
 {
     Clock::setFixed(QDateTime(kDay, time));
     session().currentOperator = seller;
@@ -82,7 +92,8 @@ void sell(const QString &seller, const QTime &time, const QList<Line> &lines, bo
         sale.setMember(chosen);
     }
     const QString total = due.toPlainText();
-    postSale(sale, {total, total, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+    const QString cash = (due - otherPaymentsSum(others)).toPlainText();
+    postSale(sale, {total, cash, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), others});
 }
 
 void handOver(const QString &seller, const QTime &time)
@@ -254,7 +265,8 @@ private:
             handOver(kSeller, QTime(18, 0, 0));
         } else {
             sell(kSeller, QTime(10, 0, 2), {{"6901", "1"}});
-            sell(kSeller, QTime(11, 0, 0), {{"6902", "3"}, {"6901", "4"}}, true);
+            sell(kSeller, QTime(11, 0, 0), {{"6902", "3"}, {"6901", "4"}}, true,
+                 {paidBy(1, "微信", "10"), paidBy(2, "支付宝", "2.5")});
             handOver(kSeller, QTime(18, 0, 5));
         }
         Clock::setFixed(QDateTime(kDay, QTime(20, 0)));

@@ -151,6 +151,34 @@ private slots:
         QCOMPARE(*job, busyShiftReceipt());
     }
 
+    // Two of the shop's other methods used in the shift: a line each after the card's, in
+    // the order first used; one that came to nothing and another operator's are left out.
+    void otherMethodsFollowThePaymentLines()
+    {
+        addBusyShift();
+        TempStore::exec(QStringLiteral("INSERT INTO sale_payment (xsid, method, mc, amount) VALUES ('XS3', 2, '支付宝', 5),"
+                                       " ('XS1', 1, '微信', 30.6), ('XS3', 1, '微信', 10), ('XS2', 3, '代金券', 5),"
+                                       " ('XS3', 3, '代金券', -5), ('XS9', 1, '微信', 999)"));
+
+        lb::runShiftHandover();
+
+        QByteArray expected = busyShiftReceipt();
+        const QByteArray card = lb::toGbk(QStringLiteral("交易总银联卡：50\r\n"));
+        expected.insert(expected.indexOf(card) + card.size(), lb::toGbk(QStringLiteral("交易支付宝：5\r\n交易微信：41\r\n")));
+        const std::optional<QByteArray> job = printer_.takeJob();
+        QVERIFY(job);
+        QCOMPARE(lb::fromGbk(*job), lb::fromGbk(expected));
+        QCOMPARE(*job, expected);
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT czy, jbdate, method, mc, amount FROM handover_payment ORDER BY rowid")),
+                 (QStringList{"czy=张三 jbdate=2014-07-24 18:00:00 method=2 mc=支付宝 amount=5",
+                              "czy=张三 jbdate=2014-07-24 18:00:00 method=1 mc=微信 amount=41"}));
+        // The next shift starts without them.
+        lb::Clock::setFixed(at(19));
+        addSale(QStringLiteral("XS4"), QStringLiteral("2014-07-24 18:30:00"), kOperator, 3, 3, 0, 0);
+        lb::runShiftHandover();
+        QVERIFY(!lb::fromGbk(*printer_.takeJob()).contains(QStringLiteral("微信")));
+    }
+
     void nextShiftStartsAfterTheHandover()
     {
         addBusyShift();

@@ -197,6 +197,22 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("busy_till"));
     }
 
+    // A payment method named on the server (by another till) reaches this one: added,
+    // switched off, removed.
+    void paymentMethodsComeDown()
+    {
+        const QString sql = QStringLiteral("SELECT id, mc, enabled, code_prefixes, code_lengths FROM payment_method");
+        server_.shopExec(QStringLiteral("INSERT INTO payment_method (id, mc, sort_order, code_prefixes, code_lengths)"
+                                        " VALUES (1, '微信', 1, '10-15', '18'), (2, '代金券', 2, '', '')"));
+        pullOnce(settings_, store_->storePath());
+        QCOMPARE(tillRows(store_->storePath(), sql + QStringLiteral(" ORDER BY id")),
+                 (QList<QStringList>{{"1", "微信", "1", "10-15", "18"}, {"2", "代金券", "1", "", ""}}));
+        server_.shopExec(QStringLiteral("UPDATE payment_method SET enabled = 0 WHERE id = 1"));
+        server_.shopExec(QStringLiteral("DELETE FROM payment_method WHERE id = 2"));
+        pullOnce(settings_, store_->storePath());
+        QCOMPARE(tillRows(store_->storePath(), sql), (QList<QStringList>{{"1", "微信", "0", "10-15", "18"}}));
+    }
+
     // A pull cut short after some tables applies none of them, and the next takes all.
     void aFailedPullChangesNothing()
     {

@@ -33,6 +33,7 @@
 #include "stock/stock_posting.h"
 #include "store/label_rule_table.h"
 #include "store/outbox.h"
+#include "store/payment_methods.h"
 #include "store/server_entry.h"
 #include "store/store.h"
 #include "suppliers/supplier_register.h"
@@ -59,7 +60,7 @@ namespace {
 
 const QString kUnreachable = QStringLiteral("商店服务器未连接，不能修改商品资料。");
 const QString kNotJoined = QStringLiteral("本机还没有加入商店服务器，不能修改商品资料。");
-const QStringList kMasterTables{"spxx", "hyxx", "hyjbxx", "ghsxx", "czy", "prt", "label_rule"};
+const QStringList kMasterTables{"spxx", "hyxx", "hyjbxx", "ghsxx", "czy", "prt", "label_rule", "payment_method"};
 
 QString localText(const QVariant &value)
 {
@@ -206,6 +207,19 @@ const std::map<QString, std::function<void(const QString &home)>> &writes()
                  throw lb::ActionError(refusal);
          }},
         {"a supplier added", [](const QString &) { lb::addSupplier({"供货商乙", "赵六", "", "", ""}); }},
+        {"payment methods: one added, one switched off",
+         [](const QString &) {
+             QList<lb::PaymentMethod> methods = lb::readPaymentMethods();
+             methods.first().enabled = false;
+             methods << lb::PaymentMethod{0, "微信", false, false, 1, true, {"10-15", "18"}};
+             if (const QString refusal = lb::savePaymentMethods(methods); !refusal.isEmpty())
+                 throw lb::ActionError(refusal);
+         }},
+        {"a payment method removed",
+         [](const QString &) {
+             if (const QString refusal = lb::savePaymentMethods({}); !refusal.isEmpty())
+                 throw lb::ActionError(refusal);
+         }},
         {"a supplier renamed",
          [](const QString &) { lb::writeSupplier(supplierRow("供货商甲"), {"供货商丙", "李四", "", "", "改名"}); }},
         {"a supplier deleted", [](const QString &) { lb::deleteSupplier(supplierRow("供货商甲")); }},
@@ -330,6 +344,7 @@ private slots:
         TempStore::exec("INSERT INTO ghsxx (ghsmc, lxr) VALUES ('供货商甲', '李四')");
         TempStore::exec("INSERT INTO label_rule VALUES (1, '23', 13, 3, 4, 7, 5, 'price', 2, 0),"
                         " (2, '24', 13, 3, 5, 8, 5, 'weight', 3, 1)");
+        TempStore::exec("INSERT INTO payment_method (id, mc, sort_order) VALUES (1, '代金券', 2)");
         seedServer();
         TempStore::exec("INSERT INTO shop_join (last_change) VALUES (0)");
         lb::setWindowServer(std::make_unique<lb::WindowServer>(settings_, quickUploadTimings()));
