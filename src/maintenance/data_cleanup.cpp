@@ -25,6 +25,7 @@ void cleanUpStore(const CleanupChoice &choice)
     Transaction transaction;
     Store::run(QStringLiteral("DELETE FROM lsxssp WHERE xsrq >= ? AND xsrq <= ?"), {start, end});
     Store::run(QStringLiteral("DELETE FROM posxsd WHERE xsrq >= ? AND xsrq <= ?"), {start, end});
+    Store::run(QStringLiteral("DELETE FROM promoted_line WHERE xsrq >= ? AND xsrq <= ?"), {start, end});
     // The summaries hold exactly the rows whose time lies within their day: those of the
     // days deleted here.
     for (const QString &source : {QStringLiteral("lsxssp"), QStringLiteral("posxsd")})
