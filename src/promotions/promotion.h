@@ -42,7 +42,7 @@ struct Promotion {
     QSet<QString> products;         // product ids, with Products
     int category = 0;               // lbid, with Category
     bool membersOnly = false;       // only with a member attached (member price always)
-    std::optional<QString> memberCategory; // member price: only members of this category
+    std::optional<QString> memberCategory; // only members of this category (hyjbxx jbid)
     bool enabled = true;
 
     Decimal price;      // special and member price per unit; the multibuy's M for N units

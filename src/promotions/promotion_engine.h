@@ -50,7 +50,7 @@ struct PromotedSale {
 // with the lowest total is chosen (ties: see searchPromotions). A unit under a promotion
 // takes no rate; the rest of a line keeps its rate, rounded up to cents as the till does.
 // Lines of no whole cents, or of no positive quantity, stay as they are; weighed lines
-// take the per-unit prices only.
+// (and lines of more than 999 pieces) take the per-unit prices only.
 PromotedSale applyPromotions(const PromotionBook &book, const QList<PromotionLine> &lines, const PromotionBuyer &buyer);
 
 } // namespace lb
