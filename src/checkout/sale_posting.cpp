@@ -8,6 +8,7 @@
 #include "core/decimal.h"
 #include "core/session.h"
 #include "core/texts.h"
+#include "promotions/promoted_lines.h"
 #include "shop_server/window_server.h"
 #include "store/config_file.h"
 #include "store/exact_sql.h"
@@ -125,11 +126,15 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
     if (goodsBack)
         recordReturn(number, *goodsBack, entry);
     using enum LineField;
+    // The lines as charged: with their promotions where there are any.
+    const PromotedSale *promoted = sale.anyPromotion() ? &sale.promoted() : nullptr;
     if (member.attached) {
         Decimal points;
+        int r = 0;
         forEachLine(lines, [&](const SaleLine &line) {
+            const PaidLine paid = paidLine(promoted, r++, line[zje], line[zhje], line.number(sl));
             if (!line.number(jf).isZero())
-                points += line.number(zhje) * pointsRate;
+                points += Decimal::fromVariant(paid.amount) * pointsRate;
         });
         creditMember(member.cardNumber, points, stored, onServer.has_value(), entry);
     }
@@ -138,10 +143,12 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
 
     Decimal cost;
     QString saleOperator = session().currentOperator;
+    int r = 0;
     forEachLine(lines, [&](const SaleLine &line) {
         const Decimal quantity = line.number(sl);
         const Decimal costPrice = line.number(cbj); // not set reads as 0
-        saleLine.write(entry, {number, line[dj], line[spid], line[sl], line[zje], line[czy], line[dzl], line[zhje],
+        const PaidLine paid = paidLine(promoted, r++, line[zje], line[zhje], quantity);
+        saleLine.write(entry, {number, line[dj], line[spid], line[sl], paid.unitPrice, line[czy], line[dzl], paid.amount,
                                line[spmc], line[lbid], costPrice.toVariant(), now});
         moveStock(line[spid], quantity);
         entry.addEffect("spxx", line[spid].toString(), {{"kc", -quantity}});
@@ -157,6 +164,8 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
                                now, 2, 0, member.attached ? member.cardNumber : kNoMember,
                                member.attached ? member.name : kNoMember});
 
+    if (promoted)
+        recordPromotedLines(number, now, sale.promotionBook(), *promoted);
     summaries.addNewRows(&newLines.reading());
     countSaleInShift(number, newLines);
 

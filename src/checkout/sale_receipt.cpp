@@ -6,6 +6,7 @@
 #include "core/gbk.h"
 #include "core/texts.h"
 #include "devices/raw_printer.h"
+#include "promotions/promoted_lines.h"
 #include "store/config_file.h"
 #include "till/sale.h"
 
@@ -57,6 +58,17 @@ QByteArray lineBlock(const QList<SaleReceiptLine> &lines)
     return out;
 }
 
+// Each promotion on a line of its own: its name (the first 9 characters) and its saving.
+QByteArray promotionBlock(const QList<ReceiptPromotion> &promotions)
+{
+    QByteArray out;
+    for (const ReceiptPromotion &p : promotions) {
+        const QByteArray saving = toGbk(QStringLiteral("-") + p.saving.toFixed(2));
+        out += padded(QStringLiteral("促销:") + p.name.left(9), 32 - int(saving.size())) + saving + kCrLf;
+    }
+    return out;
+}
+
 QByteArray totalsBlock(const ShopSettings &prt, const ReceiptAmounts &amounts)
 {
     const QByteArray rule(32, '=');
@@ -78,9 +90,11 @@ QByteArray totalsBlock(const ShopSettings &prt, const ReceiptAmounts &amounts)
 } // namespace
 
 QByteArray buildSaleReceipt(const ShopSettings &prt, const QString &saleNumber, const QDateTime &now,
-                            const QList<SaleReceiptLine> &lines, const ReceiptAmounts &amounts, bool numberAsBarcode)
+                            const QList<SaleReceiptLine> &lines, const ReceiptAmounts &amounts, bool numberAsBarcode,
+                            const QList<ReceiptPromotion> &promotions)
 {
-    return headerBlock(prt, saleNumber, now, numberAsBarcode) + lineBlock(lines) + totalsBlock(prt, amounts);
+    return headerBlock(prt, saleNumber, now, numberAsBarcode) + lineBlock(lines) + promotionBlock(promotions)
+           + totalsBlock(prt, amounts);
 }
 
 QByteArray markedUnderTitle(const QByteArray &receipt, const QStringList &marks)
@@ -105,16 +119,23 @@ QByteArray PrintSaleReceipt(Sale &sale, const ReceiptAmounts &amounts, const QSt
     const QString printer = ReadConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"));
     const ShopSettings prt = readShopSettings();
     QueryModel *view = sale.lines();
+    const PromotedSale *promoted = sale.anyPromotion() ? &sale.promoted() : nullptr;
     QList<SaleReceiptLine> lines;
     for (int r = 0; r < view->recordCount(); ++r) {
-        lines.append({view->value(r, QStringLiteral("spmc")).toString(), view->number(r, QStringLiteral("dj")),
-                      view->number(r, QStringLiteral("sl")), view->number(r, QStringLiteral("dzl")),
-                      view->number(r, QStringLiteral("zhje"))});
+        const Decimal quantity = view->number(r, QStringLiteral("sl"));
+        const PaidLine paid = paidLine(promoted, r, {}, view->value(r, QStringLiteral("zhje")), quantity);
+        lines.append({view->value(r, QStringLiteral("spmc")).toString(), view->number(r, QStringLiteral("dj")), quantity,
+                      view->number(r, QStringLiteral("dzl")), Decimal::fromVariant(paid.amount)});
     }
+    QList<ReceiptPromotion> promotions;
+    if (promoted)
+        for (const PromotionSaving &p : promoted->promotions)
+            promotions.append({sale.promotionBook().promotions()[p.promotion].name, p.saving});
     // Walking the lines leaves the till on the last one.
     view->setCurrentRecord(view->recordCount() - 1);
     QByteArray document = buildSaleReceipt(prt, sale.number(), Clock::now(), lines, amounts,
-                                           configFlagIsYes(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("xptm"))));
+                                           configFlagIsYes(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("xptm"))),
+                                           promotions);
     if (!marks.isEmpty())
         document = markedUnderTitle(document, marks);
     PrintRaw(printer, QStringLiteral("PaperFeed"), document);

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/session.h"
 #include "core/texts.h"
+#include "promotions/promotion_store.h"
 #include "store/exact_sql.h"
 #include "store/prepared_query.h"
 #include "store/store.h"
@@ -36,7 +37,14 @@ void Sale::renumber()
                                        {dayText(today), dayText(today.addDays(1))})
                              .toLongLong();
     number_ = saleNumberText(now, count);
+    readPromotionBook();
     emit numberChanged(number_);
+}
+
+void Sale::readPromotionBook()
+{
+    book_ = PromotionBook(readPromotions());
+    bookRead_ = true;
 }
 
 void Sale::ensureUnpostedNumber()
@@ -62,8 +70,37 @@ void Sale::reload(bool toLastLine)
     reloadTotal();
 }
 
+void Sale::applyPromotions()
+{
+    if (!bookRead_)
+        readPromotionBook();
+    const bool had = anyPromotion();
+    promoted_ = PromotedSale();
+    if (!book_.isEmpty()) {
+        const QStringList &fields = lines_.fields();
+        const auto at = [&](const char *name) { return int(fields.indexOf(QLatin1String(name))); };
+        const int product = at("spid"), category = at("lbid"), quantity = at("sl"), price = at("dj"), rate = at("dzl"),
+                  amount = at("zhje");
+        QList<PromotionLine> lines;
+        for (int r = 0; r < lines_.recordCount(); ++r) {
+            const QList<QVariant> &record = lines_.recordValues(r);
+            lines.append({record.value(product).toString(), record.value(category).toInt(),
+                          Decimal::fromVariant(record.value(quantity)), Decimal::fromVariant(record.value(price)),
+                          Decimal::fromVariant(record.value(rate)), Decimal::fromVariant(record.value(amount))});
+        }
+        promoted_ = lb::applyPromotions(book_, lines, {Clock::now(), member_.attached, member_.category});
+    }
+    if (had || anyPromotion())
+        emit promotionsChanged();
+}
+
 void Sale::reloadTotal()
 {
+    applyPromotions();
+    if (anyPromotion()) {
+        setTotalText(promoted_.total.toPlainText());
+        return;
+    }
     static const QString sql =
         QStringLiteral("SELECT %1 AS sumje FROM posxssp WHERE czy = ?").arg(exactSum(QStringLiteral("zhje")));
     const QVariant sum = Store::scalar(sql, {session().currentOperator});
@@ -80,6 +117,8 @@ void Sale::setMember(const SelectedMember &member)
 {
     member_ = member;
     emit memberChanged();
+    if (!book_.isEmpty())
+        reloadTotal(); // members-only promotions and member prices
 }
 
 void Sale::releaseMember()

@@ -246,6 +246,34 @@ private slots:
         }
     }
 
+    // Sales far beyond what the search holds whole (a store-wide threshold over many
+    // promoted lines) still come out whole: parts adding up, never dearer than no promotion.
+    void largeSalesStayWhole()
+    {
+        Maker maker(99);
+        for (int i = 0; i < 20; ++i) {
+            RandomSale s;
+            s.buyer.at = kAt;
+            for (int k = 0; k < 6; ++k)
+                s.promotions += maker.sale().promotions;
+            for (int k = 0; k < s.promotions.size(); ++k)
+                s.promotions[k].id = k + 1;
+            Promotion storeWide = s.promotions.first();
+            storeWide.id = int(s.promotions.size()) + 1;
+            storeWide.kind = PromotionKind::Threshold;
+            storeWide.coverage = PromotionCoverage::All;
+            storeWide.membersOnly = false;
+            storeWide.memberCategory.reset();
+            storeWide.perThreshold = true;
+            s.promotions.append(storeWide);
+            while (s.lines.size() < 100)
+                s.lines += maker.sale().lines;
+            const PromotedSale sale = applyPromotions(PromotionBook(s.promotions), s.lines, s.buyer);
+            checkParts(s, sale);
+            QVERIFY(sale.saving.sign() >= 0);
+        }
+    }
+
 private:
     // The lines add up to the total, the shares to the promotions, the savings to the saving.
     static void checkParts(const RandomSale &s, const PromotedSale &sale)
