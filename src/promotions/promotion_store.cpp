@@ -123,6 +123,9 @@ std::optional<PromotionCoverage> promotionCoverageOfCode(const QString &code)
 
 QList<Promotion> readPromotions()
 {
+    // Read at every sale: a till without promotions asks one kept statement.
+    if (!Store::scalar(QStringLiteral("SELECT 1 FROM promotion LIMIT 1")).isValid())
+        return {};
     QList<Promotion> promotions;
     QHash<int, int> byId;
     QSqlQuery q = Store::run(QStringLiteral("SELECT id, %1 FROM promotion ORDER BY id").arg(kColumns));
@@ -130,6 +133,8 @@ QList<Promotion> readPromotions()
         byId.insert(q.value(0).toInt(), int(promotions.size()));
         promotions.append(promotionOf(q));
     }
+    if (promotions.isEmpty())
+        return promotions;
     QSqlQuery products = Store::run(QStringLiteral("SELECT promotion, spid FROM promotion_product ORDER BY promotion, spid"));
     while (Store::next(products))
         if (const auto it = byId.constFind(products.value(0).toInt()); it != byId.constEnd())
