@@ -126,15 +126,11 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
     if (goodsBack)
         recordReturn(number, *goodsBack, entry);
     using enum LineField;
-    // The lines as charged: with their promotions where there are any.
-    const PromotedSale *promoted = sale.anyPromotion() ? &sale.promoted() : nullptr;
     if (member.attached) {
         Decimal points;
-        int r = 0;
         forEachLine(lines, [&](const SaleLine &line) {
-            const PaidLine paid = paidLine(promoted, r++, line[zje], line[zhje], line.number(sl));
             if (!line.number(jf).isZero())
-                points += Decimal::fromVariant(paid.amount) * pointsRate;
+                points += line.number(zhje) * pointsRate;
         });
         creditMember(member.cardNumber, points, stored, onServer.has_value(), entry);
     }
@@ -143,12 +139,11 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
 
     Decimal cost;
     QString saleOperator = session().currentOperator;
-    int r = 0;
+    // zje and zhje as charged: with the lines' promotions where they took any.
     forEachLine(lines, [&](const SaleLine &line) {
         const Decimal quantity = line.number(sl);
         const Decimal costPrice = line.number(cbj); // not set reads as 0
-        const PaidLine paid = paidLine(promoted, r++, line[zje], line[zhje], quantity);
-        saleLine.write(entry, {number, line[dj], line[spid], line[sl], paid.unitPrice, line[czy], line[dzl], paid.amount,
+        saleLine.write(entry, {number, line[dj], line[spid], line[sl], line[zje], line[czy], line[dzl], line[zhje],
                                line[spmc], line[lbid], costPrice.toVariant(), now});
         moveStock(line[spid], quantity);
         entry.addEffect("spxx", line[spid].toString(), {{"kc", -quantity}});
@@ -164,8 +159,8 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
                                now, 2, 0, member.attached ? member.cardNumber : kNoMember,
                                member.attached ? member.name : kNoMember});
 
-    if (promoted)
-        recordPromotedLines(number, now, sale.promotionBook(), *promoted);
+    if (sale.anyPromotion())
+        recordPromotedLines(number, now, sale.promotionBook(), sale.promoted());
     summaries.addNewRows(&newLines.reading());
     countSaleInShift(number, newLines);
 

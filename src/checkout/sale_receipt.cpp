@@ -6,7 +6,6 @@
 #include "core/gbk.h"
 #include "core/texts.h"
 #include "devices/raw_printer.h"
-#include "promotions/promoted_lines.h"
 #include "store/config_file.h"
 #include "till/sale.h"
 
@@ -119,18 +118,15 @@ QByteArray PrintSaleReceipt(Sale &sale, const ReceiptAmounts &amounts, const QSt
     const QString printer = ReadConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"));
     const ShopSettings prt = readShopSettings();
     QueryModel *view = sale.lines();
-    const PromotedSale *promoted = sale.anyPromotion() ? &sale.promoted() : nullptr;
     QList<SaleReceiptLine> lines;
     for (int r = 0; r < view->recordCount(); ++r) {
-        const Decimal quantity = view->number(r, QStringLiteral("sl"));
-        const PaidLine paid = paidLine(promoted, r, {}, view->value(r, QStringLiteral("zhje")), quantity);
-        lines.append({view->value(r, QStringLiteral("spmc")).toString(), view->number(r, QStringLiteral("dj")), quantity,
-                      view->number(r, QStringLiteral("dzl")), Decimal::fromVariant(paid.amount)});
+        lines.append({view->value(r, QStringLiteral("spmc")).toString(), view->number(r, QStringLiteral("dj")),
+                      view->number(r, QStringLiteral("sl")), view->number(r, QStringLiteral("dzl")),
+                      view->number(r, QStringLiteral("zhje"))});
     }
     QList<ReceiptPromotion> promotions;
-    if (promoted)
-        for (const PromotionSaving &p : promoted->promotions)
-            promotions.append({sale.promotionBook().promotions()[p.promotion].name, p.saving});
+    for (const PromotionSaving &p : sale.promoted().promotions)
+        promotions.append({sale.promotionBook().promotions()[p.promotion].name, p.saving});
     // Walking the lines leaves the till on the last one.
     view->setCurrentRecord(view->recordCount() - 1);
     QByteArray document = buildSaleReceipt(prt, sale.number(), Clock::now(), lines, amounts,

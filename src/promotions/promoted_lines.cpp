@@ -4,15 +4,6 @@
 
 namespace lb {
 
-PaidLine paidLine(const PromotedSale *promoted, int line, const QVariant &unitPrice, const QVariant &amount,
-                  const Decimal &quantity)
-{
-    if (!promoted || promoted->lines.value(line).shares.isEmpty())
-        return {unitPrice, amount};
-    const Decimal paid = promoted->lines[line].amount;
-    return {(quantity.isZero() ? paid : RoundUpCents(paid / quantity)).toVariant(), paid.toVariant()};
-}
-
 QString promotionSummary(const PromotionBook &book, const PromotedSale &sale)
 {
     QStringList each;

@@ -59,6 +59,7 @@ signals:
 private:
     void readPromotionBook();
     void applyPromotions();
+    void showLinesAsCharged();
 
     QueryModel lines_;
     PromotionBook book_;
@@ -69,6 +70,11 @@ private:
     QString total_;
     SelectedMember member_;
 };
+
+// The held lines' own unit price and amount (zje and zhje as the till priced them, in
+// posxssp), beside zje and zhje as charged with the sale's promotions.
+inline constexpr const char *kOwnUnitPrice = "own_zje";
+inline constexpr const char *kOwnAmount = "own_zhje";
 
 // The columns of the till's sale grid.
 QList<GridColumn> saleGridColumns();

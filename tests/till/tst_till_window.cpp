@@ -327,9 +327,21 @@ private slots:
         QCOMPARE(till.find<QLineEdit>("DBEdit2")->text(), QStringLiteral("16"));
         QVERIFY(till.find<QLabel>("PromotionLabel")->isVisible());
         QCOMPARE(till.find<QLabel>("PromotionLabel")->text(), QStringLiteral("促销优惠 4.00：可乐特价 4.00"));
-        // The lines keep the till's own prices; the promotion is laid over them.
+        // The grid shows the lines as charged; the stored lines keep the till's own prices.
+        const QueryModel &lines = *till.window->sale().lines();
+        for (int r = 0; r < 2; ++r) {
+            QCOMPARE(lines.data(lines.index(r, 5)).toString(), QStringLiteral("8")); // 折后价
+            QCOMPARE(lines.data(lines.index(r, 7)).toString(), QStringLiteral("8")); // 金额
+        }
         QCOMPARE(TempStore::rows(QStringLiteral("SELECT zhje FROM posxssp")),
                  (QStringList{QStringLiteral("zhje=10"), QStringLiteral("zhje=10")}));
+        // A quantity typed on a promoted line starts from the line's own price.
+        QTest::keyClicks(till.entry(), QStringLiteral("3"));
+        QTest::keyClick(till.entry(), '+');
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT sl, zje, zhje FROM posxssp ORDER BY id")),
+                 (QStringList{QStringLiteral("sl=1 zje=10 zhje=10"), QStringLiteral("sl=3 zje=10 zhje=30")}));
+        QCOMPARE(lines.data(lines.index(1, 7)).toString(), QStringLiteral("24"));
+        QCOMPARE(till.find<QLineEdit>("DBEdit2")->text(), QStringLiteral("32"));
     }
 
     void memberCard()
