@@ -6,6 +6,7 @@
 #include "promotions/promotion_rules.h"
 #include "promotions/promotion_store.h"
 #include "promotions_window/promotion_editor.h"
+#include "promotions_window/promotion_report.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -79,6 +80,13 @@ PromotionWindow::PromotionWindow(QWidget *parent) : QDialog(parent), editor_(new
         connect(b, &QPushButton::clicked, this, a.run);
         buttons->addWidget(b);
     }
+    QPushButton *report = button(QStringLiteral("促销统计"), "promotionReport", this);
+    connect(report, &QPushButton::clicked, this, [this] {
+        if (!report_)
+            report_ = new PromotionReport(this);
+        report_->exec();
+    });
+    buttons->addWidget(report);
     buttons->addStretch(1);
     QPushButton *close = button(QStringLiteral("关闭"), "closePromotions", this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

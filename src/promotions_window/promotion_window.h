@@ -9,9 +9,10 @@ class QTableWidget;
 namespace lb {
 
 class PromotionEditor;
+class PromotionReport;
 
-// "促销管理": every promotion in a list; add, edit, copy, end now. Saving warns when
-// another promotion covers the same products on the same days.
+// "促销管理": every promotion in a list; add, edit, copy, end now, and "促销统计". Saving
+// warns when another promotion covers the same products on the same days.
 class PromotionWindow : public QDialog {
     Q_OBJECT
 
@@ -33,6 +34,7 @@ private:
 
     QTableWidget *list_ = nullptr;
     PromotionEditor *editor_ = nullptr;
+    PromotionReport *report_ = nullptr; // made at its first opening
     QList<Promotion> promotions_;
 };
 
