@@ -8,6 +8,7 @@
 #include "core/decimal.h"
 #include "core/session.h"
 #include "core/texts.h"
+#include "promotions/promoted_lines.h"
 #include "shop_server/window_server.h"
 #include "store/config_file.h"
 #include "store/exact_sql.h"
@@ -138,6 +139,7 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
 
     Decimal cost;
     QString saleOperator = session().currentOperator;
+    // zje and zhje as charged: with the lines' promotions where they took any.
     QList<QVariantList> lineRows;
     lineRows.reserve(lines.recordCount());
     forEachLine(lines, [&](const SaleLine &line) {
@@ -167,6 +169,8 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
         if (const Decimal amount = num(other.amount); !amount.isZero())
             salePayment.write(entry, {number, other.method.id, other.method.name, amount.toVariant()});
 
+    if (sale.anyPromotion())
+        recordPromotedLines(number, now, sale.promotionBook(), sale.promoted());
     summaries.addNewRows(&newLines.reading());
     countSaleInShift(number, newLines);
 

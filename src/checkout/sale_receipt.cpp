@@ -57,6 +57,17 @@ QByteArray lineBlock(const QList<SaleReceiptLine> &lines)
     return out;
 }
 
+// Each promotion on a line of its own: its name (the first 9 characters) and its saving.
+QByteArray promotionBlock(const QList<ReceiptPromotion> &promotions)
+{
+    QByteArray out;
+    for (const ReceiptPromotion &p : promotions) {
+        const QByteArray saving = toGbk(QStringLiteral("-") + p.saving.toFixed(2));
+        out += padded(QStringLiteral("促销:") + p.name.left(9), 32 - int(saving.size())) + saving + kCrLf;
+    }
+    return out;
+}
+
 QByteArray totalsBlock(const ShopSettings &prt, const ReceiptAmounts &amounts)
 {
     const QByteArray rule(32, '=');
@@ -78,9 +89,11 @@ QByteArray totalsBlock(const ShopSettings &prt, const ReceiptAmounts &amounts)
 } // namespace
 
 QByteArray buildSaleReceipt(const ShopSettings &prt, const QString &saleNumber, const QDateTime &now,
-                            const QList<SaleReceiptLine> &lines, const ReceiptAmounts &amounts, bool numberAsBarcode)
+                            const QList<SaleReceiptLine> &lines, const ReceiptAmounts &amounts, bool numberAsBarcode,
+                            const QList<ReceiptPromotion> &promotions)
 {
-    return headerBlock(prt, saleNumber, now, numberAsBarcode) + lineBlock(lines) + totalsBlock(prt, amounts);
+    return headerBlock(prt, saleNumber, now, numberAsBarcode) + lineBlock(lines) + promotionBlock(promotions)
+           + totalsBlock(prt, amounts);
 }
 
 QByteArray markedUnderTitle(const QByteArray &receipt, const QStringList &marks)
@@ -111,10 +124,14 @@ QByteArray PrintSaleReceipt(Sale &sale, const ReceiptAmounts &amounts, const QSt
                       view->number(r, QStringLiteral("sl")), view->number(r, QStringLiteral("dzl")),
                       view->number(r, QStringLiteral("zhje"))});
     }
+    QList<ReceiptPromotion> promotions;
+    for (const PromotionSaving &p : sale.promoted().promotions)
+        promotions.append({sale.promotionBook().promotions()[p.promotion].name, p.saving});
     // Walking the lines leaves the till on the last one.
     view->setCurrentRecord(view->recordCount() - 1);
     QByteArray document = buildSaleReceipt(prt, sale.number(), Clock::now(), lines, amounts,
-                                           configFlagIsYes(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("xptm"))));
+                                           configFlagIsYes(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("xptm"))),
+                                           promotions);
     if (!marks.isEmpty())
         document = markedUnderTitle(document, marks);
     PrintRaw(printer, QStringLiteral("PaperFeed"), document);

@@ -30,12 +30,19 @@ struct SaleReceiptLine {
     Decimal amount;  // zhje
 };
 
+// A promotion the sale took, as the receipt names it under the lines.
+struct ReceiptPromotion {
+    QString name;
+    Decimal saving;
+};
+
 // The receipt document in GBK for a 32-column printer: header (bt1, bt2, sale number,
-// time, column heading), the lines, the totals, foot1 and foot2, and the drawer pulse;
-// with `numberAsBarcode` the sale number also as a barcode under the time, for a return.
+// time, column heading), the lines, the promotions taken (none: not a byte), the totals,
+// foot1 and foot2, and the drawer pulse; with `numberAsBarcode` the sale number also as
+// a barcode under the time, for a return.
 QByteArray buildSaleReceipt(const ShopSettings &prt, const QString &saleNumber, const QDateTime &now,
                             const QList<SaleReceiptLine> &lines, const ReceiptAmounts &amounts,
-                            bool numberAsBarcode = false);
+                            bool numberAsBarcode = false, const QList<ReceiptPromotion> &promotions = {});
 
 // A printed receipt as printed again: "（重打）" on a line of its own under the title
 // (bt1), and no drawer pulse, the money having been taken already.

@@ -27,6 +27,7 @@ void cleanUpStore(const CleanupChoice &choice)
     Store::run(QStringLiteral("DELETE FROM sale_payment WHERE xsid IN (SELECT id FROM posxsd WHERE xsrq >= ? AND xsrq <= ?)"),
                {start, end});
     Store::run(QStringLiteral("DELETE FROM posxsd WHERE xsrq >= ? AND xsrq <= ?"), {start, end});
+    Store::run(QStringLiteral("DELETE FROM promoted_line WHERE xsrq >= ? AND xsrq <= ?"), {start, end});
     // The summaries hold exactly the rows whose time lies within their day: those of the
     // days deleted here.
     for (const QString &source : {QStringLiteral("lsxssp"), QStringLiteral("posxsd")})

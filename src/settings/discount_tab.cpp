@@ -3,6 +3,7 @@
 #include "core/action_error.h"
 #include "core/dialogs.h"
 #include "settings/settings_widgets.h"
+#include "promotions_window/promotion_window.h"
 #include "settings/store_discount.h"
 
 #include <QHBoxLayout>
@@ -26,9 +27,28 @@ DiscountTab::DiscountTab(QWidget *parent) : QWidget(parent)
     row->addWidget(rate_);
     row->addWidget(save);
     row->addStretch(1);
+    QPushButton *promotions = settingsButton(QStringLiteral("促销管理"), "openPromotions", this);
+    connect(promotions, &QPushButton::clicked, this, [this] {
+        if (!promotionWindow_)
+            promotionWindow_ = new PromotionWindow(this);
+        if (runAction([this] { promotionWindow_->reload(); }))
+            promotionWindow_->exec();
+    });
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(redLabel(QStringLiteral("0.9表示9折"), this));
+    layout->addSpacing(16);
+    auto *promotionRow = new QHBoxLayout;
+    promotionRow->addWidget(promotions);
+    promotionRow->addStretch(1);
+    layout->addLayout(promotionRow);
+    QLabel *rule = redLabel(QStringLiteral("参加促销的商品按促销价结算，不再享受会员折扣和全场打折；"
+                                           "一件商品只参加一个促销，按对顾客最优惠的方式计算。"),
+                            this);
+    rule->setObjectName(QStringLiteral("promotionRule"));
+    rule->setWordWrap(true);
+    layout->addWidget(rule);
     layout->addStretch(1);
 }
 

@@ -9,6 +9,8 @@ class QLineEdit;
 
 namespace lb {
 
+class PromotionWindow;
+
 // "促销设置": the store-wide discount rate that item entry applies to every product that
 // takes discounts.
 class DiscountTab : public QWidget {
@@ -27,6 +29,7 @@ private:
     void save();
 
     QLineEdit *rate_ = nullptr;
+    PromotionWindow *promotionWindow_ = nullptr; // made at its first opening
 };
 
 } // namespace lb

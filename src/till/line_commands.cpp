@@ -26,6 +26,8 @@ void saveLine(Sale &sale, int record, const Decimal &quantity, const Decimal &un
                {quantity.toVariant(), unitPrice.toVariant(), rate.toVariant(), amount.toVariant(),
                 lines.value(record, QStringLiteral("id"))});
     lines.setValue(record, QStringLiteral("sl"), quantity.toVariant());
+    lines.setValue(record, QString::fromLatin1(kOwnUnitPrice), unitPrice.toVariant());
+    lines.setValue(record, QString::fromLatin1(kOwnAmount), amount.toVariant());
     lines.setValue(record, QStringLiteral("zje"), unitPrice.toVariant());
     lines.setValue(record, QStringLiteral("dzl"), rate.toVariant());
     lines.setValue(record, QStringLiteral("zhje"), amount.toVariant());
@@ -43,7 +45,7 @@ std::optional<CurrentLine> currentLine(Sale &sale)
     const int r = lines.currentRecord();
     if (r < 0)
         return std::nullopt;
-    return CurrentLine{r, lines.number(r, QStringLiteral("sl")), lines.number(r, QStringLiteral("zje")),
+    return CurrentLine{r, lines.number(r, QStringLiteral("sl")), lines.number(r, QString::fromLatin1(kOwnUnitPrice)),
                        lines.number(r, QStringLiteral("dzl")), lines.number(r, QStringLiteral("dj"))};
 }
 

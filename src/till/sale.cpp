@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/session.h"
 #include "core/texts.h"
+#include "promotions/promotion_store.h"
 #include "store/exact_sql.h"
 #include "store/prepared_query.h"
 #include "store/store.h"
@@ -36,7 +37,14 @@ void Sale::renumber()
                                        {dayText(today), dayText(today.addDays(1))})
                              .toLongLong();
     number_ = saleNumberText(now, count);
+    readPromotionBook();
     emit numberChanged(number_);
+}
+
+void Sale::readPromotionBook()
+{
+    book_ = PromotionBook(readPromotions());
+    bookRead_ = true;
 }
 
 void Sale::ensureUnpostedNumber()
@@ -48,22 +56,74 @@ void Sale::ensureUnpostedNumber()
 void Sale::reload(bool toLastLine)
 {
     // Reloaded after every scan: on a kept statement, and held whole (a sale is short).
-    // The fields are named once, for the statement and the lines alike.
-    static const QStringList fields{QStringLiteral("id"),   QStringLiteral("xsid"), QStringLiteral("spid"),
-                                    QStringLiteral("dj"),   QStringLiteral("sl"),   QStringLiteral("zje"),
-                                    QStringLiteral("dzl"),  QStringLiteral("zhje"), QStringLiteral("spmc"),
-                                    QStringLiteral("lbid"), QStringLiteral("czy"),  QStringLiteral("cbj"),
-                                    QStringLiteral("jf")};
+    // The fields are named once, for the statement and the lines alike; the line's own
+    // unit price and amount are held twice, zje and zhje showing them with promotions.
+    static const QStringList columns{QStringLiteral("id"),   QStringLiteral("xsid"), QStringLiteral("spid"),
+                                     QStringLiteral("dj"),   QStringLiteral("sl"),   QStringLiteral("zje"),
+                                     QStringLiteral("dzl"),  QStringLiteral("zhje"), QStringLiteral("spmc"),
+                                     QStringLiteral("lbid"), QStringLiteral("czy"),  QStringLiteral("cbj"),
+                                     QStringLiteral("jf"),   QStringLiteral("zje"),  QStringLiteral("zhje")};
+    static const QStringList fields = QStringList(columns.begin(), columns.end() - 2)
+                                      << QString::fromLatin1(kOwnUnitPrice) << QString::fromLatin1(kOwnAmount);
     static const QString sql = QStringLiteral("SELECT %1 FROM posxssp WHERE czy = ? ORDER BY id")
-                                   .arg(fields.join(QStringLiteral(", ")));
+                                   .arg(columns.join(QStringLiteral(", ")));
     lines_.setRecords(fields, PreparedQuery::run(sql, {session().currentOperator}).remainingRows(&lineTexts_));
     if (toLastLine)
         lines_.setCurrentRecord(lines_.recordCount() - 1);
     reloadTotal();
 }
 
+void Sale::applyPromotions()
+{
+    if (!bookRead_)
+        readPromotionBook();
+    const bool had = anyPromotion();
+    promoted_ = PromotedSale();
+    if (!book_.isEmpty() && lines_.fields().contains(QLatin1String(kOwnAmount))) {
+        const QStringList &fields = lines_.fields();
+        const auto at = [&](const char *name) { return int(fields.indexOf(QLatin1String(name))); };
+        const int product = at("spid"), category = at("lbid"), quantity = at("sl"), price = at("dj"), rate = at("dzl"),
+                  amount = at(kOwnAmount);
+        QList<PromotionLine> lines;
+        for (int r = 0; r < lines_.recordCount(); ++r) {
+            const QList<QVariant> &record = lines_.recordValues(r);
+            lines.append({record.value(product).toString(), record.value(category).toInt(),
+                          Decimal::fromVariant(record.value(quantity)), Decimal::fromVariant(record.value(price)),
+                          Decimal::fromVariant(record.value(rate)), Decimal::fromVariant(record.value(amount))});
+        }
+        promoted_ = lb::applyPromotions(book_, lines, {Clock::now(), member_.attached, member_.category});
+    }
+    if (had || anyPromotion()) {
+        showLinesAsCharged();
+        emit promotionsChanged();
+    }
+}
+
+// zje and zhje as charged: with the line's promotions, or its own values.
+void Sale::showLinesAsCharged()
+{
+    for (int r = 0; r < lines_.recordCount(); ++r) {
+        QVariant unitPrice = lines_.value(r, QString::fromLatin1(kOwnUnitPrice));
+        QVariant amount = lines_.value(r, QString::fromLatin1(kOwnAmount));
+        if (r < promoted_.lines.size() && !promoted_.lines[r].shares.isEmpty()) {
+            const Decimal paid = promoted_.lines[r].amount;
+            const Decimal quantity = lines_.number(r, QStringLiteral("sl"));
+            unitPrice = (quantity.isZero() ? paid : RoundUpCents(paid / quantity)).toVariant();
+            amount = paid.toVariant();
+        }
+        for (const auto &[field, value] : {std::pair{QStringLiteral("zje"), unitPrice}, std::pair{QStringLiteral("zhje"), amount}})
+            if (Decimal::fromVariant(lines_.value(r, field)) != Decimal::fromVariant(value))
+                lines_.setValue(r, field, value);
+    }
+}
+
 void Sale::reloadTotal()
 {
+    applyPromotions();
+    if (anyPromotion()) {
+        setTotalText(promoted_.total.toPlainText());
+        return;
+    }
     static const QString sql =
         QStringLiteral("SELECT %1 AS sumje FROM posxssp WHERE czy = ?").arg(exactSum(QStringLiteral("zhje")));
     const QVariant sum = Store::scalar(sql, {session().currentOperator});
@@ -80,6 +140,8 @@ void Sale::setMember(const SelectedMember &member)
 {
     member_ = member;
     emit memberChanged();
+    if (!book_.isEmpty())
+        reloadTotal(); // members-only promotions and member prices
 }
 
 void Sale::releaseMember()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "promotions/promotion_engine.h"
 #include "store/prepared_query.h"
 #include "till/selected_member.h"
 #include "ui/query_model.h"
@@ -33,8 +34,13 @@ public:
     // Reloads the lines (positioned on the last one when asked) and the total; throws.
     void reload(bool toLastLine = false);
     // Reloads the running total only: sum of zhje over the operator's lines, empty
-    // text when there are none; throws.
+    // text when there are none, or the lines' total with their promotions; throws.
     void reloadTotal();
+    // The promotions met by the lines as they are now, applied anew at every reload and
+    // change; the promotions themselves are read at each new sale number.
+    const PromotionBook &promotionBook() const { return book_; }
+    const PromotedSale &promoted() const { return promoted_; }
+    bool anyPromotion() const { return !promoted_.promotions.isEmpty(); }
     QString totalText() const { return total_; }
     void setTotalText(const QString &text);
 
@@ -48,14 +54,27 @@ signals:
     void numberChanged(const QString &number);
     void totalChanged(const QString &total);
     void memberChanged();
+    void promotionsChanged();
 
 private:
+    void readPromotionBook();
+    void applyPromotions();
+    void showLinesAsCharged();
+
     QueryModel lines_;
+    PromotionBook book_;
+    bool bookRead_ = false;
+    PromotedSale promoted_;
     PreparedQuery::Texts lineTexts_; // the lines are read again after every scan
     QString number_;
     QString total_;
     SelectedMember member_;
 };
+
+// The held lines' own unit price and amount (zje and zhje as the till priced them, in
+// posxssp), beside zje and zhje as charged with the sale's promotions.
+inline constexpr const char *kOwnUnitPrice = "own_zje";
+inline constexpr const char *kOwnAmount = "own_zhje";
 
 // The columns of the till's sale grid.
 QList<GridColumn> saleGridColumns();

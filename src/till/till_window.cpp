@@ -8,6 +8,7 @@
 #include "core/install_settings.h"
 #include "core/session.h"
 #include "core/texts.h"
+#include "promotions/promoted_lines.h"
 #include "shift/shift_handover.h"
 #include "store/config_file.h"
 #include "store/store.h"
@@ -72,6 +73,10 @@ TillWindow::TillWindow(QWidget *parent) : QDialog(parent)
     connect(&sale_, &Sale::numberChanged, saleNumber_, &QLabel::setText);
     connect(&sale_, &Sale::totalChanged, total_, &QLineEdit::setText);
     connect(&sale_, &Sale::memberChanged, this, [this] { memberPanel_->show(sale_.member()); });
+    connect(&sale_, &Sale::promotionsChanged, this, [this] {
+        promotions_->setText(promotionSummary(sale_.promotionBook(), sale_.promoted()));
+        promotions_->setVisible(sale_.anyPromotion());
+    });
     connect(&scale_, &Scale::weightTextReceived, weight_, &QLineEdit::setText);
 
     clock_ = new QTimer(this);
@@ -222,6 +227,10 @@ void TillWindow::buildLayout()
     total_->setStyleSheet(QStringLiteral("background: rgb(227, 236, 249);"));
     auto *yuan = new QLabel(QStringLiteral("元"), bottom);
     yuan->setFont(pixelFont(font(), 16));
+    promotions_ = new QLabel(bottom);
+    promotions_->setObjectName(QStringLiteral("PromotionLabel"));
+    promotions_->setStyleSheet(QStringLiteral("color: red;"));
+    promotions_->hide();
     auto *entryCaption = new QLabel(QStringLiteral("商品编号："), bottom);
     entryCaption->setFont(pixelFont(font(), 16));
     entry_ = new QLineEdit(bottom);
@@ -251,6 +260,7 @@ void TillWindow::buildLayout()
     bottomLayout->addWidget(totalCaption);
     bottomLayout->addWidget(total_);
     bottomLayout->addWidget(yuan);
+    bottomLayout->addWidget(promotions_);
     bottomLayout->addSpacing(24);
     bottomLayout->addWidget(entryCaption);
     bottomLayout->addWidget(entry_);

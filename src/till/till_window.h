@@ -86,6 +86,7 @@ private:
     MemberPanel *memberPanel_ = nullptr;
     DataGrid *grid_ = nullptr;        // DBGridEh1
     QLineEdit *total_ = nullptr;      // DBEdit2
+    QLabel *promotions_ = nullptr;    // what the sale's promotions save, shown when it meets any
     QLineEdit *entry_ = nullptr;      // Edit1
     QLineEdit *displayPort_ = nullptr;// Edit2
     QLineEdit *scalePort_ = nullptr;  // Edit3

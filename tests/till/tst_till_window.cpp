@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "devices/customer_display.h"
 #include "login/login_window.h"
+#include "promotions/promotion_store.h"
 #include "store/config_file.h"
 #include "store/store.h"
 #include "support/scripted_dialogs.h"
@@ -303,6 +304,44 @@ private slots:
         for (const char *name : {"N1", "N2", "N5", "N6", "N3", "N4"})
             shownMenu << till.window->findChild<QAction *>(QLatin1String(name))->text();
         QCOMPARE(shownMenu, menu);
+    }
+
+    // Promotions saved during a sale apply from the next sale number on; the total is the
+    // promoted total and the line under it names each promotion and what it saved.
+    void promotionsAtTheTill()
+    {
+        Till till;
+        TempStore::addProduct(QStringLiteral("6901"), QStringLiteral("可乐"), QStringLiteral("10"));
+        Promotion special;
+        special.name = QStringLiteral("可乐特价");
+        special.period.firstDay = special.period.lastDay = QDate(2014, 7, 24);
+        special.products = {QStringLiteral("6901")};
+        special.price = Decimal(8);
+        savePromotion(special);
+        till.scan(QStringLiteral("6901"));
+        QCOMPARE(till.find<QLineEdit>("DBEdit2")->text(), QStringLiteral("10"));
+        QVERIFY(!till.find<QLabel>("PromotionLabel")->isVisible());
+
+        till.window->Label2Click();
+        till.scan(QStringLiteral("6901"));
+        QCOMPARE(till.find<QLineEdit>("DBEdit2")->text(), QStringLiteral("16"));
+        QVERIFY(till.find<QLabel>("PromotionLabel")->isVisible());
+        QCOMPARE(till.find<QLabel>("PromotionLabel")->text(), QStringLiteral("促销优惠 4.00：可乐特价 4.00"));
+        // The grid shows the lines as charged; the stored lines keep the till's own prices.
+        const QueryModel &lines = *till.window->sale().lines();
+        for (int r = 0; r < 2; ++r) {
+            QCOMPARE(lines.data(lines.index(r, 5)).toString(), QStringLiteral("8")); // 折后价
+            QCOMPARE(lines.data(lines.index(r, 7)).toString(), QStringLiteral("8")); // 金额
+        }
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT zhje FROM posxssp")),
+                 (QStringList{QStringLiteral("zhje=10"), QStringLiteral("zhje=10")}));
+        // A quantity typed on a promoted line starts from the line's own price.
+        QTest::keyClicks(till.entry(), QStringLiteral("3"));
+        QTest::keyClick(till.entry(), '+');
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT sl, zje, zhje FROM posxssp ORDER BY id")),
+                 (QStringList{QStringLiteral("sl=1 zje=10 zhje=10"), QStringLiteral("sl=3 zje=10 zhje=30")}));
+        QCOMPARE(lines.data(lines.index(1, 7)).toString(), QStringLiteral("24"));
+        QCOMPARE(till.find<QLineEdit>("DBEdit2")->text(), QStringLiteral("32"));
     }
 
     void memberCard()

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "promotions/promotion_engine.h"
+
+namespace lb {
+
+// The till's line under the total: "促销优惠 2.00：饮料三件十元 2.00，…".
+QString promotionSummary(const PromotionBook &book, const PromotedSale &sale);
+
+// Each promoted line's promotions into promoted_line, in the posting's transaction.
+void recordPromotedLines(const QString &saleNumber, const QString &time, const PromotionBook &book,
+                         const PromotedSale &sale);
+
+} // namespace lb

@@ -1,0 +1,368 @@
+#include "promotions/promotion_search.h"
+
+#include <algorithm>
+#include <iterator>
+#include <numeric>
+#include <unordered_map>
+
+namespace lb {
+
+namespace {
+
+// A state of the search: [units of the current line left without a promotion, then for
+// each promotion its place in the group being filled, or for a threshold the spend
+// counted towards its next A].
+using StateKey = std::vector<qint64>;
+
+constexpr size_t kMostStates = 128;
+
+struct KeyHash {
+    size_t operator()(const StateKey &key) const
+    {
+        size_t h = 1469598103934665603ull;
+        for (const qint64 v : key)
+            h = (h ^ static_cast<size_t>(v)) * 1099511628211ull;
+        return h;
+    }
+};
+
+struct Node {
+    StateKey key;
+    qint64 cost = 0;
+    int parent = -1;
+    int option = 0; // 0 no promotion, 1 the per-unit price, 2 + i the group's promotion i
+};
+
+bool isThreshold(const SearchPromotion &p) { return p.kind == PromotionKind::Threshold; }
+
+// One unit of shelf price s joins the promotion. Multibuys and buy X get Y take whole
+// groups only: a unit left over would pay its shelf price, never less than at its rate.
+void addUnit(const SearchPromotion &p, qint64 &state, qint64 shelf, qint64 &cost)
+{
+    switch (p.kind) {
+    case PromotionKind::Multibuy:
+        if (state == 0)
+            cost += p.price;
+        state = (state + 1) % p.count;
+        return;
+    case PromotionKind::BuyXGetY:
+        if (state < p.count)
+            cost += shelf;
+        state = (state + 1) % (p.count + p.free);
+        return;
+    case PromotionKind::Threshold: {
+        cost += shelf;
+        if (p.perThreshold) {
+            const qint64 whole = (state + shelf) / p.threshold;
+            cost -= whole * p.off;
+            state = state + shelf - whole * p.threshold;
+        } else {
+            state = std::min(state + shelf, p.threshold); // its B comes off at the end
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+
+// The multibuys and buy X get Y must end on whole groups.
+bool complete(const std::vector<SearchPromotion> &promotions, const Node &node)
+{
+    for (size_t i = 0; i < promotions.size(); ++i)
+        if (!isThreshold(promotions[i]) && node.key[1 + i] != 0)
+            return false;
+    return true;
+}
+
+class Layer {
+public:
+    void offer(Node node)
+    {
+        const auto [it, added] = index_.try_emplace(node.key, int(nodes_.size()));
+        if (added)
+            nodes_.push_back(std::move(node));
+        else if (node.cost < nodes_[it->second].cost)
+            nodes_[it->second] = std::move(node);
+    }
+    const std::vector<Node> &nodes() const { return nodes_; }
+
+    // A state that has counted no less towards every threshold, all else equal, at no
+    // higher cost, does at least as well from here on: the other is dropped.
+    void keepUndominated(const std::vector<int> &thresholds)
+    {
+        if (thresholds.empty() || nodes_.size() < 2)
+            return;
+        auto rest = [&](const Node &n) {
+            StateKey key = n.key;
+            for (const int t : thresholds)
+                key[1 + t] = 0;
+            return key;
+        };
+        std::vector<int> order(nodes_.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::vector<StateKey> rests;
+        rests.reserve(nodes_.size());
+        for (const Node &n : nodes_)
+            rests.push_back(rest(n));
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return rests[a] != rests[b] ? rests[a] < rests[b] : nodes_[a].cost < nodes_[b].cost;
+        });
+        std::vector<char> kept(nodes_.size(), 0);
+        std::vector<int> keptInGroup;
+        qint64 mostCounted = -1;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i == 0 || rests[order[i]] != rests[order[i - 1]]) {
+                keptInGroup.clear();
+                mostCounted = -1;
+            }
+            const Node &n = nodes_[order[i]];
+            bool dominated;
+            if (thresholds.size() == 1) {
+                dominated = n.key[1 + thresholds[0]] <= mostCounted;
+                mostCounted = std::max(mostCounted, n.key[1 + thresholds[0]]);
+            } else {
+                // Against the cheapest few kept only: a dominated state left in costs time, not exactness.
+                const auto compared = keptInGroup.begin() + std::min<std::ptrdiff_t>(keptInGroup.size(), 16);
+                dominated = std::any_of(keptInGroup.begin(), compared, [&](int k) {
+                    return std::all_of(thresholds.begin(), thresholds.end(),
+                                       [&](int t) { return nodes_[k].key[1 + t] >= n.key[1 + t]; });
+                });
+            }
+            if (!dominated) {
+                kept[order[i]] = 1;
+                keptInGroup.push_back(order[i]);
+            }
+        }
+        std::vector<Node> survivors;
+        for (size_t i = 0; i < nodes_.size(); ++i)
+            if (kept[i])
+                survivors.push_back(std::move(nodes_[i]));
+        nodes_ = std::move(survivors);
+        index_.clear();
+    }
+
+    // Past a promotion's last line: an unfinished group cannot finish, a threshold's B is
+    // settled and what it counted no longer tells states apart.
+    Layer closing(const std::vector<SearchPromotion> &promotions, const std::vector<int> &ending) const
+    {
+        Layer closed;
+        for (Node node : nodes_) {
+            bool finished = true;
+            for (const int p : ending) {
+                qint64 &state = node.key[1 + p];
+                if (!isThreshold(promotions[p]))
+                    finished = finished && state == 0;
+                else if (!promotions[p].perThreshold && state >= promotions[p].threshold)
+                    node.cost -= promotions[p].off;
+                state = 0;
+            }
+            if (finished)
+                closed.offer(std::move(node));
+        }
+        return closed;
+    }
+
+    // Beyond this many states a sale of unusual size keeps only its cheapest ones, and the
+    // cheapest with no group left open, so that one can always finish.
+    void keepCheapest(size_t most, const std::vector<SearchPromotion> &promotions)
+    {
+        if (nodes_.size() <= most)
+            return;
+        std::vector<int> order(nodes_.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return nodes_[a].cost < nodes_[b].cost; });
+        const auto closed = std::find_if(order.begin(), order.end(), [&](int n) { return complete(promotions, nodes_[n]); });
+        if (closed - order.begin() >= std::ptrdiff_t(most))
+            std::iter_swap(order.begin() + most - 1, closed);
+        order.resize(most);
+        std::sort(order.begin(), order.end());
+        std::vector<Node> cheapest;
+        for (const int i : order)
+            cheapest.push_back(std::move(nodes_[i]));
+        nodes_ = std::move(cheapest);
+        index_.clear();
+    }
+
+private:
+    std::vector<Node> nodes_;
+    std::unordered_map<StateKey, int, KeyHash> index_;
+};
+
+// Lines that share a multibuy or a buy X get Y come together, dearest first, so that
+// each such promotion is open over a short stretch of the search only.
+std::vector<int> searchOrder(const std::vector<SearchPromotion> &promotions, const std::vector<SearchLine> &lines)
+{
+    std::vector<int> cluster(lines.size());
+    std::iota(cluster.begin(), cluster.end(), 0);
+    auto find = [&](int l) {
+        while (cluster[l] != l)
+            l = cluster[l] = cluster[cluster[l]];
+        return l;
+    };
+    std::vector<int> firstLine(promotions.size(), -1);
+    for (int l = 0; l < int(lines.size()); ++l)
+        for (const int p : lines[l].promotions) {
+            if (isThreshold(promotions[p]))
+                continue;
+            if (firstLine[p] < 0)
+                firstLine[p] = l;
+            else
+                cluster[find(l)] = find(firstLine[p]);
+        }
+    std::vector<int> order(lines.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<int> root(lines.size());
+    for (int l = 0; l < int(lines.size()); ++l)
+        root[l] = find(l);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return root[a] != root[b] ? root[a] < root[b] : lines[a].shelf > lines[b].shelf;
+    });
+    return order;
+}
+
+// The position in the order of each promotion's last line.
+std::vector<int> lastLines(const std::vector<SearchPromotion> &promotions, const std::vector<SearchLine> &lines,
+                           const std::vector<int> &order)
+{
+    std::vector<int> last(promotions.size(), -1);
+    for (int k = 0; k < int(order.size()); ++k)
+        for (const int p : lines[order[k]].promotions)
+            last[p] = k;
+    return last;
+}
+
+void offerOptions(const std::vector<SearchPromotion> &promotions, const SearchLine &line, bool lastUnit,
+                  const std::vector<Node> &from, int parent, Layer &to)
+{
+    const Node &node = from[parent];
+    auto offer = [&](Node next, int option) {
+        if (lastUnit) {
+            next.cost += line.unpromoted[next.key[0]];
+            next.key[0] = 0;
+        }
+        next.parent = parent;
+        next.option = option;
+        to.offer(std::move(next));
+    };
+    auto group = [&](int i) {
+        Node grouped = node;
+        addUnit(promotions[i], grouped.key[1 + i], line.shelf, grouped.cost);
+        offer(std::move(grouped), 2 + i);
+    };
+    for (const int i : line.promotions)
+        if (isThreshold(promotions[i]))
+            group(i);
+    Node none = node;
+    ++none.key[0];
+    offer(std::move(none), 0);
+    if (line.perUnitCost >= 0) {
+        Node unit = node;
+        unit.cost += line.perUnitCost;
+        offer(std::move(unit), 1);
+    }
+    for (const int i : line.promotions)
+        if (!isThreshold(promotions[i]))
+            group(i);
+}
+
+// A threshold taken once gives its B at the end, so that during the search more spend
+// counted never weighs against a state.
+qint64 finalCost(const std::vector<SearchPromotion> &promotions, const Node &node)
+{
+    qint64 cost = node.cost;
+    for (size_t i = 0; i < promotions.size(); ++i)
+        if (isThreshold(promotions[i]) && !promotions[i].perThreshold && node.key[1 + i] >= promotions[i].threshold)
+            cost -= promotions[i].off;
+    return cost;
+}
+
+} // namespace
+
+qint64 groupCost(const SearchPromotion &promotion, const std::vector<qint64> &shelvesDearestFirst)
+{
+    const qint64 n = qint64(shelvesDearestFirst.size());
+    const qint64 whole = promotion.kind == PromotionKind::Multibuy ? promotion.count
+                         : promotion.kind == PromotionKind::BuyXGetY ? promotion.count + promotion.free : 1;
+    const qint64 grouped = n / whole * whole;
+    qint64 cost = 0;
+    for (qint64 i = 0; i < n; ++i) {
+        const qint64 shelf = shelvesDearestFirst[i];
+        if (i >= grouped || promotion.kind == PromotionKind::Threshold)
+            cost += shelf;
+        else if (promotion.kind == PromotionKind::Multibuy)
+            cost += i % whole == 0 ? promotion.price : 0;
+        else
+            cost += i % whole < promotion.count ? shelf : 0;
+    }
+    if (promotion.kind == PromotionKind::Threshold)
+        cost -= promotion.perThreshold ? cost / promotion.threshold * promotion.off
+                                       : (cost >= promotion.threshold ? promotion.off : 0);
+    return cost;
+}
+
+SearchResult searchPromotions(const std::vector<SearchPromotion> &promotions, const std::vector<SearchLine> &lines)
+{
+    std::vector<Layer> layers(1);
+    layers[0].offer(Node{StateKey(1 + promotions.size(), 0), 0, -1, 0});
+    std::vector<int> thresholds;
+    for (int i = 0; i < int(promotions.size()); ++i)
+        if (isThreshold(promotions[i]))
+            thresholds.push_back(i);
+    std::vector<int> layerLine{-1};
+    const std::vector<int> order = searchOrder(promotions, lines);
+    const std::vector<int> last = lastLines(promotions, lines, order);
+    for (int k = 0; k < int(order.size()); ++k) {
+        const int l = order[k];
+        for (int u = 0; u < lines[l].units; ++u) {
+            Layer next;
+            const std::vector<Node> &from = layers.back().nodes();
+            for (int n = 0; n < int(from.size()); ++n)
+                offerOptions(promotions, lines[l], u + 1 == lines[l].units, from, n, next);
+            if (u + 1 == lines[l].units) {
+                std::vector<int> ending;
+                for (const int p : lines[l].promotions)
+                    if (last[p] == k)
+                        ending.push_back(p);
+                if (!ending.empty())
+                    next = next.closing(promotions, ending);
+            }
+            std::vector<int> open;
+            std::copy_if(thresholds.begin(), thresholds.end(), std::back_inserter(open), [&](int t) { return last[t] > k; });
+            next.keepUndominated(open);
+            next.keepCheapest(kMostStates, promotions);
+            layers.push_back(std::move(next));
+            layerLine.push_back(l);
+        }
+    }
+    const std::vector<Node> &final = layers.back().nodes();
+    int best = -1;
+    qint64 bestCost = 0;
+    for (int n = 0; n < int(final.size()); ++n) {
+        const qint64 cost = finalCost(promotions, final[n]);
+        if (complete(promotions, final[n]) && (best < 0 || cost < bestCost)) {
+            best = n;
+            bestCost = cost;
+        }
+    }
+
+    SearchResult result;
+    result.total = bestCost;
+    result.lines.resize(lines.size());
+    for (SearchChoice &choice : result.lines)
+        choice.perPromotion.assign(promotions.size(), 0);
+    for (int layer = int(layers.size()) - 1, n = best; layer > 0; n = layers[layer].nodes()[n].parent, --layer) {
+        const int option = layers[layer].nodes()[n].option;
+        SearchChoice &choice = result.lines[layerLine[layer]];
+        if (option == 0)
+            ++choice.unpromoted;
+        else if (option == 1)
+            ++choice.perUnit;
+        else
+            ++choice.perPromotion[option - 2];
+    }
+    return result;
+}
+
+} // namespace lb

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "promotions/promotion.h"
+
+#include <QList>
+
+namespace lb {
+
+// The promotions as the store keeps them (tables promotion and promotion_product).
+QList<Promotion> readPromotions();
+// Adds the promotion (id 0) or replaces the one of its id, products included, in one
+// transaction; returns its id.
+int savePromotion(const Promotion &promotion);
+
+// The kinds' and coverages' names in the store, in import and export.
+QString promotionKindCode(PromotionKind kind);
+std::optional<PromotionKind> promotionKindOfCode(const QString &code);
+QString promotionCoverageCode(PromotionCoverage coverage);
+std::optional<PromotionCoverage> promotionCoverageOfCode(const QString &code);
+
+} // namespace lb

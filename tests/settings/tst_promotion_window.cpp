@@ -1,0 +1,115 @@
+// "促销管理" opened from the settings' "促销设置": add (a refused figure first), copy with
+// the warning of two promotions on one product at once, end now.
+#include "core/clock.h"
+#include "promotions/promotion_store.h"
+#include "promotions_window/promotion_editor.h"
+#include "promotions_window/promotion_window.h"
+#include "settings/settings_window.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_store.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace lb;
+using lbtest::TempStore;
+
+namespace {
+
+template <typename T> T *child(QWidget *w, const char *name) { return w->findChild<T *>(QLatin1String(name)); }
+
+// While the editor is up: the fields filled in, then "保存" pressed.
+void whileEditing(PromotionWindow &window, const std::function<void(PromotionEditor *)> &fill)
+{
+    QTimer::singleShot(0, &window, [&window, fill] {
+        fill(window.editor());
+        child<QPushButton>(window.editor(), "savePromotion")->click();
+    });
+}
+
+} // namespace
+
+class PromotionWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { Clock::setFixed(QDateTime(QDate(2027, 1, 6), QTime(10, 0))); }
+    void cleanup() { Clock::useSystem(); }
+
+    void addCopyEnd()
+    {
+        TempStore home;
+        lbtest::ScriptedDialogs dialogs;
+        PromotionWindow window;
+        window.reload();
+        window.show();
+        auto *list = child<QTableWidget>(&window, "promotionList");
+
+        whileEditing(window, [&](PromotionEditor *e) {
+            child<QLineEdit>(e, "promotionName")->setText(QStringLiteral("可乐特价"));
+            child<QLineEdit>(e, "covered")->setText(QStringLiteral("6901，6902"));
+            child<QLineEdit>(e, "price")->setText(QStringLiteral("2.505"));
+            child<QPushButton>(e, "savePromotion")->click(); // refused: the editor stays
+            child<QLineEdit>(e, "price")->setText(QStringLiteral("2.5"));
+        });
+        child<QPushButton>(&window, "addPromotion")->click();
+        QCOMPARE(dialogs.shown, QStringList{QStringLiteral("请输入有效的促销价，最多两位小数！")});
+        QList<Promotion> saved = readPromotions();
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved[0].name, QStringLiteral("可乐特价"));
+        QCOMPARE(saved[0].products, (QSet<QString>{QStringLiteral("6901"), QStringLiteral("6902")}));
+        QCOMPARE(saved[0].price.toPlainText(), QStringLiteral("2.5"));
+        QCOMPARE(saved[0].period.firstDay, QDate(2027, 1, 6));
+        QCOMPARE(saved[0].period.lastDay, QDate(2027, 1, 12));
+        QCOMPARE(list->rowCount(), 1);
+        QStringList row;
+        for (int c = 0; c < list->columnCount(); ++c)
+            row << list->item(0, c)->text();
+        QCOMPARE(row, (QStringList{QStringLiteral("可乐特价"), QStringLiteral("特价"),
+                                   QStringLiteral("2027-01-06 至 2027-01-12"), QStringLiteral("全天"),
+                                   QStringLiteral("2种商品"), QStringLiteral("所有顾客"), QStringLiteral("启用")}));
+
+        dialogs.clear();
+        list->setCurrentCell(0, 0);
+        dialogs.answers.enqueue(true);
+        whileEditing(window, [](PromotionEditor *) {});
+        child<QPushButton>(&window, "copyPromotion")->click();
+        QCOMPARE(dialogs.shown, QStringList{QStringLiteral("“可乐特价（复制）”与“可乐特价”在同一时间促销同一商品，"
+                                                           "结算时按对顾客最优惠的计算。仍要保存吗？")});
+        QCOMPARE(readPromotions().size(), 2);
+
+        list->setCurrentCell(1, 0);
+        dialogs.answers.enqueue(true);
+        child<QPushButton>(&window, "endPromotion")->click();
+        saved = readPromotions();
+        QVERIFY(saved[0].enabled);
+        QVERIFY(!saved[1].enabled);
+        QCOMPARE(saved[1].period.lastDay, QDate(2027, 1, 6));
+        QCOMPARE(list->item(1, 6)->text(), QStringLiteral("停用"));
+    }
+
+    // The settings' promotions tab says how promotions meet the rates and opens the window.
+    void openedFromTheSettings()
+    {
+        TempStore home;
+        lbtest::ScriptedDialogs dialogs;
+        SettingsWindow settings;
+        QVERIFY(child<QLabel>(&settings, "promotionRule")->text().contains(QStringLiteral("不再享受会员折扣和全场打折")));
+        QString title;
+        QTimer::singleShot(0, &settings, [&] {
+            if (QWidget *open = QApplication::activeModalWidget()) {
+                title = open->windowTitle();
+                static_cast<QDialog *>(open)->accept();
+            }
+        });
+        child<QPushButton>(&settings, "openPromotions")->click();
+        QCOMPARE(title, QStringLiteral("促销管理"));
+    }
+};
+
+QTEST_MAIN(PromotionWindowTest)
+#include "tst_promotion_window.moc"
