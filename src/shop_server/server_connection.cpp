@@ -22,6 +22,24 @@ QString quotedOption(QString value)
     return u'\'' + value + u'\'';
 }
 
+// The shop server's own refusals (a till number another store holds, an entry that does
+// not fit its kind) come with SQLSTATEs of class LB and a text meant for the till's status.
+bool isShopRefusal(const QSqlError &error)
+{
+    return error.nativeErrorCode().startsWith(QLatin1String("LB"));
+}
+
+// The server's message alone: libpq's text puts the severity before it and the context
+// after it.
+QString refusalText(const QSqlError &error)
+{
+    QString text = error.databaseText().section(u'\n', 0, 0);
+    const qsizetype colon = text.indexOf(QLatin1String(":  "));
+    if (colon >= 0 && colon < 10)
+        text = text.mid(colon + 3);
+    return text.trimmed();
+}
+
 } // namespace
 
 ServerConnection::ServerConnection(const ServerSettings &settings, const UploadTimings &timings, CallWatchdog &watchdog)
@@ -130,6 +148,7 @@ QList<QVariantList> ServerConnection::run(const QString &sql, const QVariantList
 {
     QList<QVariantList> rows;
     QString failure;
+    QString refusal;
     watchdog_.arm(socket(), std::chrono::milliseconds(timings_.callDeadlineMs));
     {
         // Made and gone inside the watch: dropping a prepared statement talks to the server.
@@ -146,7 +165,9 @@ QList<QVariantList> ServerConnection::run(const QString &sql, const QVariantList
         // QPSQL refuses every call on a connection libpq has found broken (between calls,
         // dropping a prepared statement) as "database not open", with no error: still a
         // failure, or the call would pass for a statement that returned no rows.
-        if (!done)
+        if (!done && isShopRefusal(query.lastError()))
+            refusal = refusalText(query.lastError());
+        else if (!done)
             failure = query.lastError().isValid() ? query.lastError().text() : QStringLiteral("连接已断开");
         // The record is made anew at each call: read once, not at every value.
         const int width = done ? query.record().count() : 0;
@@ -163,6 +184,10 @@ QList<QVariantList> ServerConnection::run(const QString &sql, const QVariantList
             failure = query.lastError().text();
     }
     watchdog_.disarm();
+    if (!refusal.isEmpty()) {
+        close();
+        throw UploadFailure{refusal, true};
+    }
     if (!failure.isEmpty()) {
         close();
         throw UploadFailure{QStringLiteral("商店服务器出错：") + failure};

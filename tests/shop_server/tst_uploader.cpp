@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/program_log.h"
 #include "core/texts.h"
+#include "shop_server/server_tables.h"
 #include "shop_server/shop_server_link.h"
 
 #include <QJsonArray>
@@ -127,8 +128,9 @@ private slots:
         QCOMPARE(figure("SELECT zhje::text || ' ' || ye::text FROM hyxx"), QStringLiteral("-6 6"));
     }
 
-    // The same entry numbers from another origin (a restored backup) are other entries,
-    // and so is a sale numbered again from the backup's count of the day.
+    // The same entry numbers from another origin (a restored backup, which names the
+    // origin it was restored over) are other entries, and so is a sale numbered again
+    // from the backup's count of the day.
     void anotherOriginIsAnotherEntry()
     {
         server_.shopExec(QStringLiteral("INSERT INTO spxx (id) VALUES ('A')"));
@@ -137,6 +139,7 @@ private slots:
         auto link = startLink();
         QTRY_COMPARE_WITH_TIMEOUT(pendingEntries(), 0, kWaitMs);
         QVERIFY(link->stop());
+        TempStore::exec(QStringLiteral("INSERT INTO outbox_origin_before SELECT origin FROM outbox_origin"));
         setOutboxOrigin(QStringLiteral("ffffffffffffffffffffffffffffffff"));
         TempStore::exec(QStringLiteral("UPDATE outbox SET sent = NULL"));
         link = startLink();
@@ -207,15 +210,20 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("status");
-        QTest::newRow("a later version") << "UPDATE lb_schema SET version = 4"
-                                         << "服务器：商店服务器的数据库版本是 4，本程序只认识版本 3：请先升级收银程序，"
-                                            "待上传的记录都保留着，待上传 1 笔";
+        const QString known = QString::number(lb::kServerSchemaVersion);
+        QTest::newRow("a later version") << QStringLiteral("UPDATE lb_schema SET version = %1").arg(lb::kServerSchemaVersion + 1)
+                                         << QStringLiteral("服务器：商店服务器的数据库版本是 %1，本程序只认识版本 %2：请先升级收银程序，"
+                                                           "待上传的记录都保留着，待上传 1 笔")
+                                                .arg(lb::kServerSchemaVersion + 1)
+                                                .arg(known);
         QTest::newRow("an earlier version") << "UPDATE lb_schema SET version = 1"
-                                            << "服务器：商店服务器的数据库版本是 1，需要升级到版本 3：请在服务器上再运行一次 "
-                                               "shop-server.sh，待上传的记录都保留着，待上传 1 笔";
+                                            << QStringLiteral("服务器：商店服务器的数据库版本是 1，需要升级到版本 %1：请在服务器上再运行一次 "
+                                                              "shop-server.sh，待上传的记录都保留着，待上传 1 笔")
+                                                   .arg(known);
         QTest::newRow("no version") << "DELETE FROM lb_schema"
-                                    << "服务器：商店服务器的数据库版本是 0，需要升级到版本 3：请在服务器上再运行一次 "
-                                       "shop-server.sh，待上传的记录都保留着，待上传 1 笔";
+                                    << QStringLiteral("服务器：商店服务器的数据库版本是 0，需要升级到版本 %1：请在服务器上再运行一次 "
+                                                      "shop-server.sh，待上传的记录都保留着，待上传 1 笔")
+                                           .arg(known);
         QTest::newRow("no schema") << "DROP TABLE lb_schema"
                                    << "服务器：商店服务器的数据库还没有建好：请在服务器上运行 shop-server.sh，"
                                       "待上传的记录都保留着，待上传 1 笔";
