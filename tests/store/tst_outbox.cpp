@@ -373,6 +373,8 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(restored).hasMatch());
         QVERIFY(restored != origin);
         QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM outbox_origin")).toInt(), 1);
+        // The origin it had is named, so that the shop server lets it go on under its till number.
+        QCOMPARE(lb::outboxOriginsBefore(), backupHasOutbox ? QStringList{origin} : QStringList());
     }
 
     void serverSettings_data()
