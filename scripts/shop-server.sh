@@ -26,7 +26,10 @@ usage() {
   --new-password         和 --add-till 一起用：换一个随机的新密码
   --password-file 文件   和 --add-till 一起用：密码取自文件的第一行（原样，含首尾空格）；
                          文件写 - 表示从标准输入读。密码不能写在命令行上
-  --till-host 地址       收银机连接服务器用的地址（默认：--host，或本机名）
+  --tls                  在服务器上开加密连接：建一个本店的小 CA 和服务器证书（openssl），打开 ssl，
+                         打印收银机核对服务器用的 sslmode=verify-full 和 sslrootcert 两行。
+                         要在服务器本机上、以能写数据目录的用户（如 postgres）运行
+  --till-host 地址       收银机连接服务器用的地址（默认：--host，或本机名）；--tls 的证书就开给它
   --schema 文件          数据库结构文件（默认：/usr/share/lbpos/server_schema.sql 或源码中的那份）
   --help                 显示本说明
 
@@ -48,6 +51,7 @@ owner=lbpos_owner
 role=lbpos_till
 add_till=""
 new_password=0
+tls=0
 password_file=""
 till_host=""
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -62,6 +66,7 @@ while [[ $# -gt 0 ]]; do
     case "$1" in
         --help|-h) usage; exit 0 ;;
         --new-password) new_password=1; shift ;;
+        --tls) tls=1; shift ;;
         --password) fail "密码不能写在命令行上（别人用 ps 能看到）：用 --password-file 文件，或 --password-file - 从标准输入读" ;;
         --host|--port|--superuser|--database|--owner|--role|--add-till|--password-file|--till-host|--schema)
             [[ $# -ge 2 ]] || fail "$1 需要一个值"
@@ -141,7 +146,63 @@ SQL
     echo 'SELECT lb_grant_tills();'
 } | psql "${connection[@]}" -d "$database" -v owner="$owner" -v role="$role" >/dev/null
 
+[[ -n "$till_host" ]] || till_host="${host:-$(hostname)}"
+
+# The shop's own small CA signs the server's certificate for the address the tills use; a
+# till with sslmode=verify-full and the CA's certificate talks to this server only.
+if [[ "$tls" == 1 ]]; then
+    command -v openssl >/dev/null || fail "找不到 openssl：--tls 要用它建证书"
+    data_dir="$(psql "${connection[@]}" -d postgres -At -c 'SHOW data_directory')"
+    [[ -d "$data_dir" && -w "$data_dir" ]] || fail "写不了数据目录 $data_dir：--tls 要在服务器本机上、以 postgres 用户运行"
+    if [[ "$till_host" =~ ^[0-9.]+$ || "$till_host" == *:* ]]; then
+        alt_name="IP:$till_host"
+    else
+        alt_name="DNS:$till_host"
+    fi
+    (
+        umask 077
+        cd "$data_dir"
+        if [[ ! -s lbpos-ca.key || ! -s lbpos-ca.crt ]]; then
+            openssl req -x509 -newkey rsa:2048 -nodes -days 7300 -subj "/CN=lbpos shop CA" \
+                -keyout lbpos-ca.key -out lbpos-ca.crt 2>/dev/null
+        fi
+        openssl req -newkey rsa:2048 -nodes -subj "/CN=$till_host" -keyout lbpos-server.key \
+            -out lbpos-server.csr 2>/dev/null
+        printf 'subjectAltName=%s\n' "$alt_name" >lbpos-server.ext
+        openssl x509 -req -in lbpos-server.csr -CA lbpos-ca.crt -CAkey lbpos-ca.key -CAcreateserial \
+            -days 3650 -extfile lbpos-server.ext -out lbpos-server.crt 2>/dev/null
+        rm -f lbpos-server.csr lbpos-server.ext
+        chmod 644 lbpos-ca.crt
+        # Run as root, the files still go to the cluster's owner.
+        chown --reference=. lbpos-ca.key lbpos-ca.crt lbpos-server.key lbpos-server.crt lbpos-ca.srl 2>/dev/null || true
+    ) || fail "建证书失败"
+    psql "${connection[@]}" -d postgres >/dev/null <<'SQL'
+ALTER SYSTEM SET ssl_cert_file = 'lbpos-server.crt';
+ALTER SYSTEM SET ssl_key_file = 'lbpos-server.key';
+ALTER SYSTEM SET ssl = on;
+SELECT pg_reload_conf();
+SQL
+fi
+
+# The lines that make a till check the server, once it has the shop's certificate.
+tls_lines() {
+    local data_dir ssl
+    ssl="$(psql "${connection[@]}" -d postgres -At -c 'SHOW ssl')"
+    data_dir="$(psql "${connection[@]}" -d postgres -At -c 'SHOW data_directory')"
+    if [[ "$ssl" == on && -r "$data_dir/lbpos-ca.crt" ]]; then
+        echo "sslmode=verify-full"
+        echo "sslrootcert=$data_dir/lbpos-ca.crt"
+        echo "# 把服务器上的 $data_dir/lbpos-ca.crt 复制到收银机上，sslrootcert 写它在收银机上的路径。"
+    else
+        echo "# 没有加密连接：收银机不核对服务器的身份，密码以外的数据明文传输。要核对，运行 shop-server.sh --tls。"
+    fi
+}
+
 if [[ -z "$add_till" ]]; then
+    if [[ "$tls" == 1 ]]; then
+        echo "# 加密连接已打开。每台收银机 install.ini 的 [server] 再加上："
+        tls_lines
+    fi
     echo "# 商店服务器已就绪。给每台收银机建自己的登录（收银台号 1–99，每台不同）："
     echo "#   shop-server.sh --add-till 1 --till-host 服务器地址"
     echo "# 它打印这台收银机 install.ini 的 [server] 各行。"
@@ -210,7 +271,6 @@ INSERT INTO lb_till (till, role) VALUES (:till, :'till_role')
   ON CONFLICT (till) DO UPDATE SET role = excluded.role;
 SQL
 
-[[ -n "$till_host" ]] || till_host="${host:-$(hostname)}"
 echo "# 收银台 $add_till 的登录已就绪。把下面几行贴进这台收银机的 install.ini（别的收银机不要用）："
 echo "[server]"
 echo "host=$till_host"
@@ -224,6 +284,7 @@ else
     echo "password=$password"
 fi
 echo "till=$add_till"
+tls_lines
 echo
 echo "# 收银机要能连上：postgresql.conf 的 listen_addresses 和 pg_hba.conf 要允许收银机的地址用 scram-sha-256 登录。"
 echo "# install.ini 含密码，只让本机用户读：chmod 600 install.ini"

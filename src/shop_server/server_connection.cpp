@@ -60,13 +60,22 @@ QSqlDriver *ServerConnection::driver() const
     return QSqlDatabase::database(name_, false).driver();
 }
 
-int ServerConnection::socket() const
+namespace {
+
+PGconn *libpqConnection(const QString &name)
 {
-    const QVariant handle = QSqlDatabase::database(name_, false).driver()->handle();
+    const QVariant handle = QSqlDatabase::database(name, false).driver()->handle();
     // Qt 6 names the handle's type by the struct behind libpq's typedef.
     if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return -1;
-    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+} // namespace
+
+int ServerConnection::socket() const
+{
+    PGconn *connection = libpqConnection(name_);
     return connection ? PQsocket(connection) : -1;
 }
 
@@ -79,6 +88,10 @@ void ServerConnection::open()
                         QStringLiteral("keepalives_idle=%1").arg(timings_.keepaliveIdleSeconds),
                         QStringLiteral("keepalives_interval=2"), QStringLiteral("keepalives_count=3"),
                         QStringLiteral("application_name=%1").arg(quotedOption(QStringLiteral("lbpos till %1").arg(settings_.till)))};
+    if (!settings_.sslmode.isEmpty())
+        options << QStringLiteral("sslmode=%1").arg(quotedOption(settings_.sslmode));
+    if (!settings_.sslrootcert.isEmpty())
+        options << QStringLiteral("sslrootcert=%1").arg(quotedOption(settings_.sslrootcert));
     if (!settings_.service.isEmpty()) {
         options << QStringLiteral("service=%1").arg(quotedOption(settings_.service));
         db.setHostName(QString());
@@ -98,6 +111,16 @@ void ServerConnection::open()
         if (!refused.isEmpty())
             throw UploadFailure{refused, true};
         throw UploadFailure{QStringLiteral("无法连接商店服务器：") + db.lastError().text()};
+    }
+    // A server that let this till in without its password is not the shop's server as
+    // set up (or one trusting every login): nothing goes to it.
+    PGconn *connection = libpqConnection(name_);
+    if (!settings_.password.isEmpty() && connection && !PQconnectionUsedPassword(connection)) {
+        db.close();
+        throw UploadFailure{QStringLiteral("服务器没有要密码就让本机登录了：它可能不是本店的商店服务器，或它的 pg_hba.conf 信任所有登录。"
+                                           "本机不向它上传，待上传的记录都保留着；请检查 install.ini 中 [server] 的 host，"
+                                           "并让服务器用 scram-sha-256 验证收银机"),
+                            true};
     }
     open_ = true;
     run(QStringLiteral("SET statement_timeout = %1").arg(timings_.statementTimeoutMs));

@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -478,6 +479,64 @@ private slots:
             server_.runShopServerScript({QStringLiteral("--add-till"), QStringLiteral("2"), QStringLiteral("--password"), QStringLiteral("x")});
         QVERIFY(inArguments.exitCode != 0);
         QVERIFY(inArguments.errors.contains(QStringLiteral("密码不能写在命令行上")));
+    }
+
+    // With sslmode=verify-full and the certificate shop-server.sh --tls made, a till talks
+    // to the shop's server and to no other.
+    void aCheckedConnectionReachesOnlyTheShopsServer()
+    {
+        const PgServer::ScriptRun tls = script({QStringLiteral("--tls"), QStringLiteral("--till-host"), QStringLiteral("127.0.0.1")});
+        QCOMPARE(tls.exitCode, 0);
+        QCOMPARE(printed(tls.output, QStringLiteral("sslmode")), QStringLiteral("verify-full"));
+        const QString shopCertificate = printed(tls.output, QStringLiteral("sslrootcert"));
+        QVERIFY2(QFile::exists(shopCertificate), qPrintable(tls.output));
+        const QString added = script({QStringLiteral("--add-till"), QStringLiteral("2")}).output;
+        QCOMPARE(printed(added, QStringLiteral("sslrootcert")), shopCertificate);
+
+        QTemporaryDir elsewhere;
+        const QString otherCertificate = elsewhere.filePath(QStringLiteral("other.crt"));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                                  QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
+                                                  QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"),
+                                                  elsewhere.filePath(QStringLiteral("other.key")), QStringLiteral("-out"),
+                                                  otherCertificate});
+        QVERIFY(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+
+        queueEntry(saleEntry(QStringLiteral("XS1"), {{"A", "1", "5"}}));
+        lb::ServerSettings settings = tillSettings(2);
+        settings.sslmode = QStringLiteral("verify-full");
+        settings.sslrootcert = otherCertificate;
+        {
+            lb::ShopServerLink link(settings, store_->storePath(), quickUploadTimings());
+            link.start();
+            QTRY_COMPARE_WITH_TIMEOUT(link.status()->text(),
+                                      QStringLiteral("服务器：服务器的证书不是 install.ini 中 [server] 的 sslrootcert 那张证书签发的："
+                                                     "它可能不是本店的商店服务器，本机不连接它，待上传 1 笔"),
+                                      kWaitMs);
+            QVERIFY(link.stop());
+        }
+        settings.sslrootcert = shopCertificate;
+        lb::ShopServerLink link(settings, store_->storePath(), quickUploadTimings());
+        link.start();
+        QTRY_COMPARE_WITH_TIMEOUT(pendingEntries(), 0, kWaitMs);
+        QVERIFY(link.stop());
+        QVERIFY(server_.logText().contains(
+            QStringLiteral("connection authorized: user=lbpos_till_2 database=lbpos_shop application_name=lbpos till 2 SSL enabled")));
+    }
+
+    // A till with a password does not send to a server that let it in without one.
+    void aServerThatAsksNoPasswordIsRefused()
+    {
+        queueEntry(saleEntry(QStringLiteral("XS1"), {{"A", "1", "5"}}));
+        lb::ServerSettings settings = tillSettings(2);
+        settings.user = QStringLiteral("postgres"); // the tests' server trusts it
+        lb::ShopServerLink link(settings, store_->storePath(), quickUploadTimings());
+        link.start();
+        QTRY_VERIFY_WITH_TIMEOUT(link.status()->text().startsWith(QStringLiteral("服务器：服务器没有要密码就让本机登录了")), kWaitMs);
+        QVERIFY(link.status()->text().endsWith(QStringLiteral("，待上传 1 笔")));
+        QVERIFY(link.stop());
+        QCOMPARE(figure("SELECT count(*) FROM lb_applied"), QStringLiteral("0"));
     }
 
     // A server an earlier version made, whose tables belong to the one role every till

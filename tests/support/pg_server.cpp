@@ -307,6 +307,7 @@ bool PgServer::requirePasswords()
               "host all all 127.0.0.1/32 scram-sha-256\n");
     hba.close();
     exec(QStringLiteral("ALTER SYSTEM SET log_statement = 'all'"));
+    exec(QStringLiteral("ALTER SYSTEM SET log_connections = on"));
     exec(QStringLiteral("SELECT pg_reload_conf()"));
     // A new backend has the reloaded settings once the postmaster has read them.
     for (int i = 0; i < 200; ++i) {

@@ -57,7 +57,7 @@ public:
     int port() const { return port_; }
 
     // From now on every login but postgres gives its password (scram-sha-256) and the
-    // server logs every statement: the shop server as a shop sets it up.
+    // server logs every connection and statement: the shop server as a shop sets it up.
     bool requirePasswords();
     // The server's log so far.
     QString logText() const;
