@@ -34,7 +34,7 @@ struct Forbidden {
 };
 
 const Forbidden kForbidden[] = {
-    {"read another login's rights", "SET ROLE lbpos_owner"},
+    {"act as the owner", "SET ROLE lbpos_owner"},
     {"take the owner's rights", "GRANT lbpos_owner TO lbpos_till_2"},
     {"make a role", "CREATE ROLE intruder LOGIN SUPERUSER"},
     {"change another till's password", "ALTER ROLE lbpos_till_1 PASSWORD 'chosen'"},
@@ -45,6 +45,8 @@ const Forbidden kForbidden[] = {
     {"change a record", "UPDATE posxsd SET sfje = 0"},
     {"put stored value on a card by its row", "INSERT INTO lb_stored_value (key, till, origin, hy, amount) VALUES ('k', 2, 'x', '8001', 1)"},
     {"take a till's number", "UPDATE lb_till SET role = 'lbpos_till_2' WHERE till = 1"},
+    {"take a till's store", "INSERT INTO lb_till_origin (till, origin) VALUES (1, 'fedcba9876543210fedcba9876543210')"},
+    {"forget a removal", "DELETE FROM lb_removed"},
     {"empty a table", "TRUNCATE spxx"},
     {"drop a table", "DROP TABLE spxx"},
     {"make a table", "CREATE TABLE intruder (a integer)"},
