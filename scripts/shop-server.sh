@@ -210,11 +210,33 @@ if [[ -z "$add_till" ]]; then
 fi
 
 # A SCRAM-SHA-256 verifier made here, from the password read exactly as given: the clear
-# text never reaches the server, its log or the process list.
+# text never reaches the server, its log or the process list. A password beyond ASCII is
+# prepared (SASLprep) as libpq prepares it when the till logs in.
 scram_verifier() {
     python3 -c '
-import base64, hashlib, hmac, os, sys
-password = sys.stdin.buffer.read()
+import base64, hashlib, hmac, os, stringprep, sys, unicodedata
+
+def saslprep(raw):
+    try:
+        text = raw.decode("utf-8")
+    except UnicodeDecodeError:
+        return raw
+    if text.isascii():
+        return raw
+    mapped = "".join(" " if stringprep.in_table_c12(c) else c for c in text if not stringprep.in_table_b1(c))
+    prepared = unicodedata.normalize("NFKC", mapped)
+    prohibited = (stringprep.in_table_c12, stringprep.in_table_c21_c22, stringprep.in_table_c3,
+                  stringprep.in_table_c4, stringprep.in_table_c5, stringprep.in_table_c6, stringprep.in_table_c7,
+                  stringprep.in_table_c8, stringprep.in_table_c9, stringprep.in_table_a1)
+    if not prepared or any(check(c) for c in prepared for check in prohibited):
+        return raw
+    if any(stringprep.in_table_d1(c) for c in prepared) and (
+            any(stringprep.in_table_d2(c) for c in prepared)
+            or not (stringprep.in_table_d1(prepared[0]) and stringprep.in_table_d1(prepared[-1]))):
+        return raw
+    return prepared.encode("utf-8")
+
+password = saslprep(sys.stdin.buffer.read())
 salt = os.urandom(16)
 salted = hashlib.pbkdf2_hmac("sha256", password, salt, 4096)
 client_key = hmac.new(salted, b"Client Key", "sha256").digest()

@@ -471,6 +471,14 @@ private slots:
         QVERIFY(tillConnection(2).isOpen());
         QVERIFY(!server_.logText().contains(QStringLiteral("other; #pass")));
 
+        // Beyond ASCII, prepared as libpq prepares it at login (an ideographic space, a
+        // full-width digit).
+        const QString chinese = QStringLiteral("店长\u3000密码\uFF11");
+        QCOMPARE(addTill(2, {QStringLiteral("--password-file"), QStringLiteral("-")}, chinese.toUtf8() + '\n'), chinese);
+        closeTillConnections();
+        passwords_[2] = chinese;
+        QVERIFY(tillConnection(2).isOpen());
+
         const QString fresh = addTill(2, {QStringLiteral("--new-password")});
         QCOMPARE(fresh.size(), 32);
         closeTillConnections();
