@@ -33,12 +33,15 @@ std::variant<std::optional<StoredValueMove>, QString> putOnServer(const QString 
     const auto put = moveStoredValue(*server, card, credited);
     if (const auto *move = std::get_if<StoredValueMove>(&put))
         return std::optional<StoredValueMove>(*move);
-    switch (std::get<StoredValueRefusal>(put)) {
-    case StoredValueRefusal::NotJoined:
+    const StoredValueRefusal &refusal = std::get<StoredValueRefusal>(put);
+    switch (refusal.kind) {
+    case StoredValueRefusal::Kind::NotJoined:
         return QStringLiteral("本机还没有加入商店服务器，不能充值。");
-    case StoredValueRefusal::Unreachable:
+    case StoredValueRefusal::Kind::Unreachable:
         return QStringLiteral("商店服务器未连接，不能充值。");
-    case StoredValueRefusal::NotEnough:
+    case StoredValueRefusal::Kind::Refused:
+        return refusal.reason + QStringLiteral("。不能充值。");
+    case StoredValueRefusal::Kind::NotEnough:
         break;
     }
     return QStringLiteral("商店服务器上没有这张会员卡，或卡上余额不足，不能充值。");

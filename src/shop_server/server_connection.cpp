@@ -40,6 +40,15 @@ QString refusalText(const QSqlError &error)
     return text.trimmed();
 }
 
+PGconn *libpqConnection(const QString &name)
+{
+    const QVariant handle = QSqlDatabase::database(name, false).driver()->handle();
+    // Qt 6 names the handle's type by the struct behind libpq's typedef.
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
 } // namespace
 
 ServerConnection::ServerConnection(const ServerSettings &settings, const UploadTimings &timings, CallWatchdog &watchdog)
@@ -59,19 +68,6 @@ QSqlDriver *ServerConnection::driver() const
 {
     return QSqlDatabase::database(name_, false).driver();
 }
-
-namespace {
-
-PGconn *libpqConnection(const QString &name)
-{
-    const QVariant handle = QSqlDatabase::database(name, false).driver()->handle();
-    // Qt 6 names the handle's type by the struct behind libpq's typedef.
-    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.constData());
-}
-
-} // namespace
 
 int ServerConnection::socket() const
 {

@@ -35,7 +35,7 @@ std::variant<StoredValueMove, StoredValueRefusal> moveStoredValue(WindowServer &
                                                                   const Decimal &amount)
 {
     if (!joinedShopChange())
-        return StoredValueRefusal::NotJoined;
+        return StoredValueRefusal{StoredValueRefusal::Kind::NotJoined, {}};
     StoredValueMove move{QUuid::createUuid().toString(QUuid::Id128), member, amount, Decimal()};
     QList<QVariantList> rows;
     try {
@@ -44,11 +44,13 @@ std::variant<StoredValueMove, StoredValueRefusal> moveStoredValue(WindowServer &
         rows = server.run(QStringLiteral("SELECT lb_move_stored_value(?, ?, ?::text[], ?, ?, ?::numeric)"),
                           {server.settings().till, outboxOrigin(), textArrayLiteral(outboxOriginsBefore()), move.key,
                            member, amount.toPlainText()});
-    } catch (const UploadFailure &) {
-        return StoredValueRefusal::Unreachable;
+    } catch (const UploadFailure &failure) {
+        if (failure.refused)
+            return StoredValueRefusal{StoredValueRefusal::Kind::Refused, failure.text};
+        return StoredValueRefusal{StoredValueRefusal::Kind::Unreachable, {}};
     }
     if (rows.isEmpty() || rows.first().value(0).isNull())
-        return StoredValueRefusal::NotEnough;
+        return StoredValueRefusal{StoredValueRefusal::Kind::NotEnough, {}};
     move.balance = Decimal::parseOrZero(rows.first().value(0).toString());
     return move;
 }

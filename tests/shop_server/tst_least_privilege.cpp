@@ -412,6 +412,22 @@ private slots:
                  (QList<QStringList>{{"2", "0123456789abcdef0123456789abcdef"}, {"3", kOtherOrigin}}));
     }
 
+    // Stored value asked for by a store under a number another store holds is refused with
+    // the server's reason, nothing taken.
+    void storedValueForASecondStoreIsRefusedWithTheReason()
+    {
+        TempStore::exec(QStringLiteral("INSERT INTO shop_join (last_change) VALUES (0)"));
+        server_.shopExec(QStringLiteral("INSERT INTO lb_till_origin (till, origin) VALUES (2, ?)"), {kOtherOrigin});
+        lb::setWindowServer(std::make_unique<lb::WindowServer>(tillSettings(2), quickUploadTimings()));
+        const auto taken = lb::moveStoredValue(*lb::windowServer(), QStringLiteral("8001"), lb::Decimal(-30));
+        const auto *refusal = std::get_if<lb::StoredValueRefusal>(&taken);
+        QVERIFY(refusal);
+        QVERIFY(refusal->kind == lb::StoredValueRefusal::Kind::Refused);
+        QVERIFY2(refusal->reason.startsWith(QStringLiteral("收银台号 2 已被另一台收银机使用")), qPrintable(refusal->reason));
+        QCOMPARE(figure("SELECT zhje::text FROM hyxx"), QStringLiteral("100"));
+        QCOMPARE(figure("SELECT count(*) FROM lb_stored_value"), QStringLiteral("0"));
+    }
+
     // A store restored from a backup goes live under a new origin and names the one it
     // had: it goes on under its number.
     void aRestoredStoreKeepsItsTillNumber()
