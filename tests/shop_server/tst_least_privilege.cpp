@@ -51,6 +51,7 @@ const Forbidden kForbidden[] = {
     {"drop a table", "DROP TABLE spxx"},
     {"make a table", "CREATE TABLE intruder (a integer)"},
     {"make a temporary table", "CREATE TEMPORARY TABLE intruder (a integer)"},
+    {"make a schema", "CREATE SCHEMA intruder"},
     {"switch off the change numbers", "ALTER TABLE spxx DISABLE TRIGGER lb_number"},
     {"replace the change lock", "CREATE OR REPLACE FUNCTION lb_take_change() RETURNS bigint LANGUAGE sql AS 'SELECT 1::bigint'"},
     {"call the claim directly", "SELECT lb_claim_till(1::smallint, 'fedcba9876543210fedcba9876543210', NULL)"},
