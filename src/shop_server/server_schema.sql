@@ -255,8 +255,12 @@ BEGIN
   IF EXISTS (SELECT FROM lb_till_origin WHERE till = p_till AND origin = p_origin) THEN
     RETURN;
   END IF;
-  -- Two stores claiming one number at the same moment: one after the other.
+  -- Two claims of one number at the same moment: one after the other, and the later one
+  -- sees what the earlier committed (this store's own upload and stored value, often).
   PERFORM pg_advisory_xact_lock(4852, p_till);
+  IF EXISTS (SELECT FROM lb_till_origin WHERE till = p_till AND origin = p_origin) THEN
+    RETURN;
+  END IF;
   IF NOT EXISTS (SELECT FROM lb_till_origin WHERE till = p_till)
      OR EXISTS (SELECT FROM lb_till_origin WHERE till = p_till AND origin = ANY (COALESCE(p_before, '{}'))) THEN
     INSERT INTO lb_till_origin (till, origin) VALUES (p_till, p_origin) ON CONFLICT DO NOTHING;

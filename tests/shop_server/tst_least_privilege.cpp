@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <thread>
+
 using namespace lbtest;
 
 namespace {
@@ -427,6 +429,42 @@ private slots:
         QVERIFY2(refusal->reason.startsWith(QStringLiteral("收银台号 2 已被另一台收银机使用")), qPrintable(refusal->reason));
         QCOMPARE(figure("SELECT zhje::text FROM hyxx"), QStringLiteral("100"));
         QCOMPARE(figure("SELECT count(*) FROM lb_stored_value"), QStringLiteral("0"));
+    }
+
+    // This store's upload and its stored value claiming its number at the same moment: the
+    // later one finds the earlier one's claim once it is committed.
+    void oneStoresClaimsAtOnceBothGoThrough()
+    {
+        const QString origin = QStringLiteral("0123456789abcdef0123456789abcdef");
+        QSqlQuery upload(tillConnection(2));
+        QVERIFY(upload.exec(QStringLiteral("BEGIN")));
+        QVERIFY2(upload.exec(QStringLiteral("SELECT count(*) FROM lb_apply_entries(2, '%1', NULL, '[]')").arg(origin)),
+                 qPrintable(upload.lastError().text()));
+        QString takeError = QStringLiteral("not run");
+        const lb::ServerSettings settings = tillSettings(2);
+        std::thread take([&] {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("take"));
+                db.setHostName(settings.host);
+                db.setPort(settings.port);
+                db.setDatabaseName(settings.database);
+                db.setUserName(settings.user);
+                db.setPassword(settings.password);
+                QSqlQuery query(db);
+                takeError = !db.open() ? db.lastError().text()
+                    : query.exec(QStringLiteral("SELECT lb_move_stored_value(2, '%1', NULL, '00112233445566778899aabbccddeeff',"
+                                                " '8001', -1)").arg(origin))
+                    ? QString()
+                    : query.lastError().text();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("take"));
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(figure("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"),
+                                  QStringLiteral("1"), kWaitMs);
+        QVERIFY(upload.exec(QStringLiteral("COMMIT")));
+        take.join();
+        QCOMPARE(takeError, QString());
+        QCOMPARE(figure("SELECT zhje::text FROM hyxx"), QStringLiteral("99"));
     }
 
     // A store restored from a backup goes live under a new origin and names the one it
