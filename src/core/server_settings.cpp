@@ -20,6 +20,13 @@ std::optional<ServerSettings> readServerSettings()
     s.user = value("user");
     s.password = rawInstallValue(install.path, QStringLiteral("server"), QStringLiteral("password"), InstallValue::Exact);
     s.service = value("service");
+    s.sslmode = value("sslmode");
+    s.sslrootcert = value("sslrootcert");
+    static const QStringList sslModes{QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"),
+                                      QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    if (!s.sslmode.isEmpty() && !sslModes.contains(s.sslmode))
+        throw ActionError(QStringLiteral("安装设置文件 %1 中 [server] 的 sslmode 只能是 %2 之一（建议 verify-full）。")
+                              .arg(install.path, sslModes.join(QStringLiteral("、"))));
     bool whole = false;
     if (const QString port = value("port"); !port.isEmpty()) {
         s.port = port.toInt(&whole);

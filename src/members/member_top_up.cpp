@@ -33,12 +33,15 @@ Expected<std::optional<StoredValueMove>, QString> putOnServer(const QString &car
     const auto put = moveStoredValue(*server, card, credited);
     if (put)
         return std::optional<StoredValueMove>(*put);
-    switch (put.refusal()) {
-    case StoredValueRefusal::NotJoined:
+    const StoredValueRefusal &refusal = put.refusal();
+    switch (refusal.kind) {
+    case StoredValueRefusal::Kind::NotJoined:
         return refused(QStringLiteral("本机还没有加入商店服务器，不能充值。"));
-    case StoredValueRefusal::Unreachable:
+    case StoredValueRefusal::Kind::Unreachable:
         return refused(QStringLiteral("商店服务器未连接，不能充值。"));
-    case StoredValueRefusal::NotEnough:
+    case StoredValueRefusal::Kind::Refused:
+        return refused(refusal.reason + QStringLiteral("。不能充值。"));
+    case StoredValueRefusal::Kind::NotEnough:
         break;
     }
     return refused(QStringLiteral("商店服务器上没有这张会员卡，或卡上余额不足，不能充值。"));

@@ -51,6 +51,17 @@ QString OutboxConnection::origin()
     return query.next() ? query.value(0).toString() : QString();
 }
 
+QStringList OutboxConnection::originsBefore()
+{
+    if (!QSqlDatabase::database(name_, false).tables().contains(QStringLiteral("outbox_origin_before")))
+        return {};
+    QSqlQuery query = runOn(name_, QStringLiteral("SELECT origin FROM outbox_origin_before"));
+    QStringList origins;
+    while (query.next())
+        origins << query.value(0).toString();
+    return origins;
+}
+
 QList<PendingEntry> OutboxConnection::pending(int count)
 {
     QSqlQuery query = runOn(name_, QStringLiteral("SELECT id, payload FROM outbox WHERE sent IS NULL ORDER BY id LIMIT ?"),

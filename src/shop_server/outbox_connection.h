@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace lb {
 
@@ -29,6 +30,8 @@ public:
 
     // The store's origin; empty while the store has none (and so no entries).
     QString origin();
+    // The origins the store had before restores gave it new ones.
+    QStringList originsBefore();
     QList<PendingEntry> pending(int count);
     // Only after the server's COMMIT returned.
     void markSent(const QList<qint64> &ids, const QString &sentTime);

@@ -22,6 +22,33 @@ QString quotedOption(QString value)
     return u'\'' + value + u'\'';
 }
 
+// The shop server's own refusals (a till number another store holds, an entry that does
+// not fit its kind) come with SQLSTATEs of class LB and a text meant for the till's status.
+bool isShopRefusal(const QSqlError &error)
+{
+    return error.nativeErrorCode().startsWith(QLatin1String("LB"));
+}
+
+// The server's message alone: libpq's text puts the severity before it and the context
+// after it.
+QString refusalText(const QSqlError &error)
+{
+    QString text = error.databaseText().section(u'\n', 0, 0);
+    const qsizetype colon = text.indexOf(QLatin1String(":  "));
+    if (colon >= 0 && colon < 10)
+        text = text.mid(colon + 3);
+    return text.trimmed();
+}
+
+PGconn *libpqConnection(const QString &name)
+{
+    const QVariant handle = QSqlDatabase::database(name, false).driver()->handle();
+    // Qt 6 names the handle's type by the struct behind libpq's typedef.
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
 } // namespace
 
 ServerConnection::ServerConnection(const ServerSettings &settings, const UploadTimings &timings, CallWatchdog &watchdog)
@@ -44,11 +71,7 @@ QSqlDriver *ServerConnection::driver() const
 
 int ServerConnection::socket() const
 {
-    const QVariant handle = QSqlDatabase::database(name_, false).driver()->handle();
-    // Qt 6 names the handle's type by the struct behind libpq's typedef.
-    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return -1;
-    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    PGconn *connection = libpqConnection(name_);
     return connection ? PQsocket(connection) : -1;
 }
 
@@ -61,6 +84,10 @@ void ServerConnection::open()
                         QStringLiteral("keepalives_idle=%1").arg(timings_.keepaliveIdleSeconds),
                         QStringLiteral("keepalives_interval=2"), QStringLiteral("keepalives_count=3"),
                         QStringLiteral("application_name=%1").arg(quotedOption(QStringLiteral("lbpos till %1").arg(settings_.till)))};
+    if (!settings_.sslmode.isEmpty())
+        options << QStringLiteral("sslmode=%1").arg(quotedOption(settings_.sslmode));
+    if (!settings_.sslrootcert.isEmpty())
+        options << QStringLiteral("sslrootcert=%1").arg(quotedOption(settings_.sslrootcert));
     if (!settings_.service.isEmpty()) {
         options << QStringLiteral("service=%1").arg(quotedOption(settings_.service));
         db.setHostName(QString());
@@ -80,6 +107,16 @@ void ServerConnection::open()
         if (!refused.isEmpty())
             throw UploadFailure{refused, true};
         throw UploadFailure{QStringLiteral("无法连接商店服务器：") + db.lastError().text()};
+    }
+    // A server that let this till in without its password is not the shop's server as
+    // set up (or one trusting every login): nothing goes to it.
+    PGconn *connection = libpqConnection(name_);
+    if (!settings_.password.isEmpty() && connection && !PQconnectionUsedPassword(connection)) {
+        db.close();
+        throw UploadFailure{QStringLiteral("服务器没有要密码就让本机登录了：它可能不是本店的商店服务器，或它的 pg_hba.conf 信任所有登录。"
+                                           "本机不向它上传，待上传的记录都保留着；请检查 install.ini 中 [server] 的 host，"
+                                           "并让服务器用 scram-sha-256 验证收银机"),
+                            true};
     }
     open_ = true;
     run(QStringLiteral("SET statement_timeout = %1").arg(timings_.statementTimeoutMs));
@@ -130,6 +167,7 @@ QList<QVariantList> ServerConnection::run(const QString &sql, const QVariantList
 {
     QList<QVariantList> rows;
     QString failure;
+    QString refusal;
     watchdog_.arm(socket(), std::chrono::milliseconds(timings_.callDeadlineMs));
     {
         // Made and gone inside the watch: dropping a prepared statement talks to the server.
@@ -146,7 +184,9 @@ QList<QVariantList> ServerConnection::run(const QString &sql, const QVariantList
         // QPSQL refuses every call on a connection libpq has found broken (between calls,
         // dropping a prepared statement) as "database not open", with no error: still a
         // failure, or the call would pass for a statement that returned no rows.
-        if (!done)
+        if (!done && isShopRefusal(query.lastError()))
+            refusal = refusalText(query.lastError());
+        else if (!done)
             failure = query.lastError().isValid() ? query.lastError().text() : QStringLiteral("连接已断开");
         // The record is made anew at each call: read once, not at every value.
         const int width = done ? query.record().count() : 0;
@@ -163,6 +203,10 @@ QList<QVariantList> ServerConnection::run(const QString &sql, const QVariantList
             failure = query.lastError().text();
     }
     watchdog_.disarm();
+    if (!refusal.isEmpty()) {
+        close();
+        throw UploadFailure{refusal, true};
+    }
     if (!failure.isEmpty()) {
         close();
         throw UploadFailure{QStringLiteral("商店服务器出错：") + failure};

@@ -1,5 +1,6 @@
 #include "shop_server/stored_value.h"
 
+#include "shop_server/entry_applier.h"
 #include "shop_server/upload_failure.h"
 #include "shop_server/window_server.h"
 #include "store/outbox.h"
@@ -28,49 +29,28 @@ QSet<QString> pendingStoredValueKeys()
     return keys;
 }
 
-// One server transaction that takes the shop's change lock before it locks any row: a
-// member's row locked first while an upload holding the lock waits for that row would
-// deadlock, and PostgreSQL would end one of them.
-QList<QVariantList> runUnderChangeLock(WindowServer &server, const QString &sql, const QVariantList &values)
-{
-    server.run(QStringLiteral("BEGIN"));
-    server.run(QStringLiteral("SELECT lb_take_change()"));
-    const QList<QVariantList> rows = server.run(sql, values);
-    server.run(QStringLiteral("COMMIT"));
-    return rows;
-}
-
 } // namespace
 
 Expected<StoredValueMove, StoredValueRefusal> moveStoredValue(WindowServer &server, const QString &member,
                                                                   const Decimal &amount)
 {
     if (!joinedShopChange())
-        return refused(StoredValueRefusal::NotJoined);
+        return refused(StoredValueRefusal{StoredValueRefusal::Kind::NotJoined, {}});
     StoredValueMove move{QUuid::createUuid().toString(QUuid::Id128), member, amount, Decimal()};
-    const QString amountText = amount.toPlainText();
-    // A take must find the whole amount on the card: under concurrent takes PostgreSQL
-    // checks the condition again on the row the earlier take left.
-    const bool taking = amount.sign() < 0;
-    QVariantList values{amountText, member};
-    if (taking)
-        values << amountText;
-    values << move.key << server.settings().till << outboxOrigin() << member << amountText;
     QList<QVariantList> rows;
     try {
-        rows = runUnderChangeLock(server,
-            QStringLiteral("WITH moved AS (UPDATE hyxx SET zhje = COALESCE(zhje, 0) + ?::numeric WHERE id = ?%1"
-                           " RETURNING zhje),"
-                           " recorded AS (INSERT INTO lb_stored_value (key, till, origin, hy, amount)"
-                           " SELECT ?, ?, ?, ?, ?::numeric FROM moved)"
-                           " SELECT zhje::text FROM moved")
-                .arg(taking ? QStringLiteral(" AND COALESCE(zhje, 0) + ?::numeric >= 0") : QString()),
-            values);
-    } catch (const UploadFailure &) {
-        return refused(StoredValueRefusal::Unreachable);
+        // The server takes the shop's change lock before the member's row, checks a take
+        // against the card's balance and records the key under this till's login.
+        rows = server.run(QStringLiteral("SELECT lb_move_stored_value(?, ?, ?::text[], ?, ?, ?::numeric)"),
+                          {server.settings().till, outboxOrigin(), textArrayLiteral(outboxOriginsBefore()), move.key,
+                           member, amount.toPlainText()});
+    } catch (const UploadFailure &failure) {
+        if (failure.refused)
+            return refused(StoredValueRefusal{StoredValueRefusal::Kind::Refused, failure.text});
+        return refused(StoredValueRefusal{StoredValueRefusal::Kind::Unreachable, {}});
     }
-    if (rows.isEmpty())
-        return refused(StoredValueRefusal::NotEnough);
+    if (rows.isEmpty() || rows.first().value(0).isNull())
+        return refused(StoredValueRefusal{StoredValueRefusal::Kind::NotEnough, {}});
     move.balance = Decimal::parseOrZero(rows.first().value(0).toString());
     return move;
 }
@@ -78,14 +58,9 @@ Expected<StoredValueMove, StoredValueRefusal> moveStoredValue(WindowServer &serv
 bool returnStoredValue(WindowServer &server, const QString &key)
 {
     // The state guards against a second return and against returning what an entry has linked.
-    const QList<QVariantList> rows = runUnderChangeLock(server,
-        QStringLiteral("WITH returned AS (UPDATE lb_stored_value SET state = 'returned' WHERE key = ? AND state = 'taken'"
-                       " RETURNING hy, amount),"
-                       " restored AS (UPDATE hyxx SET zhje = COALESCE(hyxx.zhje, 0) - returned.amount FROM returned"
-                       " WHERE hyxx.id = returned.hy)"
-                       " SELECT count(*) FROM returned"),
-        {key});
-    return rows.value(0).value(0).toLongLong() > 0;
+    const QList<QVariantList> rows = server.run(QStringLiteral("SELECT lb_return_stored_value(?, ?, ?)"),
+                                                {server.settings().till, outboxOrigin(), key});
+    return rows.value(0).value(0).toBool();
 }
 
 void undoStoredValueMove(WindowServer &server, const StoredValueMove &move)

@@ -20,10 +20,15 @@ struct StoredValueMove {
     Decimal balance; // the card's balance on the server after the move
 };
 
-enum class StoredValueRefusal {
-    NotJoined,   // this store has not joined the shop server
-    Unreachable, // the server could not be asked
-    NotEnough,   // the card holds less than the amount taken, or the server has no such card
+struct StoredValueRefusal {
+    enum class Kind {
+        NotJoined,   // this store has not joined the shop server
+        Unreachable, // the server could not be asked
+        NotEnough,   // the card holds less than the amount taken, or the server has no such card
+        Refused,     // the server refused this till (another store holds its number, ...): `reason`
+    };
+    Kind kind;
+    QString reason;
 };
 
 // Takes (amount < 0) or puts (amount > 0) the amount on the card on the server, recorded in

@@ -5,6 +5,7 @@
 #include "core/texts.h"
 #include "shop_server/entry_applier.h"
 #include "shop_server/master_pull.h"
+#include "shop_server/received_entry.h"
 #include "shop_server/upload_failure.h"
 
 namespace lb {
@@ -94,16 +95,16 @@ int Uploader::sendBatch()
         }
         return 0;
     }
-    QList<ReceivedEntry> entries;
     QList<qint64> ids;
     for (const PendingEntry &entry : pending) {
-        entries << parseReceivedEntry(entry.id, entry.payload);
+        parseReceivedEntry(entry.id, entry.payload); // refused here with the entry's own reason
         ids << entry.id;
     }
+    const EntrySource source{settings_.till, origin, outbox_->originsBefore()};
     server_->run(QStringLiteral("BEGIN"));
-    applyEntries(*server_, settings_.till, origin, entries);
+    applyEntries(*server_, source, pending);
     server_->run(QStringLiteral("COMMIT"));
-    if (!serverHoldsEntries(*server_, settings_.till, origin, entries))
+    if (!serverHoldsEntries(*server_, source, pending))
         throw UploadFailure{QStringLiteral("商店服务器没有留下刚上传的记录，稍后重传。")};
     lastHeartbeat_ = QDateTime::currentDateTimeUtc();
     outbox_->markSent(ids, timeText(Clock::now()));

@@ -47,6 +47,15 @@ QString outboxOrigin()
     return Store::scalar(QStringLiteral("SELECT origin FROM outbox_origin LIMIT 1")).toString();
 }
 
+QStringList outboxOriginsBefore()
+{
+    QStringList origins;
+    QSqlQuery query = Store::run(QStringLiteral("SELECT origin FROM outbox_origin_before"));
+    while (Store::next(query))
+        origins << query.value(0).toString();
+    return origins;
+}
+
 QSqlError makeMissingOutboxOrigin(QSqlDatabase &db)
 {
     QSqlQuery query(db);
@@ -59,8 +68,9 @@ QSqlError makeMissingOutboxOrigin(QSqlDatabase &db)
 
 QByteArray renewOutboxOriginStatements()
 {
-    return QStringLiteral("BEGIN IMMEDIATE; DELETE FROM outbox_origin; INSERT INTO outbox_origin (origin) VALUES ('%1');"
-                          " COMMIT;")
+    return QStringLiteral("BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS outbox_origin_before (origin TEXT NOT NULL);"
+                          " INSERT INTO outbox_origin_before SELECT origin FROM outbox_origin;"
+                          " DELETE FROM outbox_origin; INSERT INTO outbox_origin (origin) VALUES ('%1'); COMMIT;")
         .arg(newOrigin())
         .toLatin1();
 }

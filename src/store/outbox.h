@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 
 namespace lb {
 
@@ -17,6 +18,8 @@ bool outboxEnabled();
 // inside it too); does nothing when not enabled.
 void queueServerEntry(const QString &kind, const QByteArray &payload);
 QString outboxOrigin();   // on the store's connection
+// The origins the store had before restores gave it new ones (store's connection).
+QStringList outboxOriginsBefore();
 
 // The store's origin made when missing, inside prepareStore's transaction.
 QSqlError makeMissingOutboxOrigin(QSqlDatabase &db);

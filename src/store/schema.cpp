@@ -69,6 +69,9 @@ const char *const kDerivedTables[] = {
     "CREATE INDEX IF NOT EXISTS outbox_pending ON outbox (id) WHERE sent IS NULL",
     // One row: the store's origin, which tells its entries from those of a restored backup.
     "CREATE TABLE IF NOT EXISTS outbox_origin (origin TEXT NOT NULL)",
+    // The origins the store had before a restore gave it a new one: the shop server lets
+    // the restored store send under the till number its earlier self holds.
+    "CREATE TABLE IF NOT EXISTS outbox_origin_before (origin TEXT NOT NULL)",
     // One row once the store has joined a shop server: the last master-data change
     // number of the server it has applied (store/shop_join).
     "CREATE TABLE IF NOT EXISTS shop_join (last_change INTEGER NOT NULL)",

@@ -43,7 +43,8 @@ inline lb::ServerSettings tillServerSettings(const QStringList &args)
     settings.host = args.at(3);
     settings.port = args.at(4).toInt();
     settings.database = args.at(5);
-    settings.user = QStringLiteral("postgres");
+    // The till's own login: a till process can do no more than a till.
+    settings.user = QStringLiteral("lbpos_till_%1").arg(settings.till);
     return settings;
 }
 

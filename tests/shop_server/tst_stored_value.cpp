@@ -401,13 +401,13 @@ private slots:
         QCOMPARE(serverBalance(), QStringLiteral("60"));
     }
 
-    // However the row stands when the entry arrives, the sale's value counts once.
+    // However the row stands when the entry arrives, the sale's value counts once. (A key
+    // the server never gave is refused: see the least-privilege tests.)
     void anEntryCountsItsValueOnceWhateverBecameOfItsRow_data()
     {
         QTest::addColumn<QString>("row");
         QTest::newRow("taken") << "taken";
         QTest::newRow("returned") << "returned";
-        QTest::newRow("missing") << "missing";
     }
 
     void anEntryCountsItsValueOnceWhateverBecameOfItsRow()
@@ -421,10 +421,6 @@ private slots:
         const QString key = lastEntry().value("stored_value").toObject().value("key").toString();
         if (row == QLatin1String("returned"))
             QVERIFY(lb::returnStoredValue(*lb::windowServer(), key));
-        if (row == QLatin1String("missing")) {
-            server_.shopExec(QStringLiteral("DELETE FROM lb_stored_value"));
-            server_.shopExec(QStringLiteral("UPDATE hyxx SET zhje = 100"));
-        }
         upload(till.store.storePath());
         QCOMPARE(serverBalance(), QStringLiteral("70"));
         // Sent again (the till killed before marking), nothing counts twice.

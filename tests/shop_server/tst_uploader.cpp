@@ -128,8 +128,9 @@ private slots:
         QCOMPARE(figure("SELECT zhje::text || ' ' || ye::text FROM hyxx"), QStringLiteral("-6 6"));
     }
 
-    // The same entry numbers from another origin (a restored backup) are other entries,
-    // and so is a sale numbered again from the backup's count of the day.
+    // The same entry numbers from another origin (a restored backup, which names the
+    // origin it was restored over) are other entries, and so is a sale numbered again
+    // from the backup's count of the day.
     void anotherOriginIsAnotherEntry()
     {
         server_.shopExec(QStringLiteral("INSERT INTO spxx (id) VALUES ('A')"));
@@ -138,6 +139,7 @@ private slots:
         auto link = startLink();
         QTRY_COMPARE_WITH_TIMEOUT(pendingEntries(), 0, kWaitMs);
         QVERIFY(link->stop());
+        TempStore::exec(QStringLiteral("INSERT INTO outbox_origin_before SELECT origin FROM outbox_origin"));
         setOutboxOrigin(QStringLiteral("ffffffffffffffffffffffffffffffff"));
         TempStore::exec(QStringLiteral("UPDATE outbox SET sent = NULL"));
         link = startLink();

@@ -373,6 +373,8 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(restored).hasMatch());
         QVERIFY(restored != origin);
         QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM outbox_origin")).toInt(), 1);
+        // The origin it had is named, so that the shop server lets it go on under its till number.
+        QCOMPARE(lb::outboxOriginsBefore(), backupHasOutbox ? QStringList{origin} : QStringList());
     }
 
     void serverSettings_data()
@@ -397,6 +399,12 @@ private slots:
         QTest::newRow("password with spaces, quotes, # and ;")
             << QByteArray("[server]\r\nhost=shop\r\npassword= se;cr#et \"x\" \r\ntill=3\r\n") << false
             << "host=shop port=5432 database= user= password= se;cr#et \"x\"  service= till=3" << true;
+        QTest::newRow("a checked connection")
+            << QByteArray("[server]\nhost=shop\ntill=3\nsslmode=verify-full\nsslrootcert=/etc/lbpos/ca.crt\n") << false
+            << "host=shop port=5432 database= user= password= service= till=3 sslmode=verify-full sslrootcert=/etc/lbpos/ca.crt"
+            << true;
+        QTest::newRow("an unknown sslmode") << QByteArray("[server]\nhost=shop\ntill=3\nsslmode=verify\n") << false
+                                            << "sslmode 只能是" << true;
         QTest::newRow("service only, world-readable")
             << QByteArray("[catalogue]\nconnection=x\n[server]\nservice=lbshop\ntill=99\n") << true
             << "host= port=5432 database= user= password= service=lbshop till=99" << true;
@@ -418,6 +426,8 @@ private slots:
                                .arg(s->port)
                                .arg(s->database, s->user, s->password, s->service)
                                .arg(s->till);
+            if (s && !s->sslmode.isEmpty())
+                outcome += QStringLiteral(" sslmode=%1 sslrootcert=%2").arg(s->sslmode, s->sslrootcert);
         } catch (const lb::ActionError &e) {
             outcome = e.text();
         }

@@ -27,6 +27,7 @@ const QString kBinDir = QStringLiteral("/usr/lib/postgresql/15/bin/");
 const QString kDatabase = QStringLiteral("catalogue");
 const QString kFixtureConnection = QStringLiteral("pg_fixture");
 const QString kShopConnection = QStringLiteral("pg_shop_fixture");
+constexpr int kTillLogins = 20;
 
 QString odbcText(int port, const QString &database)
 {
@@ -275,6 +276,16 @@ lb::ServerSettings PgServer::createShopDatabase(const QString &name)
     }
     shopDatabase_ = name;
     runShop(shopConnection(port_, name), lb::serverSchemaText(), {});
+    // Each till's own login, as shop-server.sh --add-till makes them (the tests' server
+    // trusts every login, so none has a password).
+    runShop(shopConnection(port_, name),
+            QStringLiteral("DO $$ BEGIN FOR n IN 1..%1 LOOP"
+                           " IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'lbpos_till_' || n) THEN"
+                           " EXECUTE format('CREATE ROLE %I LOGIN IN ROLE lbpos_tills', 'lbpos_till_' || n); END IF;"
+                           " INSERT INTO lb_till VALUES (n, 'lbpos_till_' || n) ON CONFLICT DO NOTHING;"
+                           " END LOOP; END $$")
+                .arg(kTillLogins),
+            {});
     lb::ServerSettings settings;
     settings.host = QStringLiteral("127.0.0.1");
     settings.port = port_;
@@ -282,6 +293,67 @@ lb::ServerSettings PgServer::createShopDatabase(const QString &name)
     settings.user = QStringLiteral("postgres");
     settings.till = 1;
     return settings;
+}
+
+bool PgServer::requirePasswords()
+{
+    QFile hba(QDir(dataDir()).filePath(QStringLiteral("pg_hba.conf")));
+    if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error_ = hba.errorString();
+        return false;
+    }
+    hba.write("local all all trust\n"
+              "host all postgres 127.0.0.1/32 trust\n"
+              "host all all 127.0.0.1/32 scram-sha-256\n");
+    hba.close();
+    exec(QStringLiteral("ALTER SYSTEM SET log_statement = 'all'"));
+    exec(QStringLiteral("ALTER SYSTEM SET log_connections = on"));
+    exec(QStringLiteral("SELECT pg_reload_conf()"));
+    // A new backend has the reloaded settings once the postmaster has read them.
+    for (int i = 0; i < 200; ++i) {
+        closeConnection(kFixtureConnection);
+        openConnection(kFixtureConnection, connectionText());
+        if (rows(QStringLiteral("SHOW log_statement")).value(0).value(0) == QLatin1String("all"))
+            return true;
+        QThread::msleep(50);
+    }
+    error_ = QStringLiteral("the server did not reload its settings");
+    return false;
+}
+
+QString PgServer::logText() const
+{
+    QFile log(QDir(dir_.path()).filePath(QStringLiteral("log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+PgServer::ScriptRun PgServer::runShopServerScript(const QStringList &arguments, const QByteArray &input)
+{
+    closeConnection(kShopConnection);
+    QProcess process;
+    process.start(QStringLiteral("bash"),
+                  QStringList{qEnvironmentVariable("LBPOS_SOURCE_DIR") + QStringLiteral("/scripts/shop-server.sh"),
+                              QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                              QString::number(port_)}
+                      + arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    ScriptRun run;
+    if (!process.waitForFinished(120000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = QString::fromUtf8(process.readAllStandardOutput());
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+void PgServer::useShopDatabase(const QString &name)
+{
+    closeConnection(kShopConnection);
+    runShop(shopConnection(port_, QStringLiteral("postgres")),
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name), {});
+    closeConnection(kShopConnection);
+    shopDatabase_ = name;
 }
 
 void PgServer::shopExec(const QString &sql, std::initializer_list<QVariant> values)

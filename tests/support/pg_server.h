@@ -48,12 +48,30 @@ public:
     QList<QStringList> rows(const QString &sql);
 
     // Creates the shop server's database (dropped first when it exists) with the schema
-    // the program embeds; the settings a till reaches it with.
+    // the program embeds and the logins of tills 1–20 (tillLogin); the settings a till
+    // reaches it with, as the superuser (who names its till number).
     lb::ServerSettings createShopDatabase(const QString &name = QStringLiteral("shop"));
     // Statements and rows on the shop database, through a QPSQL connection of the fixture.
     void shopExec(const QString &sql, std::initializer_list<QVariant> values = {});
     QList<QStringList> shopRows(const QString &sql, std::initializer_list<QVariant> values = {});
     int port() const { return port_; }
+
+    // From now on every login but postgres gives its password (scram-sha-256) and the
+    // server logs every connection and statement: the shop server as a shop sets it up.
+    bool requirePasswords();
+    // The server's log so far.
+    QString logText() const;
+    // scripts/shop-server.sh run against this server as postgres, `input` on its
+    // standard input.
+    struct ScriptRun {
+        int exitCode = -1;
+        QString output;
+        QString errors;
+    };
+    ScriptRun runShopServerScript(const QStringList &arguments, const QByteArray &input = {});
+    // The shop database shopExec and shopRows use, dropped first so that shop-server.sh
+    // makes it.
+    void useShopDatabase(const QString &name);
 
     // A loopback TCP port nobody listens on at the moment.
     static int freePort();
@@ -73,6 +91,12 @@ private:
     bool paused_ = false;
     QString shopDatabase_;
 };
+
+// The login of a till of the shop databases the fixture makes.
+inline QString tillLogin(int till)
+{
+    return QStringLiteral("lbpos_till_%1").arg(till);
+}
 
 // Upload waits short enough that a stopped or hung test server is told within seconds.
 lb::UploadTimings quickUploadTimings();
