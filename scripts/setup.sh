@@ -9,6 +9,7 @@ packages=(
   unixodbc odbc-postgresql tdsodbc postgresql-15 libfreexl-dev fonts-wqy-microhei
   libsqlite3-dev libxlsxwriter-dev python3-openpyxl python3-xlrd qt6-translations-l10n
   libqt6sql6-psql libpq-dev qt6-charts-dev libqt6opengl6-dev libzip-dev
+  python3 openssl clang-format
   "$@"
 )
 missing=()
