@@ -89,9 +89,9 @@ void Sale::reload(bool toLastLine)
 
 void Sale::addWrittenLine()
 {
-    // Only the new row is read: the lines held are those of the store already. Lines held
-    // for another operator, or a row not theirs or not after the last one held, mean the
-    // lines held are not what the store has: they are read whole.
+    // Only the new row is read: the lines held are those of the store already. A row not
+    // of the operator whose lines are held (the operator has changed), or not after the
+    // last one held, means the lines held are not what the store has: they are read whole.
     static const QString sql = QStringLiteral("SELECT %1 FROM posxssp WHERE id = last_insert_rowid()")
                                    .arg(lineColumns().join(QStringLiteral(", ")));
     const auto follows = [this](const QList<QVariant> &row) {
@@ -100,7 +100,7 @@ void Sale::addWrittenLine()
                && row.value(lineFields().indexOf(QLatin1String("czy"))).toString() == linesOperator_;
     };
     QList<QList<QVariant>> rows;
-    if (lines_.fields() == lineFields() && linesOperator_ == session().currentOperator)
+    if (lines_.fields() == lineFields())
         rows = PreparedQuery::run(sql).remainingRows(&lineTexts_);
     const Decimal amount = rows.size() == 1 ? Decimal::fromVariant(rows.first().constLast()) : Decimal();
     if (rows.size() != 1 || !follows(rows.first()) || !lines_.appendRecord(std::move(rows.first()))) {
