@@ -225,6 +225,7 @@ void benchShop(int products, const QString &only, lbtest::PgServer &server)
     lb::ItemEntry entry(sale, host);
     const auto emptyProgramSale = [&] {
         lb::Store::run(QStringLiteral("DELETE FROM posxssp WHERE czy = ?"), {lb::session().currentOperator});
+        sale.reload(); // as the till does once a sale's lines have gone
     };
 
     // A sale grows to kLinesPerSale lines and starts again, on both sides.

@@ -26,6 +26,8 @@ BareTill::BareTill(const std::string &path, std::string operatorName, int synchr
                        " VALUES (?, ?, ?, 1, ?, ?, 1, ?, ?, ?, ?, ?)"),
       linesQuery_(db_, "SELECT id, xsid, spid, dj, sl, zje, dzl, zhje, spmc, lbid, czy, cbj, jf"
                        " FROM posxssp WHERE czy = ? ORDER BY id"),
+      newLine_(db_, "SELECT id, xsid, spid, dj, sl, zje, dzl, zhje, spmc, lbid, czy, cbj, jf"
+                    " FROM posxssp WHERE id = last_insert_rowid()"),
       // The running total as an exact sum in millionths, as the program shows it.
       totalQuery_(db_, ("SELECT " + lb::exactSum(QStringLiteral("zhje")).toStdString() + " FROM posxssp WHERE czy = ?").c_str()),
       todaysSales_(db_, "SELECT count(*) FROM posxsd WHERE xsrq >= ? AND xsrq < ?"),
@@ -61,16 +63,16 @@ void BareTill::scan(const std::string &code)
     const double shopRate = shopRate_.isNull(0) ? 1.0 : shopRate_.doubleAt(0);
     shopRate_.reset();
     (void)shopRate; // no member and a shop rate of 1: the price stands
-    addLine(code);
-    reload();
+    if (addLine(code))
+        appendNewLine();
 }
 
 // A read left open would hold the transaction: every statement is reset once read.
-void BareTill::addLine(const std::string &code)
+bool BareTill::addLine(const std::string &code)
 {
     if (!product_.run(code)) {
         product_.reset();
-        return;
+        return false;
     }
     insertLine_.reset();
     insertLine_.bind(1, number_).bind(2, product_.doubleAt(2)).bind(3, product_.textAt(0));
@@ -79,31 +81,48 @@ void BareTill::addLine(const std::string &code)
     insertLine_.bind(10, product_.int64At(5));
     product_.reset();
     insertLine_.step();
+    return true;
+}
+
+BareTill::Line BareTill::lineAt(const BareStatement &row)
+{
+    Line l;
+    l.id = row.int64At(0);
+    l.xsid = row.textAt(1);
+    l.spid = row.textAt(2);
+    l.dj = row.doubleAt(3);
+    l.sl = row.doubleAt(4);
+    l.zje = row.doubleAt(5);
+    l.dzl = row.doubleAt(6);
+    l.zhje = row.doubleAt(7);
+    l.spmc = row.textAt(8);
+    l.lbid = row.int64At(9);
+    l.czy = row.textAt(10);
+    l.cbj = row.doubleAt(11);
+    l.jf = row.int64At(12);
+    return l;
+}
+
+// The row just inserted joins the lines held, its amount the running total in millionths.
+void BareTill::appendNewLine()
+{
+    if (newLine_.run()) {
+        lines_.push_back(lineAt(newLine_));
+        totalMillionths_ += std::llround(lines_.back().zhje * 1e6);
+        total_ = double(totalMillionths_) / 1e6;
+    }
+    newLine_.reset();
 }
 
 void BareTill::reload()
 {
     lines_.clear();
     bool row = linesQuery_.run(operator_);
-    for (; row; row = linesQuery_.step()) {
-        Line l;
-        l.id = linesQuery_.int64At(0);
-        l.xsid = linesQuery_.textAt(1);
-        l.spid = linesQuery_.textAt(2);
-        l.dj = linesQuery_.doubleAt(3);
-        l.sl = linesQuery_.doubleAt(4);
-        l.zje = linesQuery_.doubleAt(5);
-        l.dzl = linesQuery_.doubleAt(6);
-        l.zhje = linesQuery_.doubleAt(7);
-        l.spmc = linesQuery_.textAt(8);
-        l.lbid = linesQuery_.int64At(9);
-        l.czy = linesQuery_.textAt(10);
-        l.cbj = linesQuery_.doubleAt(11);
-        l.jf = linesQuery_.int64At(12);
-        lines_.push_back(std::move(l));
-    }
+    for (; row; row = linesQuery_.step())
+        lines_.push_back(lineAt(linesQuery_));
     totalQuery_.run(operator_);
-    total_ = double(totalQuery_.int64At(0)) / 1e6;
+    totalMillionths_ = totalQuery_.int64At(0);
+    total_ = double(totalMillionths_) / 1e6;
     totalQuery_.reset();
 }
 
@@ -117,6 +136,9 @@ void BareTill::fillSale(const std::vector<std::string> &codes)
 void BareTill::emptySale()
 {
     emptySale_.run(operator_);
+    lines_.clear();
+    totalMillionths_ = 0;
+    total_ = 0;
 }
 
 void BareTill::post()

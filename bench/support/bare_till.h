@@ -17,8 +17,8 @@ public:
     // synchronous: the program connection's setting, so both sides pay the same durability.
     BareTill(const std::string &path, std::string operatorName, int synchronous);
 
-    // Enter on a product code: shop discount, product, line insert, reload of the lines
-    // and of the running total.
+    // Enter on a product code: shop discount, product, line insert, the new row read and
+    // added to the lines held and to the running total.
     void scan(const std::string &code);
     // The sale in progress, put in place untimed before a posting: a line per code.
     void fillSale(const std::vector<std::string> &codes);
@@ -46,7 +46,9 @@ private:
         std::int64_t lbid = 0, jf = 0;
     };
 
-    void addLine(const std::string &code);
+    bool addLine(const std::string &code);
+    static Line lineAt(const BareStatement &row);
+    void appendNewLine();
 
     BareDb db_;
     BareBooks books_;
@@ -55,8 +57,9 @@ private:
     std::string operator_;
     std::string number_;
     std::vector<Line> lines_;
+    std::int64_t totalMillionths_ = 0;
     double total_ = 0;
-    BareStatement shopRate_, pointsRate_, product_, insertLine_, linesQuery_, totalQuery_, todaysSales_;
+    BareStatement shopRate_, pointsRate_, product_, insertLine_, linesQuery_, newLine_, totalQuery_, todaysSales_;
     BareStatement begin_, commit_, insertHistory_, lowerStock_, insertSale_, emptySale_, queueEntry_;
     BareStatement lastHandover_, shiftSalesSince_, shiftSalesAll_, payments_, goods_, topUps_, placeholders_;
 };

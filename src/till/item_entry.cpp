@@ -109,7 +109,7 @@ ItemEntry::Result ItemEntry::addLine(const QString &code)
                {sale_.number(), product->price.toVariant(), product->id, line.quantity.roundedTo(2).toVariant(),
                 line.unitPrice.toVariant(), session().currentOperator, line.rate.toVariant(), line.amount.toVariant(),
                 product->name, product->category, product->cost.toVariant(), product->earnsPoints ? 1 : 0});
-    sale_.reload(true);
+    sale_.addWrittenLine();
     return Result::Added;
 }
 

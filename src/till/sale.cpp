@@ -4,7 +4,6 @@
 #include "core/session.h"
 #include "core/texts.h"
 #include "promotions/promotion_store.h"
-#include "store/exact_sql.h"
 #include "store/prepared_query.h"
 #include "store/store.h"
 
@@ -53,24 +52,64 @@ void Sale::ensureUnpostedNumber()
         renumber();
 }
 
-void Sale::reload(bool toLastLine)
+namespace {
+
+// The fields are named once, for the statements and the lines alike; the line's own unit
+// price and amount are held twice, zje and zhje showing them with promotions.
+const QStringList &lineColumns()
 {
-    // Reloaded after every scan: on a kept statement, and held whole (a sale is short).
-    // The fields are named once, for the statement and the lines alike; the line's own
-    // unit price and amount are held twice, zje and zhje showing them with promotions.
     static const QStringList columns{QStringLiteral("id"),   QStringLiteral("xsid"), QStringLiteral("spid"),
                                      QStringLiteral("dj"),   QStringLiteral("sl"),   QStringLiteral("zje"),
                                      QStringLiteral("dzl"),  QStringLiteral("zhje"), QStringLiteral("spmc"),
                                      QStringLiteral("lbid"), QStringLiteral("czy"),  QStringLiteral("cbj"),
                                      QStringLiteral("jf"),   QStringLiteral("zje"),  QStringLiteral("zhje")};
-    static const QStringList fields = QStringList(columns.begin(), columns.end() - 2)
+    return columns;
+}
+
+const QStringList &lineFields()
+{
+    static const QStringList fields = QStringList(lineColumns().begin(), lineColumns().end() - 2)
                                       << QString::fromLatin1(kOwnUnitPrice) << QString::fromLatin1(kOwnAmount);
+    return fields;
+}
+
+} // namespace
+
+void Sale::reload(bool toLastLine)
+{
+    // Held whole (a sale is short), on a kept statement.
     static const QString sql = QStringLiteral("SELECT %1 FROM posxssp WHERE czy = ? ORDER BY id")
-                                   .arg(columns.join(QStringLiteral(", ")));
-    lines_.setRecords(fields, PreparedQuery::run(sql, {session().currentOperator}).remainingRows(&lineTexts_));
+                                   .arg(lineColumns().join(QStringLiteral(", ")));
+    linesOperator_ = session().currentOperator;
+    lines_.setRecords(lineFields(), PreparedQuery::run(sql, {linesOperator_}).remainingRows(&lineTexts_));
     if (toLastLine)
         lines_.setCurrentRecord(lines_.recordCount() - 1);
     reloadTotal();
+}
+
+void Sale::addWrittenLine()
+{
+    // Only the new row is read: the lines held are those of the store already. A row not
+    // of the operator whose lines are held (the operator has changed), or not after the
+    // last one held, means the lines held are not what the store has: they are read whole.
+    static const QString sql = QStringLiteral("SELECT %1 FROM posxssp WHERE id = last_insert_rowid()")
+                                   .arg(lineColumns().join(QStringLiteral(", ")));
+    const auto follows = [this](const QList<QVariant> &row) {
+        const int last = lines_.recordCount() - 1;
+        return row.value(0).toLongLong() > (last < 0 ? 0 : lines_.recordValues(last).value(0).toLongLong())
+               && row.value(lineFields().indexOf(QLatin1String("czy"))).toString() == linesOperator_;
+    };
+    QList<QList<QVariant>> rows;
+    if (lines_.fields() == lineFields())
+        rows = PreparedQuery::run(sql).remainingRows(&lineTexts_);
+    const Decimal amount = rows.size() == 1 ? Decimal::fromVariant(rows.first().constLast()) : Decimal();
+    if (rows.size() != 1 || !follows(rows.first()) || !lines_.appendRecord(std::move(rows.first()))) {
+        reload(true);
+        return;
+    }
+    ownTotal_ += amount;
+    lines_.setCurrentRecord(lines_.recordCount() - 1);
+    showTotal();
 }
 
 void Sale::applyPromotions()
@@ -119,15 +158,21 @@ void Sale::showLinesAsCharged()
 
 void Sale::reloadTotal()
 {
+    const int amount = int(lineFields().size()) - 1;
+    ownTotal_ = Decimal();
+    if (lines_.fields() == lineFields())
+        for (int r = 0; r < lines_.recordCount(); ++r)
+            ownTotal_ += Decimal::fromVariant(lines_.recordValues(r).at(amount));
+    showTotal();
+}
+
+void Sale::showTotal()
+{
     applyPromotions();
-    if (anyPromotion()) {
+    if (anyPromotion())
         setTotalText(promoted_.total.toPlainText());
-        return;
-    }
-    static const QString sql =
-        QStringLiteral("SELECT %1 AS sumje FROM posxssp WHERE czy = ?").arg(exactSum(QStringLiteral("zhje")));
-    const QVariant sum = Store::scalar(sql, {session().currentOperator});
-    setTotalText(sum.isNull() ? QString() : fromMillionths(sum).toPlainText());
+    else
+        setTotalText(lines_.recordCount() == 0 ? QString() : ownTotal_.toPlainText());
 }
 
 void Sale::setTotalText(const QString &text)

@@ -33,8 +33,11 @@ public:
 
     // Reloads the lines (positioned on the last one when asked) and the total; throws.
     void reload(bool toLastLine = false);
-    // Reloads the running total only: sum of zhje over the operator's lines, empty
-    // text when there are none, or the lines' total with their promotions; throws.
+    // After a scan: the line the store's connection has just inserted joins the lines
+    // held and becomes current, the total following; throws.
+    void addWrittenLine();
+    // Works out the running total anew from the lines held: the sum of their own zhje,
+    // empty text when there are none, or the lines' total with their promotions; throws.
     void reloadTotal();
     // The promotions met by the lines as they are now, applied anew at every reload and
     // change; the promotions themselves are read at each new sale number.
@@ -60,13 +63,16 @@ private:
     void readPromotionBook();
     void applyPromotions();
     void showLinesAsCharged();
+    void showTotal();
 
     QueryModel lines_;
     PromotionBook book_;
     bool bookRead_ = false;
     PromotedSale promoted_;
+    QString linesOperator_; // whose lines are held
     PreparedQuery::Texts lineTexts_; // the lines are read again after every scan
     QString number_;
+    Decimal ownTotal_; // the lines' own zhje summed, kept as lines come and change
     QString total_;
     SelectedMember member_;
 };

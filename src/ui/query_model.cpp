@@ -287,6 +287,25 @@ void QueryModel::removeRecord(int record)
     emit footersChanged();
 }
 
+bool QueryModel::appendRecord(QList<QVariant> values)
+{
+    if (!open_ || !isComplete() || heldSortColumn_ >= 0 || sortField_ >= 0 || values.size() != fields_.size())
+        return false;
+    const int record = int(rows_.size());
+    beginInsertRows(QModelIndex(), record, record);
+    rows_.append({std::move(values)});
+    endInsertRows();
+    footers_.add(0, Decimal(1));
+    for (int c = 0; c < columns_.size(); ++c) {
+        if (columns_[c].footer == Footer::Count)
+            footers_.add(c + 1, Decimal(1));
+        else if (columns_[c].footer == Footer::Sum)
+            footers_.add(c + 1, number(record, columns_[c].field));
+    }
+    emit footersChanged();
+    return true;
+}
+
 void QueryModel::setCurrentRecord(int record)
 {
     if (rows_.isEmpty())

@@ -125,6 +125,10 @@ public:
     // Changes a held value in memory (the caller writes the store); footers follow.
     void setValue(int record, const QString &field, const QVariant &value);
     void removeRecord(int record);
+    // Adds a record after the last one of a result held whole in its own order (the
+    // caller has written it to the store); footers follow, the current record stays.
+    // False, nothing changed, when the rows are not held so.
+    bool appendRecord(QList<QVariant> values);
 
     int currentRecord() const { return current_; }
     void setCurrentRecord(int record);
