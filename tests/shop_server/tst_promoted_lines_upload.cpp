@@ -89,8 +89,7 @@ private slots:
         sendAll();
         const QString rows = QStringLiteral("SELECT xsid, sale_line::text, promotion::text, name, sl::text, zhje::text,"
                                             " saving::text FROM promoted_line ORDER BY line");
-        const QList<QStringList> expected{
-            {number, "2", QString::number(promotion), "饮料三件十元", "6", "20", "4"}};
+        const QList<QStringList> expected{{number, "2", QString::number(promotion), "饮料三件十元", "6", "20", "4"}};
         QCOMPARE(server_.shopRows(rows), expected);
         QCOMPARE(server_.shopRows(QStringLiteral("SELECT sum(zhje)::text FROM lsxssp")), (QList<QStringList>{{"29"}}));
         // Sent again, as after a till killed between the server's commit and the marking.

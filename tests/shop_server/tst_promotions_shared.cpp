@@ -111,7 +111,6 @@ private slots:
         apples.enabled = false;
         lb::savePromotion(apples);
         QCOMPARE(server_.shopRows(kRows), (QList<QStringList>{{"1", "苹果特价", "3.2", "0", "12,13"}}));
-        QTest::qWait(500);
         QCOMPARE(tillRows(other.path(), kRows), changed);
 
         // Till 2's own program adds one: the shop's next id, and till 1 has it after a pull.
