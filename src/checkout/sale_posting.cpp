@@ -170,7 +170,7 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
             salePayment.write(entry, {number, other.method.id, other.method.name, amount.toVariant()});
 
     if (sale.anyPromotion())
-        recordPromotedLines(number, now, sale.promotionBook(), sale.promoted());
+        recordPromotedLines(number, now, sale.promotionBook(), sale.promoted(), entry);
     summaries.addNewRows(&newLines.reading());
     countSaleInShift(number, newLines);
 

@@ -1,6 +1,6 @@
 #include "promotions/promoted_lines.h"
 
-#include "store/prepared_query.h"
+#include "store/recorded_insert.h"
 
 namespace lb {
 
@@ -13,15 +13,17 @@ QString promotionSummary(const PromotionBook &book, const PromotedSale &sale)
 }
 
 void recordPromotedLines(const QString &saleNumber, const QString &time, const PromotionBook &book,
-                         const PromotedSale &sale)
+                         const PromotedSale &sale, ServerEntry &entry)
 {
-    static const QString sql = QStringLiteral(
-        "INSERT INTO promoted_line (xsid, line, promotion, name, sl, zhje, saving, xsrq) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    static const RecordedInsert promotedLine(
+        QStringLiteral("promoted_line"),
+        {QStringLiteral("xsid"), QStringLiteral("sale_line"), QStringLiteral("promotion"), QStringLiteral("name"),
+         QStringLiteral("sl"), QStringLiteral("zhje"), QStringLiteral("saving"), QStringLiteral("xsrq")});
     for (int l = 0; l < sale.lines.size(); ++l)
         for (const PromotedShare &share : sale.lines[l].shares) {
             const Promotion &promotion = book.promotions()[share.promotion];
-            PreparedQuery::run(sql, {saleNumber, l + 1, promotion.id, promotion.name, share.units.toVariant(),
-                                     share.amount.toVariant(), share.saving.toVariant(), time});
+            promotedLine.write(entry, {saleNumber, l + 1, promotion.id, promotion.name, share.units.toVariant(),
+                                       share.amount.toVariant(), share.saving.toVariant(), time});
         }
 }
 

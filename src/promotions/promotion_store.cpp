@@ -3,7 +3,6 @@
 #include "core/action_error.h"
 #include "store/store.h"
 
-#include <QHash>
 #include <array>
 
 namespace lb {
@@ -25,7 +24,7 @@ const std::array<std::pair<PromotionCoverage, const char *>, 3> kCoverages{{
 
 const QString kColumns = QStringLiteral(
     "name, kind, first_day, last_day, from_time, until_time, weekdays, coverage, lbid, members_only,"
-    " member_category, enabled, price, unit_count, free_count, threshold, off, per_threshold");
+    " member_category, enabled, price, unit_count, free_count, threshold, off, per_threshold, products");
 
 QVariant timeValue(const std::optional<QTime> &time)
 {
@@ -37,6 +36,17 @@ std::optional<QTime> timeOf(const QVariant &value)
     if (value.isNull())
         return std::nullopt;
     return QTime::fromString(value.toString(), u"HH:mm:ss");
+}
+
+// The covered products in the row itself, one master row per promotion: their codes in
+// order, between commas, as the editor takes them.
+QString productsText(const Promotion &p)
+{
+    if (p.coverage != PromotionCoverage::Products)
+        return QStringLiteral(""); // not null: the column is NOT NULL
+    QStringList codes(p.products.begin(), p.products.end());
+    codes.sort();
+    return codes.join(u',');
 }
 
 QVariantList values(const Promotion &p)
@@ -58,7 +68,8 @@ QVariantList values(const Promotion &p)
             p.free,
             p.threshold.toVariant(),
             p.off.toVariant(),
-            p.perThreshold};
+            p.perThreshold,
+            productsText(p)};
 }
 
 Promotion promotionOf(QSqlQuery &q)
@@ -84,6 +95,8 @@ Promotion promotionOf(QSqlQuery &q)
     p.threshold = Decimal::fromVariant(q.value(16));
     p.off = Decimal::fromVariant(q.value(17));
     p.perThreshold = q.value(18).toBool();
+    const QStringList codes = q.value(19).toString().split(u',', Qt::SkipEmptyParts);
+    p.products = QSet<QString>(codes.begin(), codes.end());
     return p;
 }
 
@@ -127,18 +140,9 @@ QList<Promotion> readPromotions()
     if (!Store::scalar(QStringLiteral("SELECT 1 FROM promotion LIMIT 1")).isValid())
         return {};
     QList<Promotion> promotions;
-    QHash<int, int> byId;
     QSqlQuery q = Store::run(QStringLiteral("SELECT id, %1 FROM promotion ORDER BY id").arg(kColumns));
-    while (Store::next(q)) {
-        byId.insert(q.value(0).toInt(), int(promotions.size()));
+    while (Store::next(q))
         promotions.append(promotionOf(q));
-    }
-    if (promotions.isEmpty())
-        return promotions;
-    QSqlQuery products = Store::run(QStringLiteral("SELECT promotion, spid FROM promotion_product ORDER BY promotion, spid"));
-    while (Store::next(products))
-        if (const auto it = byId.constFind(products.value(0).toInt()); it != byId.constEnd())
-            promotions[*it].products.insert(products.value(1).toString());
     return promotions;
 }
 
@@ -148,7 +152,7 @@ int savePromotion(const Promotion &promotion)
     QVariantList bound = values(promotion);
     int id = promotion.id;
     if (id == 0) {
-        Store::run(QStringLiteral("INSERT INTO promotion (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        Store::run(QStringLiteral("INSERT INTO promotion (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                        .arg(kColumns),
                    bound);
         id = Store::scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt();
@@ -157,11 +161,7 @@ int savePromotion(const Promotion &promotion)
         assignments.replace(u',', QStringLiteral(" = ?,")).append(QStringLiteral(" = ?"));
         bound.append(id);
         Store::run(QStringLiteral("UPDATE promotion SET %1 WHERE id = ?").arg(assignments), bound);
-        Store::run(QStringLiteral("DELETE FROM promotion_product WHERE promotion = ?"), {id});
     }
-    if (promotion.coverage == PromotionCoverage::Products)
-        for (const QString &product : promotion.products)
-            Store::run(QStringLiteral("INSERT INTO promotion_product (promotion, spid) VALUES (?, ?)"), {id, product});
     transaction.commit();
     return id;
 }

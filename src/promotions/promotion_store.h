@@ -6,10 +6,11 @@
 
 namespace lb {
 
-// The promotions as the store keeps them (tables promotion and promotion_product).
+// The promotions as the store keeps them (table promotion, master data shared with every
+// till through the shop server; a change is refused with the server's reason, ActionError).
 QList<Promotion> readPromotions();
-// Adds the promotion (id 0) or replaces the one of its id, products included, in one
-// transaction; returns its id.
+// Adds the promotion (id 0) or replaces the one of its id, in one transaction; returns
+// its id.
 int savePromotion(const Promotion &promotion);
 
 // The kinds' and coverages' names in the store, in import and export.

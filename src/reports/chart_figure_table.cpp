@@ -53,6 +53,10 @@ QList<QList<QVariant>> chartFigureRows(const ChartFigures &figures)
          << row(QStringLiteral("支付方式"), QStringLiteral("储值卡"), {}, {}, figures.payments.storedValue);
     for (const auto &[name, sum] : figures.payments.others)
         rows << row(QStringLiteral("支付方式"), name, {}, {}, sum);
+    if (figures.promotions.count > 0)
+        rows << row(QStringLiteral("促销销售"), QStringLiteral("促销商品"), figures.promotions.count, {},
+                    figures.promotions.amount)
+             << row(QStringLiteral("促销销售"), QStringLiteral("促销优惠"), {}, {}, figures.promotions.saving);
     return rows;
 }
 

@@ -169,10 +169,41 @@ PaymentMix paymentMix(const QSqlDatabase &db, const TimeBounds &bounds)
     return mix;
 }
 
+PromotionFigure promotionSales(const QSqlDatabase &db, const TimeBounds &bounds)
+{
+    // On the time index: a range without promotions reads nothing more.
+    QSqlQuery query = runRead(db,
+                              QStringLiteral("SELECT count(*), %1, %2 FROM promoted_line WHERE xsrq >= ? AND xsrq <= ?")
+                                  .arg(exactSum(QStringLiteral("zhje")), exactSum(QStringLiteral("saving"))),
+                              {timeText(bounds.from), timeText(bounds.to)});
+    if (!Store::next(query) || query.value(0).toLongLong() == 0)
+        return {};
+    PromotionFigure figure{query.value(0).toLongLong(), fromMillionths(query.value(1)), fromMillionths(query.value(2)),
+                           Decimal()};
+    query = QSqlQuery();
+    const BoundStatement within = summaryWithin(QStringLiteral("line_days"), bounds);
+    QSqlQuery lines = runRead(db, QStringLiteral("SELECT SUM(zhje) FROM (%1)").arg(within.sql), within.values);
+    if (Store::next(lines))
+        figure.allLines = fromMillionths(lines.value(0));
+    return figure;
+}
+
+QString promotionShareText(const PromotionFigure &promotions)
+{
+    if (promotions.count == 0 || promotions.allLines.sign() <= 0)
+        return {};
+    return (promotions.amount * Decimal(100) / promotions.allLines).toFixed(1) + u'%';
+}
+
 ChartFigures readChartFigures(const QSqlDatabase &db, const TimeBounds &bounds)
 {
-    return {bounds, salesPerDay(db, bounds), salesPerHour(db, bounds), topProducts(db, bounds),
-            categoryShares(db, bounds), paymentMix(db, bounds)};
+    return {bounds,
+            salesPerDay(db, bounds),
+            salesPerHour(db, bounds),
+            topProducts(db, bounds),
+            categoryShares(db, bounds),
+            paymentMix(db, bounds),
+            promotionSales(db, bounds)};
 }
 
 } // namespace lb

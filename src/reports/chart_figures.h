@@ -57,6 +57,16 @@ struct PaymentMix {
     QList<std::pair<QString, Decimal>> others = {};
 };
 
+// The lines sold under promotions (`promoted_line`): how many, their amount as charged
+// and what the promotions saved; beside them the amount of all the range's lines
+// (`lsxssp`), read only when some line took a promotion.
+struct PromotionFigure {
+    qint64 count = 0;
+    Decimal amount;
+    Decimal saving;
+    Decimal allLines;
+};
+
 struct TopProducts {
     QList<ProductFigure> byAmount;
     QList<ProductFigure> byProfit;
@@ -79,6 +89,10 @@ TopProducts topProducts(const QSqlDatabase &db, const TimeBounds &bounds);
 // Categories 1 to kCategories in order, then any other category the lines carry.
 QList<CategoryFigure> categoryShares(const QSqlDatabase &db, const TimeBounds &bounds);
 PaymentMix paymentMix(const QSqlDatabase &db, const TimeBounds &bounds);
+PromotionFigure promotionSales(const QSqlDatabase &db, const TimeBounds &bounds);
+// The promoted amount's share of all the lines' amount in percent to one place, "12.5%";
+// empty when no line took a promotion or the lines took nothing.
+QString promotionShareText(const PromotionFigure &promotions);
 
 struct ChartFigures {
     TimeBounds bounds;
@@ -87,6 +101,7 @@ struct ChartFigures {
     TopProducts products;
     QList<CategoryFigure> categories;
     PaymentMix payments;
+    PromotionFigure promotions = {};
 };
 
 ChartFigures readChartFigures(const QSqlDatabase &db, const TimeBounds &bounds);

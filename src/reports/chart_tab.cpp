@@ -109,6 +109,7 @@ void ChartTab::runQuery()
             figures.hours = salesPerHour(db, bounds);
             figures.categories = categoryShares(db, bounds);
             figures.payments = paymentMix(db, bounds);
+            figures.promotions = promotionSales(db, bounds);
         });
         startRead(ProductsPart, [bounds](const QSqlDatabase &db, ChartFigures &figures) {
             figures.products = topProducts(db, bounds);
@@ -166,6 +167,7 @@ void ChartTab::showSales(const ChartFigures &figures)
     reading_.hours = figures.hours;
     reading_.categories = figures.categories;
     reading_.payments = figures.payments;
+    reading_.promotions = figures.promotions;
     // The days stay with their charts: a later read does not change what a click means.
     const QList<DayFigure> days = figures.days;
     const auto chooseDay = [this, days](int day) {
@@ -176,7 +178,7 @@ void ChartTab::showSales(const ChartFigures &figures)
     grid_->setChart(DailyCount, dailyCountChart(days, chooseDay));
     grid_->setChart(Hours, hourChart(figures.hours));
     grid_->setChart(Payments, paymentChart(figures.payments));
-    grid_->setChart(Categories, categoryChart(figures.categories));
+    grid_->setChart(Categories, categoryChart(figures.categories, promotionShareText(figures.promotions)));
 }
 
 void ChartTab::showProducts(const ChartFigures &figures)

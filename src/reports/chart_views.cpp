@@ -235,7 +235,7 @@ QChart *topProfitChart(const QList<ProductFigure> &products)
                         QStringLiteral("毛利"));
 }
 
-QChart *categoryChart(const QList<CategoryFigure> &categories)
+QChart *categoryChart(const QList<CategoryFigure> &categories, const QString &promotionShare)
 {
     QList<CategoryFigure> shown;
     Decimal total;
@@ -257,7 +257,9 @@ QChart *categoryChart(const QList<CategoryFigure> &categories)
         const QString tip = QStringLiteral("%1：%2").arg(categoryLabel(category.category), category.amount.toPlainText());
         QObject::connect(slice, &QPieSlice::hovered, slice, [tip](bool hovered) { showTip(hovered, tip); });
     }
-    QChart *chart = titled(categoryTitle());
+    // Sales under promotions told apart in the title, where the range had any.
+    QChart *chart = titled(promotionShare.isEmpty() ? categoryTitle()
+                                                    : QStringLiteral("%1（促销销售 %2）").arg(categoryTitle(), promotionShare));
     chart->addSeries(pie);
     chart->legend()->setAlignment(Qt::AlignRight);
     const QList<QLegendMarker *> markers = chart->legend()->markers(pie);

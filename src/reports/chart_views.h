@@ -26,7 +26,8 @@ QChart *topAmountChart(const QList<ProductFigure> &products);
 QChart *topProfitChart(const QList<ProductFigure> &products);
 // A slice per category with a positive amount, each of its own colour, its share of the
 // whole on the slice where it fits and in the legend beside the category.
-QChart *categoryChart(const QList<CategoryFigure> &categories);
+// The title tells the share sold under promotions where it is not empty.
+QChart *categoryChart(const QList<CategoryFigure> &categories, const QString &promotionShare = QString());
 QChart *paymentChart(const PaymentMix &payments);
 
 // The titles, in the order the tab lays the charts out.

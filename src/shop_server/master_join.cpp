@@ -10,7 +10,7 @@ namespace {
 
 // The data a shop makes itself, which a join would replace; operators and settings are
 // there in every new store, so they never count.
-const char *const kShopOwnTables[] = {"spxx", "hyxx", "ghsxx", "label_rule", "payment_method"};
+const char *const kShopOwnTables[] = {"spxx", "hyxx", "ghsxx", "label_rule", "payment_method", "promotion"};
 
 bool localHoldsMasterData(MasterLocalStore &local)
 {

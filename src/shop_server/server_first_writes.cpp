@@ -25,6 +25,7 @@ QString rowName(const MasterTable &table, const QString &key)
         {QStringLiteral("czy"), {QStringLiteral("编号"), QStringLiteral("操作员")}},
         {QStringLiteral("label_rule"), {QStringLiteral("编号"), QStringLiteral("条码规则")}},
         {QStringLiteral("payment_method"), {QStringLiteral("编号"), QStringLiteral("支付方式")}},
+        {QStringLiteral("promotion"), {QStringLiteral("编号"), QStringLiteral("促销")}},
     };
     const auto name = names.find(table.name);
     if (name == names.end())

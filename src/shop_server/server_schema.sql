@@ -483,6 +483,32 @@ BEGIN
     lb_move_stored_value(integer, text, text[], text, text, numeric),
     lb_return_stored_value(integer, text, text) TO lbpos_tills;
 END $$;
-SELECT lb_grant_tills();
-
 UPDATE lb_schema SET version = 6;
+
+-- Version 7: the shop's promotions, master data like the products, every till applying the
+-- same; and what each sold line took of one, with the entry that brought it.
+CREATE TABLE IF NOT EXISTS promotion (id integer PRIMARY KEY, name text NOT NULL, kind text NOT NULL,
+  first_day text NOT NULL, last_day text NOT NULL, from_time text, until_time text,
+  weekdays integer NOT NULL DEFAULT 0, coverage text NOT NULL, lbid integer,
+  members_only integer NOT NULL DEFAULT 0, member_category text, enabled integer NOT NULL DEFAULT 1,
+  price numeric, unit_count integer, free_count integer, threshold numeric, off numeric,
+  per_threshold integer NOT NULL DEFAULT 0, products text NOT NULL DEFAULT '',
+  lb_change bigint NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS promotion_change ON promotion (lb_change);
+CREATE OR REPLACE TRIGGER lb_lock BEFORE INSERT OR UPDATE OR DELETE ON promotion
+  FOR EACH STATEMENT EXECUTE FUNCTION lb_lock_changes();
+CREATE OR REPLACE TRIGGER lb_number BEFORE INSERT OR UPDATE OR DELETE ON promotion
+  FOR EACH ROW EXECUTE FUNCTION lb_number_change('id');
+CREATE OR REPLACE TRIGGER lb_notify AFTER INSERT OR UPDATE OR DELETE ON promotion
+  FOR EACH STATEMENT EXECUTE FUNCTION lb_notify_change();
+CREATE TABLE IF NOT EXISTS promoted_line (xsid text, sale_line integer, promotion integer, name text,
+  sl numeric, zhje numeric, saving numeric, xsrq text,
+  till smallint NOT NULL, origin text NOT NULL, entry bigint NOT NULL, line integer NOT NULL,
+  PRIMARY KEY (till, origin, entry, line));
+CREATE INDEX IF NOT EXISTS promoted_line_xsrq ON promoted_line (xsrq, promotion);
+-- A sale's entry writes what its lines took of promotions.
+INSERT INTO lb_entry_kind VALUES ('sale', 'promoted_line') ON CONFLICT DO NOTHING;
+UPDATE lb_schema SET version = 7;
+
+-- Last, after every step: the tills' rights on every table made above.
+SELECT lb_grant_tills();

@@ -32,6 +32,7 @@ const QList<ServerTable> &serverRecordTables()
         {QStringLiteral("returned_line"), words("original original_till original_origin xsid spid dj zje dzl sl zhje")},
         {QStringLiteral("sale_payment"), words("xsid method mc amount")},
         {QStringLiteral("handover_payment"), words("czy jbdate method mc amount")},
+        {QStringLiteral("promoted_line"), words("xsid sale_line promotion name sl zhje saving xsrq")},
     };
     return tables;
 }

@@ -20,7 +20,7 @@ const QList<ServerTable> &serverFigureTables();
 const ServerTable *findServerTable(const QList<ServerTable> &tables, const QString &name);
 
 // The schema version this program writes; a server with another one is refused.
-constexpr int kServerSchemaVersion = 6;
+constexpr int kServerSchemaVersion = 7;
 // The schema file, as embedded in the program.
 QString serverSchemaText();
 

@@ -30,6 +30,11 @@ const QList<MasterTable> &masterTables()
         {QStringLiteral("payment_method"), QStringLiteral("id"),
          words("id mc gives_change may_exceed sort_order enabled code_prefixes code_lengths"), {},
          words("id gives_change may_exceed sort_order enabled"), {}},
+        {QStringLiteral("promotion"), QStringLiteral("id"),
+         words("id name kind first_day last_day from_time until_time weekdays coverage lbid members_only"
+               " member_category enabled price unit_count free_count threshold off per_threshold products"),
+         words("price threshold off"),
+         words("id weekdays lbid members_only enabled unit_count free_count per_threshold"), {}},
     };
     return tables;
 }

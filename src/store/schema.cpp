@@ -119,22 +119,21 @@ const char *const kDerivedTables[] = {
     // as the handover's other figures (shift/shift_totals). Uploaded as records.
     "CREATE TABLE IF NOT EXISTS handover_payment (czy TEXT NOT NULL, jbdate TEXT NOT NULL, method INTEGER NOT NULL,"
     " mc TEXT, amount NUMERIC)",
-    // The promotions (promotions/promotion_store): kind, period (days, hours from..until,
-    // weekdays as bits 1..7), coverage ('products' with their rows in promotion_product,
-    // 'category' lbid, 'all'), who, on/off, and the kind's figures.
+    // The promotions (promotions/promotion_store), master data: kind, period (days, hours
+    // from..until, weekdays as bits 1..7), coverage ('products' with their codes in products
+    // between commas, 'category' lbid, 'all'), who, on/off, and the kind's figures.
     "CREATE TABLE IF NOT EXISTS promotion (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL,"
     " kind TEXT NOT NULL, first_day TEXT NOT NULL, last_day TEXT NOT NULL, from_time TEXT, until_time TEXT,"
     " weekdays INTEGER NOT NULL DEFAULT 0, coverage TEXT NOT NULL, lbid INTEGER,"
     " members_only INTEGER NOT NULL DEFAULT 0, member_category TEXT, enabled INTEGER NOT NULL DEFAULT 1,"
     " price NUMERIC, unit_count INTEGER, free_count INTEGER, threshold NUMERIC, off NUMERIC,"
-    " per_threshold INTEGER NOT NULL DEFAULT 0)",
-    "CREATE TABLE IF NOT EXISTS promotion_product (promotion INTEGER NOT NULL, spid TEXT NOT NULL,"
-    " PRIMARY KEY (promotion, spid))",
+    " per_threshold INTEGER NOT NULL DEFAULT 0, products TEXT NOT NULL DEFAULT '')",
     // What each sold line took of a promotion, by its sale number and its place among the
     // sale's lines (1 on): units, amount, saving against the line's own price.
-    "CREATE TABLE IF NOT EXISTS promoted_line (xsid TEXT NOT NULL, line INTEGER NOT NULL,"
+    // Uploaded as records; sale_line, as the shop server's line is the row's place in its entry.
+    "CREATE TABLE IF NOT EXISTS promoted_line (xsid TEXT NOT NULL, sale_line INTEGER NOT NULL,"
     " promotion INTEGER NOT NULL, name TEXT NOT NULL, sl NUMERIC, zhje NUMERIC, saving NUMERIC,"
-    " xsrq TEXT NOT NULL, PRIMARY KEY (xsid, line, promotion))",
+    " xsrq TEXT NOT NULL, PRIMARY KEY (xsid, sale_line, promotion))",
     "CREATE INDEX IF NOT EXISTS promoted_line_xsrq ON promoted_line (xsrq, promotion)",
 };
 

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/texts.h"
 #include "promotions/promotion_store.h"
+#include "store/master_data_notice.h"
 #include "store/prepared_query.h"
 #include "store/store.h"
 
@@ -25,6 +26,9 @@ QList<GridColumn> saleGridColumns()
 
 Sale::Sale(QObject *parent) : QObject(parent), lines_(saleGridColumns())
 {
+    // Promotions another till changed take effect at this sale's next change of lines,
+    // never under a payment being taken.
+    connect(&MasterDataNotice::instance(), &MasterDataNotice::cameDown, this, [this] { bookRead_ = false; });
 }
 
 void Sale::renumber()

@@ -40,7 +40,8 @@ public:
     // empty text when there are none, or the lines' total with their promotions; throws.
     void reloadTotal();
     // The promotions met by the lines as they are now, applied anew at every reload and
-    // change; the promotions themselves are read at each new sale number.
+    // change; the promotions themselves are read at each new sale number and again after
+    // master data came down from the shop server.
     const PromotionBook &promotionBook() const { return book_; }
     const PromotedSale &promoted() const { return promoted_; }
     bool anyPromotion() const { return !promoted_.promotions.isEmpty(); }

@@ -66,8 +66,8 @@ private slots:
         QCOMPARE(TempStore::rows(QStringLiteral("SELECT spid, dj, zje, sl, zhje FROM lsxssp ORDER BY rowid")),
                  (QStringList{QStringLiteral("spid=6901 dj=4 zje=3.34 sl=3 zhje=10"),
                               QStringLiteral("spid=6902 dj=5 zje=5 sl=1 zhje=5")}));
-        QCOMPARE(TempStore::rows(QStringLiteral("SELECT xsid, line, promotion, name, sl, zhje, saving FROM promoted_line")),
-                 QStringList{QStringLiteral("xsid=%1 line=1 promotion=%2 name=饮料三件十元 sl=3 zhje=10 saving=2")
+        QCOMPARE(TempStore::rows(QStringLiteral("SELECT xsid, sale_line, promotion, name, sl, zhje, saving FROM promoted_line")),
+                 QStringList{QStringLiteral("xsid=%1 sale_line=1 promotion=%2 name=饮料三件十元 sl=3 zhje=10 saving=2")
                                  .arg(number)
                                  .arg(promotion)});
         QCOMPARE(TempStore::scalar(QStringLiteral("SELECT yfje FROM posxsd")).toString(), QStringLiteral("15"));

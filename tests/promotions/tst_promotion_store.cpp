@@ -91,14 +91,14 @@ private slots:
         const QList<Promotion> read = readPromotions();
         QCOMPARE(read.size(), 1);
         QCOMPARE(describe(read[0]), describe(a));
-        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM promotion_product")).toInt(), 1);
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT products FROM promotion")).toString(), QStringLiteral("6903"));
     }
 
     // A store made before promotions opens with their tables empty, and no sale changes.
     void olderStoreGetsTheTables()
     {
         TempStore store;
-        for (const char *table : {"promotion", "promotion_product", "promoted_line"})
+        for (const char *table : {"promotion", "promoted_line"})
             TempStore::exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
         Store::close();
         QCOMPARE(Store::open(store.storePath()), QString());

@@ -97,8 +97,17 @@ struct Fixture {
                                            " cbj, xsrq) VALUES ('XS', ?, ?, ?, ?, 1, ?, ?, ?, '甲', ?, ?)"),
                             {l.code, l.name, l.category, l.price.toVariant(), l.price.toVariant(),
                              l.quantity.toVariant(), l.amount().toVariant(), l.cost.toVariant(), l.time});
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (const Line &l = lines[i]; promoted(l))
+                TempStore::exec(QStringLiteral("INSERT INTO promoted_line (xsid, sale_line, promotion, name, sl, zhje,"
+                                               " saving, xsrq) VALUES ('XS', ?, 1, '特价', ?, ?, ?, ?)"),
+                                {i + 1, l.quantity.toVariant(), l.amount().toVariant(), saving(l).toVariant(), l.time});
         TempStore::rebuildSummaries();
     }
+
+    // The lines of P3 sold under a special price half a yuan a unit below their own.
+    static bool promoted(const Line &l) { return l.code == QStringLiteral("P3") && l.quantity.sign() > 0; }
+    static Decimal saving(const Line &l) { return l.quantity * number("0.5"); }
 };
 
 bool within(const QString &time, const TimeBounds &bounds)
@@ -283,6 +292,37 @@ private slots:
                      .arg(figures.payments.cash.toPlainText(), figures.payments.bankCard.toPlainText(),
                           figures.payments.storedValue.toPlainText()),
                  expectedPayments(fixture_, range));
+    }
+
+    void promotionShare_data() { figures_data(); }
+
+    // The lines under promotions against their own sums over the fixture's lines, and
+    // their share of every line's amount.
+    void promotionShare()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        const TimeBounds range = bounds(from.toLatin1(), to.toLatin1());
+        qint64 count = 0;
+        Decimal amount, saving, all;
+        for (const Line &l : fixture_.lines) {
+            if (!within(l.time, range))
+                continue;
+            all += l.amount();
+            if (Fixture::promoted(l)) {
+                ++count;
+                amount += l.amount();
+                saving += Fixture::saving(l);
+            }
+        }
+        if (count == 0) // no promoted line: nothing more read, nothing told
+            all = Decimal();
+        const PromotionFigure figure = readChartFigures(Store::database(), range).promotions;
+        QCOMPARE(figure.count, count);
+        QCOMPARE(figure.amount.toPlainText(), amount.toPlainText());
+        QCOMPARE(figure.saving.toPlainText(), saving.toPlainText());
+        QCOMPARE(figure.allLines.toPlainText(), all.toPlainText());
+        QCOMPARE(promotionShareText(figure), count ? (amount * Decimal(100) / all).toFixed(1) + u'%' : QString());
     }
 
     // The fixture holds what the checks above lean on.

@@ -69,6 +69,8 @@ private slots:
         QTest::newRow("the shop's data, local products, Yes") << true << product << true << true << true << server;
         QTest::newRow("the shop's data, local label rules only, No")
             << true << labelRule << false << true << false << none;
+        QTest::newRow("the shop's data, local promotions only, No")
+            << true << QStringLiteral("promotion") << false << true << false << none;
         QTest::newRow("the shop's data, nothing local") << true << QString() << false << false << true << server;
         QTest::newRow("an empty server: seeded") << false << product << false << false << true << local;
     }
@@ -87,6 +89,9 @@ private slots:
             TempStore::addProduct(QStringLiteral("L1"), QStringLiteral("本机商品"), QStringLiteral("2"));
         if (localData == QLatin1String("label rule"))
             TempStore::exec(QStringLiteral("INSERT INTO label_rule VALUES (1, '23', 13, 3, 5, 8, 5, 'weight', 3, 1)"));
+        if (localData == QLatin1String("promotion"))
+            TempStore::exec(QStringLiteral("INSERT INTO promotion (name, kind, first_day, last_day, coverage)"
+                                           " VALUES ('本机促销', 'special', '2027-01-01', '2027-01-07', 'all')"));
         ScriptedDialogs boxes;
         boxes.answers.enqueue(answer);
         lb::joinShopAtStart(settings_, store_->storePath());
