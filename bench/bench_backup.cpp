@@ -2,9 +2,9 @@
 // two of its steps: the longest the window goes without painting while it runs. Also
 // times the restore's copy and check of that backup.
 //   bench_backup [size in GB, default 1] [folder for the files, default the temporary folder]
+#include "core/work_while_painting.h"
 #include "maintenance/store_backup.h"
 #include "maintenance/store_restore.h"
-#include "core/work_while_painting.h"
 #include "store/store.h"
 
 #include <QCoreApplication>
@@ -102,8 +102,8 @@ int main(int argc, char *argv[])
     }
     std::printf("backup: %.1f s, %.1f s per GB, %.0f MB/s; %lld steps of %d pages, longest step %.1f ms, "
                 "clock ticked %lld times in %.1f s\n",
-                backupS, backupS / storeGb, storeGb * 1024 / backupS, static_cast<long long>(steps),
-                kBackupPagesPerStep, longestPauseNs / 1e6, static_cast<long long>(ticks), backupS);
+                backupS, backupS / storeGb, storeGb * 1024 / backupS, static_cast<long long>(steps), kBackupPagesPerStep,
+                longestPauseNs / 1e6, static_cast<long long>(ticks), backupS);
 
     timer.restart();
     const QString problem = stageRestore(target, store, [](qint64, qint64) { keepWindowsPainting(); });

@@ -65,10 +65,12 @@ void queueSales(int count)
     for (int sale = 0; sale < count; ++sale) {
         QList<lbtest::SoldLine> lines;
         for (int line = 0; line < kLinesPerSale; ++line)
-            lines.append({QStringLiteral("P%1").arg((sale * 7 + line) % kProducts), QStringLiteral("1"), QStringLiteral("3.5")});
+            lines.append(
+                {QStringLiteral("P%1").arg((sale * 7 + line) % kProducts), QStringLiteral("1"), QStringLiteral("3.5")});
         const QString number = QStringLiteral("XS%1").arg(sale, 8, 10, QChar(u'0'));
         if (sale % 5 == 0)
-            lbtest::queueEntry(lbtest::saleEntry(number, lines, QStringLiteral("M%1").arg(sale % kMembers), QStringLiteral("35")));
+            lbtest::queueEntry(
+                lbtest::saleEntry(number, lines, QStringLiteral("M%1").arg(sale % kMembers), QStringLiteral("35")));
         else
             lbtest::queueEntry(lbtest::saleEntry(number, lines));
     }
@@ -175,8 +177,8 @@ int main(int argc, char *argv[])
     link.stop();
 
     std::printf("%-60s %10s\n", "figure", "value");
-    std::printf("%-60s %10.2f\n", qPrintable(QStringLiteral("catch-up of %1 sales of %2 lines, s").arg(sales).arg(kLinesPerSale)),
-                seconds);
+    std::printf("%-60s %10.2f\n",
+                qPrintable(QStringLiteral("catch-up of %1 sales of %2 lines, s").arg(sales).arg(kLinesPerSale)), seconds);
     std::printf("%-60s %10.0f\n", "sales/s", sales / seconds);
     std::printf("%-60s %10d\n", "pulls that wrote rows during the catch-up", pullsDuringCatchUp);
     std::printf("%-60s %10d\n", "status texts shown during the catch-up", statusTexts);

@@ -33,10 +33,10 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QPushButton>
 #include <QEventLoop>
-#include <QTimer>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
@@ -126,10 +126,11 @@ int main(int argc, char **argv)
             const BoundStatement within = summaryWithin(QStringLiteral("line_days_product"), year);
             QSqlQuery q(db);
             runBound(q,
-                     QStringLiteral("WITH products AS MATERIALIZED (SELECT spid, SUM(zhje) AS zhje,"
-                                    " SUM(zhje) - SUM(cbje) AS lr FROM (%1) GROUP BY spid)"
-                                    " SELECT * FROM (SELECT spid, zhje, lr FROM products ORDER BY zhje DESC, spid LIMIT 20)"
-                                    " UNION ALL SELECT * FROM (SELECT spid, zhje, lr FROM products ORDER BY lr DESC, spid LIMIT 20)")
+                     QStringLiteral(
+                         "WITH products AS MATERIALIZED (SELECT spid, SUM(zhje) AS zhje,"
+                         " SUM(zhje) - SUM(cbje) AS lr FROM (%1) GROUP BY spid)"
+                         " SELECT * FROM (SELECT spid, zhje, lr FROM products ORDER BY zhje DESC, spid LIMIT 20)"
+                         " UNION ALL SELECT * FROM (SELECT spid, zhje, lr FROM products ORDER BY lr DESC, spid LIMIT 20)")
                          .arg(within.sql),
                      within.values);
             everyProduct.clear();
@@ -144,8 +145,7 @@ int main(int argc, char **argv)
             for (const QList<ProductFigure> *list : {&top.byAmount, &top.byProfit})
                 for (const ProductFigure &p : *list)
                     ranked << QStringList{p.code, p.amount.toPlainText(), p.profit.toPlainText()}.join(u' ');
-            std::printf("  the ranking equals the grouping over every product: %s\n",
-                        ranked == everyProduct ? "yes" : "NO");
+            std::printf("  the ranking equals the grouping over every product: %s\n", ranked == everyProduct ? "yes" : "NO");
         });
         figure("category shares", [&](const QSqlDatabase &db) { categoryShares(db, year); });
         figure("payment mix", [&](const QSqlDatabase &db) { paymentMix(db, year); });

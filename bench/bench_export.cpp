@@ -64,12 +64,13 @@ int main(int argc, char *argv[])
         return 1;
     constexpr int Lines = 100000;
     Store::run(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
-        " INSERT INTO lsxssp (xsid, spid, spmc, lbid, dj, sl, zje, dzl, zhje, xsrq, czy)"
-        " SELECT printf('XS2607%010d', i / 10), printf('69%011d', i % 50000), '商品' || (i % 50000), i % 14 + 1,"
-        " (i % 997) / 10.0 + 0.5, i % 7 + 1, ((i % 997) / 10.0 + 0.5) * (i % 7 + 1), 1,"
-        " ((i % 997) / 10.0 + 0.5) * (i % 7 + 1), printf('2026-07-%02d %02d:%02d:00', i % 28 + 1, i % 24, i % 60), 'bench'"
-        " FROM n"),
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
+                   " INSERT INTO lsxssp (xsid, spid, spmc, lbid, dj, sl, zje, dzl, zhje, xsrq, czy)"
+                   " SELECT printf('XS2607%010d', i / 10), printf('69%011d', i % 50000), '商品' || (i % 50000), i % 14 + 1,"
+                   " (i % 997) / 10.0 + 0.5, i % 7 + 1, ((i % 997) / 10.0 + 0.5) * (i % 7 + 1), 1,"
+                   " ((i % 997) / 10.0 + 0.5) * (i % 7 + 1), printf('2026-07-%02d %02d:%02d:00', i % 28 + 1, i % 24, i % "
+                   "60), 'bench'"
+                   " FROM n"),
                {Lines});
     QList<GridColumn> columns;
     for (const char *f : {"xsid", "spid", "spmc", "lbid", "dj", "sl", "zje", "dzl", "zhje", "xsrq", "czy"})

@@ -50,8 +50,8 @@ void timeImport(const char *what, qint64 rows, const QString &path)
     timer.start();
     const ImportOutcome outcome = importFile(request);
     std::printf("%-6s %8lld rows: %6lld ms, %lld added, %lld refused, peak RSS so far %ld MB\n", what,
-                static_cast<long long>(rows), static_cast<long long>(timer.elapsed()),
-                static_cast<long long>(outcome.added), static_cast<long long>(outcome.refused.size()), peakRssMb());
+                static_cast<long long>(rows), static_cast<long long>(timer.elapsed()), static_cast<long long>(outcome.added),
+                static_cast<long long>(outcome.refused.size()), peakRssMb());
 }
 
 } // namespace

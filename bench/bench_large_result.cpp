@@ -4,8 +4,8 @@
 // read deep into the result (each block a LIMIT/OFFSET read of its own).
 // Usage: bench_large_result [lines]   (default 10,000,000: a year at shop scale)
 #include "store/store.h"
-#include "ui/background_sort.h"
 #include "support/title_click_timing.h"
+#include "ui/background_sort.h"
 #include "ui/query_model.h"
 
 #include <QApplication>
@@ -73,18 +73,16 @@ int main(int argc, char *argv[])
     timer.start();
     // A year of lines in time order, about ten to a sale.
     const qint64 perDay = lines / 365 + 1;
-    Store::run(QStringLiteral(
-                   "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1)"
-                   " INSERT INTO lsxssp (xsid, spid, spmc, lbid, dj, sl, zje, dzl, zhje, xsrq, czy)"
-                   " SELECT printf('XS%010d', i / 10), printf('69%011d', i % 1000000), '商品' || (i % 1000000),"
-                   " i % 14 + 1, (i % 997) / 10.0 + 0.5, i % 7 + 1, ((i % 997) / 10.0 + 0.5) * (i % 7 + 1), 1,"
-                   " ((i % 997) / 10.0 + 0.5) * (i % 7 + 1),"
-                   " strftime('%Y-%m-%d %H:%M:%S', '2025-01-01', '+' || (i / ?) || ' days',"
-                   " '+' || ((i % ?) * 86400 / ?) || ' seconds'), 'bench'"
-                   " FROM n"),
+    Store::run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1)"
+                              " INSERT INTO lsxssp (xsid, spid, spmc, lbid, dj, sl, zje, dzl, zhje, xsrq, czy)"
+                              " SELECT printf('XS%010d', i / 10), printf('69%011d', i % 1000000), '商品' || (i % 1000000),"
+                              " i % 14 + 1, (i % 997) / 10.0 + 0.5, i % 7 + 1, ((i % 997) / 10.0 + 0.5) * (i % 7 + 1), 1,"
+                              " ((i % 997) / 10.0 + 0.5) * (i % 7 + 1),"
+                              " strftime('%Y-%m-%d %H:%M:%S', '2025-01-01', '+' || (i / ?) || ' days',"
+                              " '+' || ((i % ?) * 86400 / ?) || ' seconds'), 'bench'"
+                              " FROM n"),
                {lines, perDay, perDay, perDay});
-    std::printf("generated %lld lines in %lld ms\n", static_cast<long long>(lines),
-                static_cast<long long>(timer.elapsed()));
+    std::printf("generated %lld lines in %lld ms\n", static_cast<long long>(lines), static_cast<long long>(timer.elapsed()));
     measure("a month", QStringLiteral("2025-06-01"), QStringLiteral("2025-07-01"));
     measure("the year", QStringLiteral("2025-01-01"), QStringLiteral("2026-01-01"));
     Store::close();

@@ -88,8 +88,9 @@ int main(int argc, char *argv[])
     for (int products : sizes) {
         lb::ServerSettings settings = server.createShopDatabase(QStringLiteral("bench"));
         const double fill = secondsOf([&] { fillShop(server, products); });
-        std::printf("%-56s %10.2f %12.0f\n", qPrintable(QStringLiteral("server filled with %1 products (not the join)").arg(products)),
-                    fill, products / fill);
+        std::printf("%-56s %10.2f %12.0f\n",
+                    qPrintable(QStringLiteral("server filled with %1 products (not the join)").arg(products)), fill,
+                    products / fill);
         lbtest::TempStore store;
         const double join = secondsOf([&] { lbtest::joinTill(settings, store.storePath()); });
         std::printf("%-56s %10.2f %12.0f\n", qPrintable(QStringLiteral("join of a shop of %1 products").arg(products)), join,

@@ -35,30 +35,31 @@ void generate(qint64 members, qint64 topUps)
     Transaction transaction;
     Store::run(QStringLiteral("INSERT INTO hyjbxx (jbid, jbmc, zkl) VALUES ('普通会员', '普通会员', 0.95),"
                               " ('银卡会员', '银卡会员', 0.9), ('金卡会员', '金卡会员', 0.85)"));
-    Store::run(QStringLiteral(
-                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
-                   " INSERT INTO hyxx (id, mc, xb, jb, dh, sr, jrrq, dqrq, zt, ye, jf, zhje, zje, mm)"
-                   " SELECT printf('88%08d', i), substr('王李张刘陈杨赵黄周吴', i % 10 + 1, 1)"
-                   " || substr('伟芳娜敏静丽强磊军洋', i / 10 % 10 + 1, 1) || substr('伟芳娜敏静丽强磊军洋', i / 100 % 10 + 1, 1),"
-                   " CASE i % 2 WHEN 0 THEN '男' ELSE '女' END,"
-                   " CASE i % 3 WHEN 0 THEN '普通会员' WHEN 1 THEN '银卡会员' ELSE '金卡会员' END,"
-                   " printf('13%09d', (i * 7919) % 1000000000), '1980-01-01', '2024-01-01', '2027-01-01',"
-                   " i % 7 <> 0, (i % 5000) + 0.5, 0, (i % 100000) / 100.0, 0, '' FROM n"),
-               {members});
+    Store::run(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
+            " INSERT INTO hyxx (id, mc, xb, jb, dh, sr, jrrq, dqrq, zt, ye, jf, zhje, zje, mm)"
+            " SELECT printf('88%08d', i), substr('王李张刘陈杨赵黄周吴', i % 10 + 1, 1)"
+            " || substr('伟芳娜敏静丽强磊军洋', i / 10 % 10 + 1, 1) || substr('伟芳娜敏静丽强磊军洋', i / 100 % 10 + 1, 1),"
+            " CASE i % 2 WHEN 0 THEN '男' ELSE '女' END,"
+            " CASE i % 3 WHEN 0 THEN '普通会员' WHEN 1 THEN '银卡会员' ELSE '金卡会员' END,"
+            " printf('13%09d', (i * 7919) % 1000000000), '1980-01-01', '2024-01-01', '2027-01-01',"
+            " i % 7 <> 0, (i % 5000) + 0.5, 0, (i % 100000) / 100.0, 0, '' FROM n"),
+        {members});
     Store::run(QStringLiteral(
                    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1)"
                    " INSERT INTO czxf (hy, hyid, hymc, hydh, je, ss, zs, ye, rq, crq, czy)"
-                   " SELECT printf('88%08d', i % ? + 1), printf('88%08d', i % ? + 1), '会员', printf('13%09d', (i * 7919) % 1000000000),"
+                   " SELECT printf('88%08d', i % ? + 1), printf('88%08d', i % ? + 1), '会员', printf('13%09d', (i * 7919) % "
+                   "1000000000),"
                    " (i % 50) * 10 + 20, (i % 50) * 10, 20, (i % 997) + 0.5,"
                    " date('2025-01-01', '+' || (i * 365 / ?) || ' days'),"
                    " date('2025-01-01', '+' || (i * 365 / ?) || ' days') || printf(' %02d:%02d:00', i % 14 + 8, i % 60),"
                    " '收银员1' FROM n"),
                {topUps, members, members, topUps, topUps});
-    Store::run(QStringLiteral(
-                   "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1)"
-                   " INSERT INTO jfdf (hyid, hymc, jf, ye, rq, czy)"
-                   " SELECT printf('88%08d', i % ? + 1), '会员', -(i % 30), (i % 997) + 0.5,"
-                   " date('2025-01-01', '+' || (i * 365 / ?) || ' days'), '收银员1' FROM n"),
+    Store::run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1)"
+                              " INSERT INTO jfdf (hyid, hymc, jf, ye, rq, czy)"
+                              " SELECT printf('88%08d', i % ? + 1), '会员', -(i % 30), (i % 997) + 0.5,"
+                              " date('2025-01-01', '+' || (i * 365 / ?) || ' days'), '收银员1' FROM n"),
                {topUps / 5, members, topUps / 5});
     transaction.commit();
 }
@@ -140,19 +141,31 @@ int main(int argc, char *argv[])
 
     std::printf("lists\n");
     MemberList list;
-    measureList("members, all", *list.model(), [&] { list.search(QString()); }, 6);
+    measureList(
+        "members, all", *list.model(), [&] { list.search(QString()); }, 6);
     QueryModel topUpList(historyLayout(HistoryKind::TopUps).columns);
-    measureList("top-ups, all", topUpList, [&] { loadHistory(topUpList, HistoryKind::TopUps); }, 4);
-    measureList("top-ups, December", topUpList,
-                [&] { loadHistory(topUpList, HistoryKind::TopUps, QDate(2025, 12, 1), QDate(2025, 12, 31), QString()); }, 4);
-    measureList("top-ups of one card, the year", topUpList,
-                [&] { loadHistory(topUpList, HistoryKind::TopUps, QDate(2025, 1, 1), QDate(2025, 12, 31),
-                                  QStringLiteral("8800012345")); }, 4);
+    measureList(
+        "top-ups, all", topUpList, [&] { loadHistory(topUpList, HistoryKind::TopUps); }, 4);
+    measureList(
+        "top-ups, December", topUpList,
+        [&] { loadHistory(topUpList, HistoryKind::TopUps, QDate(2025, 12, 1), QDate(2025, 12, 31), QString()); }, 4);
+    measureList(
+        "top-ups of one card, the year", topUpList,
+        [&] {
+            loadHistory(topUpList, HistoryKind::TopUps, QDate(2025, 1, 1), QDate(2025, 12, 31),
+                        QStringLiteral("8800012345"));
+        },
+        4);
     QueryModel pointsList(historyLayout(HistoryKind::PointsChanges).columns);
-    measureList("points changes, all", pointsList, [&] { loadHistory(pointsList, HistoryKind::PointsChanges); }, 3);
-    measureList("points changes of one card, the year", pointsList,
-                [&] { loadHistory(pointsList, HistoryKind::PointsChanges, QDate(2025, 1, 1), QDate(2025, 12, 31),
-                                  QStringLiteral("8800012345")); }, 3);
+    measureList(
+        "points changes, all", pointsList, [&] { loadHistory(pointsList, HistoryKind::PointsChanges); }, 3);
+    measureList(
+        "points changes of one card, the year", pointsList,
+        [&] {
+            loadHistory(pointsList, HistoryKind::PointsChanges, QDate(2025, 1, 1), QDate(2025, 12, 31),
+                        QStringLiteral("8800012345"));
+        },
+        3);
 
     std::printf("window\n");
     MemberWindow window;

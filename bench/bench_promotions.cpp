@@ -19,7 +19,10 @@ constexpr int kProducts = 5000;
 constexpr int kCategories = 40;
 const QDateTime kAt(QDate(2027, 1, 6), QTime(12, 0));
 
-QString productId(int i) { return QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')); }
+QString productId(int i)
+{
+    return QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0'));
+}
 
 QList<Promotion> promotions(int count, bool storeWide, std::mt19937 &random)
 {
@@ -104,8 +107,7 @@ void measure(const char *title, int lineCount, int promotionCount, bool storeWid
         saving += sale.saving;
     }
     std::printf("%-44s %8.3f ms mean %8.3f ms worst  (book %.2f ms; %.1f lines promoted, %s saved a sale)\n", title,
-                sum / kRuns, worst, bookMs, double(promotedLines) / kRuns,
-                qPrintable((saving / Decimal(kRuns)).toFixed(2)));
+                sum / kRuns, worst, bookMs, double(promotedLines) / kRuns, qPrintable((saving / Decimal(kRuns)).toFixed(2)));
 }
 
 } // namespace

@@ -19,9 +19,9 @@
 #include "products/plu_download.h"
 #include "products/product_list_model.h"
 #include "products/product_maintenance_tab.h"
+#include "reports/report_queries.h"
 #include "reports/report_tab.h"
 #include "reports/reports_window.h"
-#include "reports/report_queries.h"
 #include "store/shift_record.h"
 #include "store/store.h"
 #include "store/summaries.h"
@@ -64,8 +64,8 @@ public:
 const QDateTime kNow(QDate(2025, 12, 31), QTime(21, 0));
 const char *const kOperators[] = {"张敏", "李静", "王强", "刘洋", "陈军"};
 // The report indexes are made again when the store opens (as for an older store).
-const char *const kReportIndexes[] = {"posxsd_xsrq", "posxsd_czy_xsrq", "posxsd_hy_xsrq", "posxsd_hymc_xsrq",
-                                      "lsxssp_xsrq", "lsxssp_czy_xsrq", "lsxssp_xsid", "lsxssp_spid_xsrq",
+const char *const kReportIndexes[] = {"posxsd_xsrq",      "posxsd_czy_xsrq", "posxsd_hy_xsrq", "posxsd_hymc_xsrq",
+                                      "lsxssp_xsrq",      "lsxssp_czy_xsrq", "lsxssp_xsid",    "lsxssp_spid_xsrq",
                                       "lsxssp_lbid_xsrq", "jbbb_czy_jbdate", "jbbb_jbdate"};
 
 // Drops the daily summaries, as in a store of a program from before them.
@@ -100,27 +100,28 @@ void generate(qint64 products, qint64 sales)
                    " 2, 0, CASE WHEN i % 10 = 0 THEN printf('88%08d', i / 10 % 10000) ELSE '' END,"
                    " CASE WHEN i % 10 = 0 THEN '会员' || (i / 10 % 10000) ELSE '' END FROM n"),
                {sales, secondsPerSale});
-    Store::run(QStringLiteral(
-                   "WITH RECURSIVE n(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM n WHERE j < ? * 10 - 1),"
-                   " p(j, k) AS (SELECT j, (j * 7919) % ? FROM n)"
-                   " INSERT INTO lsxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, xsrq)"
-                   " SELECT printf('XS%010d', j / 10),"
-                   " CASE WHEN k < 999 THEN CAST(k + 1 AS TEXT) ELSE printf('69%011d', k) END, '商品' || k, k % 14 + 1,"
-                   " (k % 997) / 10.0 + 0.5, 1, (k % 997) / 10.0 + 0.5, j % 3 + 1, ((k % 997) / 10.0 + 0.5) * (j % 3 + 1),"
-                   " CASE j / 10 % 5 WHEN 0 THEN '张敏' WHEN 1 THEN '李静' WHEN 2 THEN '王强' WHEN 3 THEN '刘洋' ELSE '陈军' END,"
-                   " (k % 997) / 20.0 + 0.2,"
-                   " strftime('%Y-%m-%d %H:%M:%S', '2025-01-01', '+' || (j / 10 * ?) || ' seconds') FROM p"),
-               {sales, products, secondsPerSale});
+    Store::run(
+        QStringLiteral(
+            "WITH RECURSIVE n(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM n WHERE j < ? * 10 - 1),"
+            " p(j, k) AS (SELECT j, (j * 7919) % ? FROM n)"
+            " INSERT INTO lsxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, xsrq)"
+            " SELECT printf('XS%010d', j / 10),"
+            " CASE WHEN k < 999 THEN CAST(k + 1 AS TEXT) ELSE printf('69%011d', k) END, '商品' || k, k % 14 + 1,"
+            " (k % 997) / 10.0 + 0.5, 1, (k % 997) / 10.0 + 0.5, j % 3 + 1, ((k % 997) / 10.0 + 0.5) * (j % 3 + 1),"
+            " CASE j / 10 % 5 WHEN 0 THEN '张敏' WHEN 1 THEN '李静' WHEN 2 THEN '王强' WHEN 3 THEN '刘洋' ELSE '陈军' END,"
+            " (k % 997) / 20.0 + 0.2,"
+            " strftime('%Y-%m-%d %H:%M:%S', '2025-01-01', '+' || (j / 10 * ?) || ' seconds') FROM p"),
+        {sales, products, secondsPerSale});
     dropSummaries();
     // Two shifts a day, handed over at 14:00 and 22:00.
     Store::run(QStringLiteral(
-                   "WITH RECURSIVE d(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM d WHERE i < 729)"
-                   " INSERT INTO jbbb (czy, kbdate, jbdate, jybs, jyje, jyxj, jyylk, xsspsl, xsspje, thspsl, thspje,"
-                   " hycz, hyss, hyzs)"
-                   " SELECT CASE i % 2 WHEN 0 THEN '张敏' ELSE '李静' END,"
-                   " strftime('%Y-%m-%d %H:%M:%S', '2025-01-01', '+' || (i / 2) || ' days', '+' || (6 + i % 2 * 8) || ' hours'),"
-                   " strftime('%Y-%m-%d %H:%M:%S', '2025-01-01', '+' || (i / 2) || ' days', '+' || (14 + i % 2 * 8) || ' hours'),"
-                   " 1370, 41000, 30000, 11000, 13700, 41000, 3, 20, 500, 500, 0 FROM d"));
+        "WITH RECURSIVE d(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM d WHERE i < 729)"
+        " INSERT INTO jbbb (czy, kbdate, jbdate, jybs, jyje, jyxj, jyylk, xsspsl, xsspje, thspsl, thspje,"
+        " hycz, hyss, hyzs)"
+        " SELECT CASE i % 2 WHEN 0 THEN '张敏' ELSE '李静' END,"
+        " strftime('%Y-%m-%d %H:%M:%S', '2025-01-01', '+' || (i / 2) || ' days', '+' || (6 + i % 2 * 8) || ' hours'),"
+        " strftime('%Y-%m-%d %H:%M:%S', '2025-01-01', '+' || (i / 2) || ' days', '+' || (14 + i % 2 * 8) || ' hours'),"
+        " 1370, 41000, 30000, 11000, 13700, 41000, 3, 20, 500, 500, 0 FROM d"));
     transaction.commit();
 }
 
@@ -136,9 +137,8 @@ void compareFooters(const QString &what, const ReportQuery &query, const QString
     const std::optional<ResultAggregates> footers = query.footers(Store::database(), fields, nullptr);
     const double after = double(timer.nsecsElapsed()) / 1e6;
     const bool same = rows && footers && rows->count == footers->count && rows->sums == footers->sums;
-    std::printf("  %-40s before (detail rows) %8.1f ms | after (summaries) %7.1f ms | %lld rows | %s\n",
-                qPrintable(what), before, after, rows ? static_cast<long long>(rows->count) : -1LL,
-                same ? "identical" : "DIFFERENT");
+    std::printf("  %-40s before (detail rows) %8.1f ms | after (summaries) %7.1f ms | %lld rows | %s\n", qPrintable(what),
+                before, after, rows ? static_cast<long long>(rows->count) : -1LL, same ? "identical" : "DIFFERENT");
 }
 
 // Resident and peak memory of the whole program.
@@ -279,18 +279,20 @@ int main(int argc, char *argv[])
     const TimeBounds toNow{yearAgo, kNow};
     const QStringList journalSums{"yfje", "sfje", "yhje", "xj", "xyk", "czk", "cbje", "lr"};
     const QStringList salesSums{"sl", "zhje"};
-    for (const auto &[span, range] : {std::pair{QStringLiteral("whole days"), wholeDays}, std::pair{QStringLiteral("to now"), toNow}}) {
+    for (const auto &[span, range] :
+         {std::pair{QStringLiteral("whole days"), wholeDays}, std::pair{QStringLiteral("to now"), toNow}}) {
         compareFooters(QStringLiteral("收银流水, a year of ") + span, salesJournalQuery(range, {}, {}), journalSums);
         compareFooters(QStringLiteral("收银流水, one operator, ") + span, salesJournalQuery(range, {}, seller), journalSums);
         compareFooters(QStringLiteral("商品销售, a year of ") + span, productSalesQuery(range, {}, {}, std::nullopt),
                        salesSums);
         compareFooters(QStringLiteral("商品销售, one category, ") + span, productSalesQuery(range, {}, {}, 3), salesSums);
-        compareFooters(QStringLiteral("商品销售, operator and category, ") + span,
-                       productSalesQuery(range, seller, {}, 3), salesSums);
+        compareFooters(QStringLiteral("商品销售, operator and category, ") + span, productSalesQuery(range, seller, {}, 3),
+                       salesSums);
     }
 
     std::printf("\n收银流水\n");
-    for (const auto &[span, from] : {std::pair{QStringLiteral("a month"), monthAgo}, std::pair{QStringLiteral("the year"), yearAgo}}) {
+    for (const auto &[span, from] :
+         {std::pair{QStringLiteral("a month"), monthAgo}, std::pair{QStringLiteral("the year"), yearAgo}}) {
         find<QDateTimeEdit>(window, "DateTimePicker1")->setDateTime(from);
         runReport(span, window.journal());
         find<QLineEdit>(window, "Edit3")->setText(seller);
@@ -308,7 +310,8 @@ int main(int argc, char *argv[])
     std::printf("\n商品销售\n");
     // A product sold lately, so that a month's lines hold it too.
     const QString code = Store::scalar(QStringLiteral("SELECT spid FROM lsxssp ORDER BY xsrq DESC LIMIT 1")).toString();
-    for (const auto &[span, from] : {std::pair{QStringLiteral("a month"), monthAgo}, std::pair{QStringLiteral("the year"), yearAgo}}) {
+    for (const auto &[span, from] :
+         {std::pair{QStringLiteral("a month"), monthAgo}, std::pair{QStringLiteral("the year"), yearAgo}}) {
         find<QDateEdit>(window, "DateTimePicker3")->setDate(from.date());
         runReport(span, window.productSales());
         find<QLineEdit>(window, "Edit2")->setText(code);

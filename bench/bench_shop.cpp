@@ -5,11 +5,11 @@
 // and hung.
 //   bench_shop [--only PATTERN] [product count ...]   (default: 50000 1000000)
 // --only runs the figures whose name matches the regular expression PATTERN.
-#include "support/failing_dialogs.h"
 #include "support/bare_till.h"
+#include "support/failing_dialogs.h"
 #include "support/figure_table.h"
-#include "support/shop_store.h"
 #include "support/pg_server.h"
+#include "support/shop_store.h"
 
 #include "catalogue/catalogue_sync.h"
 #include "checkout/sale_posting.h"
@@ -18,13 +18,13 @@
 #include "core/session.h"
 #include "core/texts.h"
 #include "devices/customer_display.h"
+#include "shift/shift_totals.h"
 #include "shop_server/server_first_writes.h"
 #include "shop_server/shop_server_link.h"
 #include "shop_server/window_server.h"
-#include "store/master_write_gate.h"
-#include "shift/shift_totals.h"
 #include "store/config_file.h"
 #include "store/label_rule_table.h"
+#include "store/master_write_gate.h"
 #include "store/outbox.h"
 #include "store/shift_detail_rows.h"
 #include "store/store.h"
@@ -149,10 +149,14 @@ public:
     static QString name(Server state)
     {
         switch (state) {
-        case Server::None: return {};
-        case Server::Up: return QStringLiteral(" (shop server up)");
-        case Server::Stopped: return QStringLiteral(" (shop server stopped)");
-        case Server::Hung: return QStringLiteral(" (shop server hung)");
+        case Server::None:
+            return {};
+        case Server::Up:
+            return QStringLiteral(" (shop server up)");
+        case Server::Stopped:
+            return QStringLiteral(" (shop server stopped)");
+        case Server::Hung:
+            return QStringLiteral(" (shop server hung)");
         }
         return {};
     }
@@ -208,12 +212,12 @@ void benchShop(int products, const QString &only, lbtest::PgServer &server)
         const QString who = shift.second;
         const std::string whoText = who.toStdString();
         // Before the running record the handover summed the detail rows; it now reads one row.
-        table.run({shift.first + QStringLiteral(" from the detail rows"), [&] { lb::shiftTotalsFromDetailRows(lb::Store::database(), who); },
-                   [&] { bare.shiftTotals(whoText); }});
+        table.run({shift.first + QStringLiteral(" from the detail rows"),
+                   [&] { lb::shiftTotalsFromDetailRows(lb::Store::database(), who); }, [&] { bare.shiftTotals(whoText); }});
         table.run({shift.first, [&] { lb::totalShift(who, now); }, [&] { bare.shiftTotals(whoText); }});
     }
-    table.run({QStringLiteral("catalogue placeholder fill-in (products named 商品)"),
-               [&] { lb::placeholderProductIds(); }, [&] { bare.placeholderProducts(); }});
+    table.run({QStringLiteral("catalogue placeholder fill-in (products named 商品)"), [&] { lb::placeholderProductIds(); },
+               [&] { bare.placeholderProducts(); }});
 
     lb::CustomerDisplay display;
     QString displayPort;
@@ -233,14 +237,31 @@ void benchShop(int products, const QString &only, lbtest::PgServer &server)
     const auto scanCodes = [&](const QString &name, const std::function<QString()> &programCode,
                                const std::function<std::string()> &bareCode) {
         table.run({name,
-                   [&] { entry.enter(programCode()); ++programLines; },
-                   [&] { bare.scan(bareCode()); ++bareLines; },
-                   [&] { if (programLines >= kLinesPerSale) { emptyProgramSale(); programLines = 0; } },
-                   [&] { if (bareLines >= kLinesPerSale) { bare.emptySale(); bareLines = 0; } }});
+                   [&] {
+                       entry.enter(programCode());
+                       ++programLines;
+                   },
+                   [&] {
+                       bare.scan(bareCode());
+                       ++bareLines;
+                   },
+                   [&] {
+                       if (programLines >= kLinesPerSale) {
+                           emptyProgramSale();
+                           programLines = 0;
+                       }
+                   },
+                   [&] {
+                       if (bareLines >= kLinesPerSale) {
+                           bare.emptySale();
+                           bareLines = 0;
+                       }
+                   }});
     };
     const auto scanFigure = [&](const QString &name, const QString &port) {
         displayPort = port;
-        scanCodes(name, [&] { return QString::fromStdString(scanner.next()); }, [&] { return scanner.next(); });
+        scanCodes(
+            name, [&] { return QString::fromStdString(scanner.next()); }, [&] { return scanner.next(); });
     };
     scanFigure(QStringLiteral("scan -> line (display port cannot be opened)"), home + QStringLiteral("/no-display"));
 
@@ -252,14 +273,13 @@ void benchShop(int products, const QString &only, lbtest::PgServer &server)
         const ServerState serverState(state, server, storePath, bare);
         scanFigure(QStringLiteral("scan -> line (display port \"无\")") + ServerState::name(state), QStringLiteral("无"));
         table.run({QStringLiteral("posting a %1-line sale%2").arg(kLinesPerSale).arg(ServerState::name(state)),
-                   [&] { lb::postSale(sale, amounts); },
-                   [&] { bare.post(); },
+                   [&] { lb::postSale(sale, amounts); }, [&] { bare.post(); },
                    [&] {
                        emptyProgramSale();
                        for (const std::string &code : scanner.next(kLinesPerSale))
                            entry.enter(QString::fromStdString(code));
-                       amounts = {sale.totalText(), sale.totalText(), QStringLiteral("0"), QStringLiteral("0"),
-                                  QStringLiteral("0"), QStringLiteral("0")};
+                       amounts = {sale.totalText(),    sale.totalText(),    QStringLiteral("0"),
+                                  QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
                    },
                    [&] {
                        bare.emptySale();
@@ -272,8 +292,12 @@ void benchShop(int products, const QString &only, lbtest::PgServer &server)
     // The shop's label rules are read once and kept: a label costs its reading alone.
     addShopLabelRules();
     LabelScanner labels;
-    scanCodes(QStringLiteral("scan -> line (weight label, three shop rules)"), [&] { return labels.next(); },
-              [&] { labels.next(); return labels.scaleCode(); });
+    scanCodes(
+        QStringLiteral("scan -> line (weight label, three shop rules)"), [&] { return labels.next(); },
+        [&] {
+            labels.next();
+            return labels.scaleCode();
+        });
     emptyProgramSale();
 
     lb::Store::close();

@@ -76,12 +76,12 @@ void makeProducts(qint64 products)
 void makeDocuments(qint64 products, qint64 perDay, qint64 lines)
 {
     const QString first = Today.addDays(-364).toString(QStringLiteral("yyyy-MM-dd"));
-    Store::run(QStringLiteral(
-                   "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 365 * ? - 1)"
-                   " INSERT INTO jhd (id, jhrq, ghsname, yfje, sfje, yhje, czy, bz)"
-                   " SELECT substr(strftime('%Y%m%d%H%M%S', ?, '+' || (i / ?) || ' days', '+' || (28800 + i % ? * 60) || ' seconds'), 3),"
-                   " date(?, '+' || (i / ?) || ' days'), '供货商' || (i % 40), 100, 95, 5, '库管', ''"
-                   " FROM n"),
+    Store::run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 365 * ? - 1)"
+                              " INSERT INTO jhd (id, jhrq, ghsname, yfje, sfje, yhje, czy, bz)"
+                              " SELECT substr(strftime('%Y%m%d%H%M%S', ?, '+' || (i / ?) || ' days', '+' || (28800 + i % ? "
+                              "* 60) || ' seconds'), 3),"
+                              " date(?, '+' || (i / ?) || ' days'), '供货商' || (i % 40), 100, 95, 5, '库管', ''"
+                              " FROM n"),
                {perDay, first, perDay, perDay, first, perDay});
     Store::run(QStringLiteral(
                    "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < ? - 1)"
@@ -117,10 +117,9 @@ void measure(const char *what, QueryModel *list, const std::function<void()> &qu
         for (int block = 0; block < 10 && list->canFetchMore(); ++block)
             timeNextBlock(*list);
     });
-    std::printf("%-32s %8lld rows | first %3d rows %4lld ms, memory %s | footers +%lld ms | 10 more blocks %lld ms",
-                what, static_cast<long long>(list->totalRecordCount()), firstHeld,
-                static_cast<long long>(firstRows), qPrintable(held), static_cast<long long>(footers),
-                static_cast<long long>(scroll));
+    std::printf("%-32s %8lld rows | first %3d rows %4lld ms, memory %s | footers +%lld ms | 10 more blocks %lld ms", what,
+                static_cast<long long>(list->totalRecordCount()), firstHeld, static_cast<long long>(firstRows),
+                qPrintable(held), static_cast<long long>(footers), static_cast<long long>(scroll));
     if (sortColumn > 0) {
         const qint64 sorted = qint64(timeTitleClick(*list, sortColumn).shownMs);
         std::printf(" | sort by %s %lld ms", qPrintable(list->headerData(sortColumn, Qt::Horizontal).toString()),
@@ -172,7 +171,8 @@ int run(int argc, char *argv[])
     plan("movements, month + search", movementQuery(QStringLiteral("商品1"), QStringLiteral("3"), monthAgo, Today));
     plan("lines of a document", documentLinesQuery(QStringLiteral("260724080000")));
     printPlan("posting: product", QStringLiteral("SELECT cbj, kc FROM spxx WHERE id = ?"), {QStringLiteral("x")});
-    printPlan("posting: number taken", QStringLiteral("SELECT 1 FROM jhd WHERE id = ? UNION ALL SELECT 1 FROM jhsp WHERE jhid = ? LIMIT 1"),
+    printPlan("posting: number taken",
+              QStringLiteral("SELECT 1 FROM jhd WHERE id = ? UNION ALL SELECT 1 FROM jhsp WHERE jhid = ? LIMIT 1"),
               {QStringLiteral("x"), QStringLiteral("x")});
 
     std::printf("before the window: memory %s\n", qPrintable(memory()));
@@ -182,7 +182,8 @@ int run(int argc, char *argv[])
     auto *stock = window.stockList();
     auto *search = window.findChild<QLineEdit *>(QStringLiteral("Edit1"));
     auto *category = window.findChild<QComboBox *>(QStringLiteral("ComboBox1"));
-    measure("stock list, every product", stock->list(), [&] { stock->Button3Click(); }, 7);
+    measure(
+        "stock list, every product", stock->list(), [&] { stock->Button3Click(); }, 7);
     search->setText(QStringLiteral("商品99999"));
     measure("stock list, name fragment", stock->list(), [&] { stock->Button3Click(); });
     search->clear();
@@ -197,7 +198,8 @@ int run(int argc, char *argv[])
     auto *movements = window.movements();
     window.findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(yearAgo);
     window.findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"))->setDate(Today);
-    measure("movements of a year", movements->list(), [&] { movements->Button8Click(); }, 10);
+    measure(
+        "movements of a year", movements->list(), [&] { movements->Button8Click(); }, 10);
     window.findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(monthAgo);
     window.findChild<QLineEdit *>(QStringLiteral("Edit13"))->setText(QStringLiteral("商品1"));
     measure("movements of a month, by name", movements->list(), [&] { movements->Button8Click(); });
@@ -207,11 +209,12 @@ int run(int argc, char *argv[])
     // A ten-line purchase onto the shop-scale store.
     for (int i = 0; i < 10; ++i) {
         const QString code = Store::scalar(QStringLiteral("SELECT id FROM spxx WHERE rowid = ?"), {i * 1000 + 1}).toString();
-        addStockLine(findStockProduct(code), {code, QStringLiteral("2.35"), QStringLiteral("12"), QStringLiteral("供货商1")});
+        addStockLine(findStockProduct(code),
+                     {code, QStringLiteral("2.35"), QStringLiteral("12"), QStringLiteral("供货商1")});
     }
     const qint64 posting = timed([] {
-        postStockDocument({QStringLiteral("进货"), QStringLiteral("供货商1"), QStringLiteral("282"),
-                           QStringLiteral("280"), QString()});
+        postStockDocument(
+            {QStringLiteral("进货"), QStringLiteral("供货商1"), QStringLiteral("282"), QStringLiteral("280"), QString()});
     });
     std::printf("posting a ten-line purchase: %lld ms\n", static_cast<long long>(posting));
     std::printf("at the end: memory %s\n", qPrintable(memory()));

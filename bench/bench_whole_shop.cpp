@@ -43,18 +43,25 @@ void fillYear(lbtest::PgServer &server, qint64 lines)
     // A sale every so many seconds over the year; each till takes every third sale.
     const qint64 gap = std::max<qint64>(1, 365LL * 86400 / std::max<qint64>(1, sales));
     const QString time = QStringLiteral("to_char(timestamp '2023-01-01 00:00:00' + s * interval '%1 seconds',"
-                                        " 'YYYY-MM-DD HH24:MI:SS')").arg(gap);
-    server.shopExec(QStringLiteral(
-        "INSERT INTO posxsd (id, xsrq, czy, yfje, sfje, yhje, xj, xyk, czk, cbje, zffs, djj, hy, hymc, till, origin,"
-        " entry, line) SELECT 'XS' || s, %1, '收银员' || (s % 6), 10 + (s % 997) * 0.01, 10 + (s % 997) * 0.01,"
-        " (s % 7) * 0.01, 10 + (s % 997) * 0.01, 0, 0, 6.5, 1, 0,"
-        " CASE WHEN s % 10 = 0 THEN 'M' || (s % 5000) END, CASE WHEN s % 10 = 0 THEN '会员' || (s % 5000) END,"
-        " 1 + s % 3, 'bench', s, 1 FROM generate_series(0, %2) AS s").arg(time).arg(sales - 1));
-    server.shopExec(QStringLiteral(
-        "INSERT INTO lsxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, xsrq, till, origin, entry, line)"
-        " SELECT 'XS' || s, 'P' || ((s * 5 + l)::bigint * 7919 % 20000), '商品', 1 + (s * 5 + l) % 14, 2.5, 1, 2.5,"
-        " 1 + l % 3, 2.5 * (1 + l % 3), '收银员' || (s % 6), 1.2, %1, 1 + s % 3, 'bench', s, l + 1"
-        " FROM generate_series(0, %2) AS s, generate_series(0, 4) AS l").arg(time).arg(sales - 1));
+                                        " 'YYYY-MM-DD HH24:MI:SS')")
+                             .arg(gap);
+    server.shopExec(
+        QStringLiteral(
+            "INSERT INTO posxsd (id, xsrq, czy, yfje, sfje, yhje, xj, xyk, czk, cbje, zffs, djj, hy, hymc, till, origin,"
+            " entry, line) SELECT 'XS' || s, %1, '收银员' || (s % 6), 10 + (s % 997) * 0.01, 10 + (s % 997) * 0.01,"
+            " (s % 7) * 0.01, 10 + (s % 997) * 0.01, 0, 0, 6.5, 1, 0,"
+            " CASE WHEN s % 10 = 0 THEN 'M' || (s % 5000) END, CASE WHEN s % 10 = 0 THEN '会员' || (s % 5000) END,"
+            " 1 + s % 3, 'bench', s, 1 FROM generate_series(0, %2) AS s")
+            .arg(time)
+            .arg(sales - 1));
+    server.shopExec(
+        QStringLiteral(
+            "INSERT INTO lsxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, xsrq, till, origin, entry, line)"
+            " SELECT 'XS' || s, 'P' || ((s * 5 + l)::bigint * 7919 % 20000), '商品', 1 + (s * 5 + l) % 14, 2.5, 1, 2.5,"
+            " 1 + l % 3, 2.5 * (1 + l % 3), '收银员' || (s % 6), 1.2, %1, 1 + s % 3, 'bench', s, l + 1"
+            " FROM generate_series(0, %2) AS s, generate_series(0, 4) AS l")
+            .arg(time)
+            .arg(sales - 1));
     server.shopExec(QStringLiteral(
         "INSERT INTO jbbb (czy, kbdate, jbdate, jybs, jyje, jyxj, jyylk, xsspsl, xsspje, thspsl, thspje, hycz, hyss,"
         " hyzs, till, origin, entry, line) SELECT '收银员' || (d % 6),"
@@ -88,8 +95,7 @@ QList<Report> reports()
         {"product sales, a year, one product", shopProductSalesQuery(kYear, {}, QStringLiteral("P4242"), std::nullopt),
          productSalesColumns()},
         {"product sales, a year, one category", shopProductSalesQuery(kYear, {}, {}, 7), productSalesColumns()},
-        {"product sales, a year, operator and category", shopProductSalesQuery(kYear, seller, {}, 7),
-         productSalesColumns()},
+        {"product sales, a year, operator and category", shopProductSalesQuery(kYear, seller, {}, 7), productSalesColumns()},
         {"shift reports, a year", shopShiftReportQuery(kYear), shiftReportColumns()},
     };
 }
@@ -107,8 +113,8 @@ void timeReport(const Report &report)
     for (int i = 0; i < 20 && model.canFetchMore(); ++i)
         blocks << millisecondsOf([&] { model.fetchMore(); });
     std::sort(blocks.begin(), blocks.end());
-    std::printf("%-46s first %4d rows %7.1f ms   footers %8.1f ms (%lld rows)   next block median %6.1f ms\n",
-                report.name, model.recordCount() > 500 ? 500 : model.recordCount(), first, footers,
+    std::printf("%-46s first %4d rows %7.1f ms   footers %8.1f ms (%lld rows)   next block median %6.1f ms\n", report.name,
+                model.recordCount() > 500 ? 500 : model.recordCount(), first, footers,
                 static_cast<long long>(model.totalRecordCount()), blocks.isEmpty() ? 0.0 : blocks[blocks.size() / 2]);
 }
 

@@ -18,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const Decimal d = *parsed;
     const Decimal rate = Decimal::fraction(9, 10);
-    const Decimal results[] = {d + d, d - rate, d * rate, d * d, rate / (d.isZero() ? Decimal(1) : d),
-                               lb::RoundUpCents(d), d.roundedTo(2), d.truncated(), d.roundedHalfEven()};
+    const Decimal results[] =
+        {d + d,          d - rate,      d * rate,           d * d, rate / (d.isZero() ? Decimal(1) : d), lb::RoundUpCents(d),
+         d.roundedTo(2), d.truncated(), d.roundedHalfEven()};
     const Decimal shopRange(1000000000000000LL); // 15 digits: every figure a shop writes
     for (const Decimal &r : results) {
         // The plain text of a value in the shop's range reads back as a number.

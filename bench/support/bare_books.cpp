@@ -21,8 +21,8 @@ const std::string kWithinItsDay =
 
 std::string linesRead()
 {
-    return "SELECT substr(xsrq, 1, 10), czy, lbid, spid, sl >= 0, " + millionths("sl") + ", " + millionths("zhje")
-           + ", " + millionths("sl * cbj") + ", substr(xsrq, 1, 7) FROM lsxssp WHERE rowid >= ?" + kWithinItsDay;
+    return "SELECT substr(xsrq, 1, 10), czy, lbid, spid, sl >= 0, " + millionths("sl") + ", " + millionths("zhje") + ", "
+           + millionths("sl * cbj") + ", substr(xsrq, 1, 7) FROM lsxssp WHERE rowid >= ?" + kWithinItsDay;
 }
 
 std::string saleRead()
@@ -98,8 +98,7 @@ BareBooks::BareBooks(BareDb &db)
 {
 }
 
-void BareBooks::add(std::int64_t firstLine, std::int64_t saleRow, const std::string &operatorName,
-                    const std::string &time)
+void BareBooks::add(std::int64_t firstLine, std::int64_t saleRow, const std::string &operatorName, const std::string &time)
 {
     // The first sale of a shift starts it.
     shiftStart_.run(operatorName, time);

@@ -39,8 +39,7 @@ public:
     BareStatement &bindNull(int index);
 
     // Resets, binds the values in order and steps to the first row (true when there is one).
-    template <typename... Values>
-    bool run(const Values &...values)
+    template <typename... Values> bool run(const Values &...values)
     {
         reset();
         int index = 0;

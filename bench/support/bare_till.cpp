@@ -18,8 +18,7 @@ std::string utf8(const QString &text)
 } // namespace
 
 BareTill::BareTill(const std::string &path, std::string operatorName, int synchronous)
-    : db_(path), books_(db_), operator_(std::move(operatorName)),
-      shopRate_(db_, "SELECT zk FROM prt LIMIT 1"),
+    : db_(path), books_(db_), operator_(std::move(operatorName)), shopRate_(db_, "SELECT zk FROM prt LIMIT 1"),
       pointsRate_(db_, "SELECT jf FROM prt LIMIT 1"),
       product_(db_, "SELECT id, spmc, sj, cbj, lbid, jf, zk FROM spxx WHERE id = ?"),
       insertLine_(db_, "INSERT INTO posxssp (xsid, dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid, cbj, jf)"
@@ -29,9 +28,9 @@ BareTill::BareTill(const std::string &path, std::string operatorName, int synchr
       newLine_(db_, "SELECT id, xsid, spid, dj, sl, zje, dzl, zhje, spmc, lbid, czy, cbj, jf"
                     " FROM posxssp WHERE id = last_insert_rowid()"),
       // The running total as an exact sum in millionths, as the program shows it.
-      totalQuery_(db_, ("SELECT " + lb::exactSum(QStringLiteral("zhje")).toStdString() + " FROM posxssp WHERE czy = ?").c_str()),
-      todaysSales_(db_, "SELECT count(*) FROM posxsd WHERE xsrq >= ? AND xsrq < ?"),
-      begin_(db_, "BEGIN IMMEDIATE"),
+      totalQuery_(db_,
+                  ("SELECT " + lb::exactSum(QStringLiteral("zhje")).toStdString() + " FROM posxssp WHERE czy = ?").c_str()),
+      todaysSales_(db_, "SELECT count(*) FROM posxsd WHERE xsrq >= ? AND xsrq < ?"), begin_(db_, "BEGIN IMMEDIATE"),
       commit_(db_, "COMMIT"),
       insertHistory_(db_, "INSERT INTO lsxssp (xsid, dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid, cbj, xsrq)"
                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -14,10 +14,25 @@ namespace {
 
 } // namespace
 
-void FailingDialogs::message(const QString &text, const QString &) { fail(text); }
-bool FailingDialogs::confirm(const QString &text, const QString &) { fail(text); }
-bool FailingDialogs::input(const QString &, const QString &prompt, QString &, bool) { fail(prompt); }
-QString FailingDialogs::openFileName(const QString &title, const QString &) { fail(title); }
-QString FailingDialogs::saveFileName(const QString &title, const QString &, const QString &, QString *) { fail(title); }
+void FailingDialogs::message(const QString &text, const QString &)
+{
+    fail(text);
+}
+bool FailingDialogs::confirm(const QString &text, const QString &)
+{
+    fail(text);
+}
+bool FailingDialogs::input(const QString &, const QString &prompt, QString &, bool)
+{
+    fail(prompt);
+}
+QString FailingDialogs::openFileName(const QString &title, const QString &)
+{
+    fail(title);
+}
+QString FailingDialogs::saveFileName(const QString &title, const QString &, const QString &, QString *)
+{
+    fail(title);
+}
 
 } // namespace lbbench

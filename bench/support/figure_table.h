@@ -25,7 +25,9 @@ class FigureTable {
 public:
     // Only figures whose name matches the pattern only are run (all when it is empty).
     explicit FigureTable(QString only = {}, double secondsPerFigure = 8.0)
-        : only_(std::move(only)), budget_(secondsPerFigure) {}
+        : only_(std::move(only)), budget_(secondsPerFigure)
+    {
+    }
 
     void run(const Figure &figure);
     static void printHeader();

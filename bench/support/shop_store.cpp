@@ -32,7 +32,7 @@ constexpr int kGeneratorVersion = 2;
 constexpr int kWeighedProducts = 999;
 
 const std::array<const char *, 14> kCategoryNames = {"其它", "小食品", "熟食", "日用品", "调料", "饮料", "乳制品",
-                                                     "粮油", "糕点", "烟酒", "冷冻", "果蔬", "家电", "化工"};
+                                                     "粮油", "糕点",   "烟酒", "冷冻",   "果蔬", "家电", "化工"};
 
 // A fixed hash of a number: the store is the same on every machine and every run.
 std::uint64_t mix(std::uint64_t x)
@@ -131,8 +131,8 @@ ShopMember shopMember(int index)
     static const std::array<const char *, 10> given = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋"};
     const std::uint64_t h = mix(index, 7);
     return {"88" + zeroPadded(std::uint64_t(index) + 1, 8),
-            std::string(surnames[h % 10]) + given[h / 10 % 10] + given[h / 100 % 10],
-            "13" + zeroPadded(h % 1000000000, 9), kMemberCategories[h / 1000 % 3]};
+            std::string(surnames[h % 10]) + given[h / 10 % 10] + given[h / 100 % 10], "13" + zeroPadded(h % 1000000000, 9),
+            kMemberCategories[h / 1000 % 3]};
 }
 
 // What every table group's step writes with: the connection inside the one transaction.
@@ -211,9 +211,8 @@ struct ShiftTally {
 class SalesFill {
 public:
     explicit SalesFill(Fill &fill)
-        : fill_(fill),
-          line_(fill.db, "INSERT INTO lsxssp (xsid, dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid, cbj, xsrq)"
-                         " VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)"),
+        : fill_(fill), line_(fill.db, "INSERT INTO lsxssp (xsid, dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid, cbj, xsrq)"
+                                      " VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)"),
           sale_(fill.db, "INSERT INTO posxsd (id, xsrq, czy, yfje, sfje, yhje, xj, xyk, czk, cbje, zffs, djj, hy, hymc)"
                          " VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 2, 0, ?, ?)"),
           handover_(fill.db, "INSERT INTO jbbb (czy, kbdate, jbdate, jybs, jyje, jyxj, jyylk, xsspsl, xsspje,"

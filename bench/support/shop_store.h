@@ -14,7 +14,7 @@ namespace lbbench {
 // and 10,000 members.
 struct ShopScale {
     int products = 0;
-    int sales = 0;        // posxsd rows, spread over kShopDays days
+    int sales = 0;         // posxsd rows, spread over kShopDays days
     int linesPerSale = 10; // average; lsxssp gets sales * linesPerSale rows
     int members = 0;
 
@@ -30,16 +30,16 @@ QDateTime shopNow();
 // evening shift, each handing over at the end of every shift; the last one sells all
 // day and has never handed over.
 QStringList shopOperators();
-QString morningOperator();   // an open shift: handed over yesterday, sold today since
-QString neverHandedOver();   // no jbbb row at all
+QString morningOperator(); // an open shift: handed over yesterday, sold today since
+QString neverHandedOver(); // no jbbb row at all
 
 // The i-th product of a generated store (0 <= i < products). The first 999 are the
 // weighed goods with scale codes "1" to "999"; then short in-store codes, 8-digit and
 // 13-digit barcodes. Every thousandth barcode product still has the placeholder name.
 struct ShopProduct {
     std::string code;
-    std::string name;     // UTF-8
-    int category = 1;     // lbid 1..14
+    std::string name; // UTF-8
+    int category = 1; // lbid 1..14
     std::int64_t priceCents = 0;
     std::int64_t costCents = 0;
     bool weighed = false;

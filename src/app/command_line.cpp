@@ -9,8 +9,7 @@ namespace lb {
 namespace {
 
 const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("显示本帮助后退出。"));
-const QCommandLineOption kVersion({QStringLiteral("v"), QStringLiteral("version")},
-                                  QStringLiteral("显示版本号后退出。"));
+const QCommandLineOption kVersion({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("显示版本号后退出。"));
 const QCommandLineOption kHome(QStringLiteral("home"),
                                QStringLiteral("数据文件夹（data/mpdata.db、install.ini、RELEASE/），"
                                               "代替环境变量 LBPOS_HOME。"),
@@ -44,8 +43,7 @@ QString helpText(const QList<QCommandLineOption> &options)
     QString text = QStringLiteral("用法：lbpos [选项]\n澜柏超市便捷收银：收银台与后台管理。\n\n选项：\n");
     for (const QCommandLineOption &option : options) {
         const QString title = optionTitle(option);
-        text += QStringLiteral("  ") + title + QString(width - columns(title) + 3, u' ') + option.description()
-            + u'\n';
+        text += QStringLiteral("  ") + title + QString(width - columns(title) + 3, u' ') + option.description() + u'\n';
     }
     text += QStringLiteral("\n环境变量：\n  LBPOS_HOME    数据文件夹\n  LBPOS_CONFIG  配置文件\n");
     return text;

@@ -3,19 +3,19 @@
 #include "app/outbox_start.h"
 #include "app/program_restart.h"
 #include "app/shop_joining.h"
-#include "core/action_error.h"
-#include "core/install_settings.h"
 #include "catalogue/new_product_dialog.h"
 #include "checkout/checkout_dialog.h"
+#include "core/action_error.h"
+#include "core/install_settings.h"
 #include "login/login_window.h"
 #include "members/member_window.h"
 #include "reports/reports_window.h"
 #include "settings/help_window.h"
 #include "settings/settings_window.h"
 #include "shop_server/server_first_writes.h"
+#include "shop_server/server_status.h"
 #include "shop_server/shop_server_link.h"
 #include "shop_server/stored_value.h"
-#include "shop_server/server_status.h"
 #include "shop_server/window_server.h"
 #include "stock/stock_window.h"
 #include "store/outbox_notice.h"
@@ -28,17 +28,13 @@
 namespace lb {
 
 ProgramWindows::ProgramWindows()
-    : login(std::make_unique<LoginWindow>()),
-      till(std::make_unique<TillWindow>()),
-      members(std::make_unique<MemberWindow>()),
-      suppliers(std::make_unique<SupplierWindow>()),
-      stock(std::make_unique<StockWindow>()),
-      reports(std::make_unique<ReportsWindow>()),
-      settings(std::make_unique<SettingsWindow>()),
-      help(std::make_unique<HelpWindow>()),
+    : login(std::make_unique<LoginWindow>()), till(std::make_unique<TillWindow>()),
+      members(std::make_unique<MemberWindow>()), suppliers(std::make_unique<SupplierWindow>()),
+      stock(std::make_unique<StockWindow>()), reports(std::make_unique<ReportsWindow>()),
+      settings(std::make_unique<SettingsWindow>()), help(std::make_unique<HelpWindow>()),
       checkout(std::make_unique<CheckoutDialog>(till->sale())),
-      newProduct(std::make_unique<NewProductDialog>(SaleInProgress{
-          [this] { return till->sale().number(); }, [this] { till->sale().reload(true); }}))
+      newProduct(std::make_unique<NewProductDialog>(
+          SaleInProgress{[this] { return till->sale().number(); }, [this] { till->sale().reload(true); }}))
 {
     stock->setSupplierWindow(suppliers.get());
 
@@ -91,7 +87,8 @@ void ProgramWindows::showRefusedSettings(QString reason)
     QObject::connect(&OutboxNotice::instance(), &OutboxNotice::entryCommitted, refusedServer.get(),
                      &ServerStatus::entryCommitted);
     qint64 pending = 0;
-    runAction([&] { pending = Store::scalar(QStringLiteral("SELECT count(*) FROM outbox WHERE sent IS NULL")).toLongLong(); });
+    runAction(
+        [&] { pending = Store::scalar(QStringLiteral("SELECT count(*) FROM outbox WHERE sent IS NULL")).toLongLong(); });
     refusedServer->refuseSettings(reason, pending);
 }
 

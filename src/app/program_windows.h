@@ -22,15 +22,15 @@ struct ProgramWindows {
     ProgramWindows();
     ~ProgramWindows();
 
-    std::unique_ptr<LoginWindow> login;      // TForm7
-    std::unique_ptr<TillWindow> till;        // TForm1
-    std::unique_ptr<QDialog> members;        // TForm10
-    std::unique_ptr<SupplierWindow> suppliers; // TForm9
-    std::unique_ptr<StockWindow> stock;      // TForm8
-    std::unique_ptr<QDialog> reports;        // TForm4
-    std::unique_ptr<SettingsWindow> settings;// TForm5
-    std::unique_ptr<HelpWindow> help;        // TForm6
-    std::unique_ptr<CheckoutDialog> checkout;// TForm2
+    std::unique_ptr<LoginWindow> login;           // TForm7
+    std::unique_ptr<TillWindow> till;             // TForm1
+    std::unique_ptr<QDialog> members;             // TForm10
+    std::unique_ptr<SupplierWindow> suppliers;    // TForm9
+    std::unique_ptr<StockWindow> stock;           // TForm8
+    std::unique_ptr<QDialog> reports;             // TForm4
+    std::unique_ptr<SettingsWindow> settings;     // TForm5
+    std::unique_ptr<HelpWindow> help;             // TForm6
+    std::unique_ptr<CheckoutDialog> checkout;     // TForm2
     std::unique_ptr<NewProductDialog> newProduct; // TForm3
     // With a refused [server] section only: the status bar's reason and waiting count.
     std::unique_ptr<ServerStatus> refusedServer;

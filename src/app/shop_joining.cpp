@@ -70,10 +70,13 @@ Attempt attemptJoin(const ServerSettings &settings, const QString &storePath, bo
             server.open();
             return Attempt{joinShop(server, local, settings.till, mayReplaceLocal,
                                     [shown](const QString &step, qint64 done, qint64 total) {
-                                        QMetaObject::invokeMethod(shown.data(), [shown, step, done, total] {
-                                            if (shown)
-                                                shown->showProgress(step, done, total);
-                                        }, Qt::QueuedConnection);
+                                        QMetaObject::invokeMethod(
+                                            shown.data(),
+                                            [shown, step, done, total] {
+                                                if (shown)
+                                                    shown->showProgress(step, done, total);
+                                            },
+                                            Qt::QueuedConnection);
                                     }),
                            {}};
         } catch (const UploadFailure &failure) {

@@ -90,14 +90,15 @@ std::optional<CatalogueProduct> CatalogueConnection::lookup(const QString &barco
     execute(query);
     if (!query.next())
         return std::nullopt;
-    return CatalogueProduct{textOf(query.value(0)), textOf(query.value(1)), textOf(query.value(2)),
-                            textOf(query.value(3)), textOf(query.value(4))};
+    return CatalogueProduct{textOf(query.value(0)), textOf(query.value(1)), textOf(query.value(2)), textOf(query.value(3)),
+                            textOf(query.value(4))};
 }
 
 void CatalogueConnection::upload(const UploadedProduct &product) const
 {
-    QSqlQuery query = prepared(QSqlDatabase::database(name_, false),
-                               QStringLiteral("INSERT INTO lb_upsp (txm, spmc, dw, gg, scd, sj1) VALUES (?, ?, ?, ?, ?, ?)"));
+    QSqlQuery query =
+        prepared(QSqlDatabase::database(name_, false),
+                 QStringLiteral("INSERT INTO lb_upsp (txm, spmc, dw, gg, scd, sj1) VALUES (?, ?, ?, ?, ?, ?)"));
     query.addBindValue(product.barcode);
     query.addBindValue(product.name);
     query.addBindValue(product.unit);

@@ -10,21 +10,21 @@ namespace lb {
 
 // A row of the catalogue's barcode table lb_sptxm; a column without value is a null QString.
 struct CatalogueProduct {
-    QString barcode;        // txm
-    QString name;           // spmc
-    QString modelSize;  // gg
-    QString unit;           // dw
-    QString origin;         // scd
+    QString barcode;   // txm
+    QString name;      // spmc
+    QString modelSize; // gg
+    QString unit;      // dw
+    QString origin;    // scd
 };
 
 // A product the shop created, as sent to the catalogue's table lb_upsp.
 struct UploadedProduct {
-    QString barcode;        // txm
-    QString name;           // spmc
-    QString unit;           // dw
-    QString modelSize;  // gg
-    QString origin;         // scd
-    Decimal price;          // sj1
+    QString barcode;   // txm
+    QString name;      // spmc
+    QString unit;      // dw
+    QString modelSize; // gg
+    QString origin;    // scd
+    Decimal price;     // sj1
 };
 
 // Why the installation's catalogue setting must not be used, or empty when it may: a

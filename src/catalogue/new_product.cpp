@@ -20,9 +20,9 @@ bool hasText(const QString &text)
 const QStringList &productCategoryNames()
 {
     static const QStringList names = {
-        QStringLiteral("其它类"), QStringLiteral("小食品类"), QStringLiteral("熟食类"), QStringLiteral("日用品类"),
+        QStringLiteral("其它类"), QStringLiteral("小食品类"), QStringLiteral("熟食类"),   QStringLiteral("日用品类"),
         QStringLiteral("调料类"), QStringLiteral("饮料类"),   QStringLiteral("乳制品类"), QStringLiteral("粮食类"),
-        QStringLiteral("糕点类"), QStringLiteral("烟酒类"),   QStringLiteral("冷冻类"), QStringLiteral("果蔬类"),
+        QStringLiteral("糕点类"), QStringLiteral("烟酒类"),   QStringLiteral("冷冻类"),   QStringLiteral("果蔬类"),
         QStringLiteral("家电类"), QStringLiteral("化工类"),
     };
     return names;
@@ -31,8 +31,8 @@ const QStringList &productCategoryNames()
 const QStringList &productUnitNames()
 {
     static const QStringList names = {
-        QStringLiteral("个"), QStringLiteral("件"), QStringLiteral("瓶"), QStringLiteral("包"), QStringLiteral("箱"),
-        QStringLiteral("条"), QStringLiteral("斤"), QStringLiteral("台"), QStringLiteral("只"), QStringLiteral("把"),
+        QStringLiteral("个"),   QStringLiteral("件"), QStringLiteral("瓶"), QStringLiteral("包"), QStringLiteral("箱"),
+        QStringLiteral("条"),   QStringLiteral("斤"), QStringLiteral("台"), QStringLiteral("只"), QStringLiteral("把"),
         QStringLiteral("千克"), QStringLiteral("壶"), QStringLiteral("米"),
     };
     return names;
@@ -59,9 +59,9 @@ CatalogueAnswer askCatalogue(const CatalogueConnection &catalogue, const QString
 
 QString newProductProblem(const NewProduct &product)
 {
-    const std::pair<const QString *, Figure> typedFigures[] = {
-        {&product.priceText, Figure::Amount}, {&product.costText, Figure::Amount},
-        {&product.openingStockText, Figure::Quantity}};
+    const std::pair<const QString *, Figure> typedFigures[] = {{&product.priceText, Figure::Amount},
+                                                               {&product.costText, Figure::Amount},
+                                                               {&product.openingStockText, Figure::Quantity}};
     for (const auto &[text, figure] : typedFigures)
         if (const std::optional<QString> refusal = typedFigureRefusal(*text, figure))
             return *refusal;
@@ -95,8 +95,7 @@ void storeNewProduct(const NewProduct &product, const QString &saleNumber, bool 
                {saleNumber, price, code, price, session().currentOperator, price, product.name, product.categoryId});
     if (queueForCatalogue)
         Store::run(QStringLiteral("INSERT INTO spxx2 (id, lbid, spmc, dw, ggxh, sj, sccs) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                   {code, product.categoryId, product.name, product.unit, product.modelSize, price,
-                    product.origin});
+                   {code, product.categoryId, product.name, product.unit, product.modelSize, price, product.origin});
     transaction.commit();
 }
 

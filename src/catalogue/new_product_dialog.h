@@ -42,16 +42,16 @@ private:
 
     SaleInProgress sale_;
     CatalogueAnswer answer_;
-    QComboBox *category_;      // ComboBox2
-    QLineEdit *code_;          // Edit1
-    QLineEdit *name_;          // Edit2
-    QLineEdit *modelSize_; // Edit3
-    QLineEdit *origin_;        // Edit5
-    QComboBox *unit_;          // ComboBox1
-    QLineEdit *price_;         // Edit6
-    QLineEdit *cost_;          // Edit4
-    QLineEdit *openingStock_;  // Edit7
-    QPushButton *add_;         // Button1
+    QComboBox *category_;     // ComboBox2
+    QLineEdit *code_;         // Edit1
+    QLineEdit *name_;         // Edit2
+    QLineEdit *modelSize_;    // Edit3
+    QLineEdit *origin_;       // Edit5
+    QComboBox *unit_;         // ComboBox1
+    QLineEdit *price_;        // Edit6
+    QLineEdit *cost_;         // Edit4
+    QLineEdit *openingStock_; // Edit7
+    QPushButton *add_;        // Button1
 };
 
 } // namespace lb

@@ -215,15 +215,15 @@ CheckoutFields CheckoutDialog::fields() const
     QList<OtherPayment> others;
     for (qsizetype i = 0; i < otherEdits_.size(); ++i)
         others << OtherPayment{methods_[i], otherEdits_[i]->text()};
-    return {edit5_->text(), edit1_->text(), edit6_->text(), edit7_->text(),
-            edit2_->text(), edit8_->text(), edit3_->text(), edit4_->text(), others};
+    return {edit5_->text(), edit1_->text(), edit6_->text(), edit7_->text(), edit2_->text(),
+            edit8_->text(), edit3_->text(), edit4_->text(), others};
 }
 
 void CheckoutDialog::setFields(const CheckoutFields &f)
 {
-    const std::pair<QLineEdit *, const QString *> pairs[] = {
-        {edit5_, &f.due}, {edit1_, &f.cash}, {edit6_, &f.card}, {edit7_, &f.stored},
-        {edit2_, &f.discount}, {edit8_, &f.rate}, {edit3_, &f.change}, {edit4_, &f.remark}};
+    const std::pair<QLineEdit *, const QString *> pairs[] = {{edit5_, &f.due},    {edit1_, &f.cash},     {edit6_, &f.card},
+                                                             {edit7_, &f.stored}, {edit2_, &f.discount}, {edit8_, &f.rate},
+                                                             {edit3_, &f.change}, {edit4_, &f.remark}};
     for (const auto &[edit, text] : pairs)
         if (edit->text() != *text) // leaves the cursor where it is when nothing changed
             edit->setText(*text);
@@ -405,12 +405,15 @@ void CheckoutDialog::Button2Click()
 void CheckoutDialog::Button1Click()
 {
     CheckoutFields f = fields();
-    const std::optional<SettleRefusal> refusal = settleRefusal(f, sale_.member(), [] {
-        QString typed;
-        if (!dialogs().input(QStringLiteral("请输入密码！"), QStringLiteral("输入密码........"), typed, true))
-            typed.clear();
-        return typed;
-    }, windowServer() != nullptr);
+    const std::optional<SettleRefusal> refusal = settleRefusal(
+        f, sale_.member(),
+        [] {
+            QString typed;
+            if (!dialogs().input(QStringLiteral("请输入密码！"), QStringLiteral("输入密码........"), typed, true))
+                typed.clear();
+            return typed;
+        },
+        windowServer() != nullptr);
     if (refusal) {
         dialogs().message(refusal->message);
         if (refusal->focusDiscount)

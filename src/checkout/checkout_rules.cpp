@@ -180,8 +180,8 @@ std::optional<SettleRefusal> settleRefusal(const CheckoutFields &f, const Select
         return SettleRefusal{QStringLiteral("您的储值卡余额不足！")};
     if (const std::optional<SettleRefusal> exceeding = exceedingMethod(f))
         return exceeding;
-    const Decimal difference = num(f.cash) + num(f.discount) + num(f.card) + stored + otherPaymentsSum(f.others)
-                               - num(f.due) - num(f.change);
+    const Decimal difference =
+        num(f.cash) + num(f.discount) + num(f.card) + stored + otherPaymentsSum(f.others) - num(f.due) - num(f.change);
     if (!difference.isZero())
         return SettleRefusal{QStringLiteral("付款金额不正确！") + difference.toFixed(2), true};
     return std::nullopt;

@@ -19,15 +19,15 @@ struct OtherPayment {
 // The texts of the checkout's fields. Every rule reads a field as a number with text
 // that is not a number counting as 0, and writes numbers in plain number text.
 struct CheckoutFields {
-    QString due = QString();                  // Edit5 "应收："
-    QString cash = QStringLiteral("0");       // Edit1 "现金"
-    QString card = QStringLiteral("0");       // Edit6 "银联"
-    QString stored = QStringLiteral("0");     // Edit7 "储值"
-    QString discount = QStringLiteral("0");   // Edit2 "优惠："
-    QString rate = QStringLiteral("1");       // Edit8 "折扣："
-    QString change = QStringLiteral("0");     // Edit3 "找零："
-    QString remark = QString();               // Edit4 "备注："
-    QList<OtherPayment> others = {};          // the enabled methods' fields, in their order
+    QString due = QString();                // Edit5 "应收："
+    QString cash = QStringLiteral("0");     // Edit1 "现金"
+    QString card = QStringLiteral("0");     // Edit6 "银联"
+    QString stored = QStringLiteral("0");   // Edit7 "储值"
+    QString discount = QStringLiteral("0"); // Edit2 "优惠："
+    QString rate = QStringLiteral("1");     // Edit8 "折扣："
+    QString change = QStringLiteral("0");   // Edit3 "找零："
+    QString remark = QString();             // Edit4 "备注："
+    QList<OtherPayment> others = {};        // the enabled methods' fields, in their order
 };
 
 // What the payments beside cash, bank card and stored value add up to.
@@ -78,7 +78,6 @@ struct SettleRefusal {
 // password must be typed; it gives the typed text (empty when cancelled). With
 // balanceOnServer the shop server decides whether the card holds enough, at posting.
 std::optional<SettleRefusal> settleRefusal(const CheckoutFields &fields, const SelectedMember &member,
-                                           const std::function<QString()> &askPassword,
-                                           bool balanceOnServer = false);
+                                           const std::function<QString()> &askPassword, bool balanceOnServer = false);
 
 } // namespace lb

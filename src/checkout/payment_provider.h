@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/decimal.h"
 #include "checkout/checkout_rules.h"
+#include "core/decimal.h"
 #include "store/payment_methods.h"
 
 #include <QHash>

@@ -5,9 +5,9 @@ namespace {
 
 const QByteArray kCentre("\x1b\x61\x01", 3);
 const QByteArray kLeft("\x1b\x61\x00", 3);
-const QByteArray kHeight("\x1d\x68\x3c", 3);        // GS h 60
-const QByteArray kModuleWidth("\x1d\x77\x02", 3);   // GS w 2
-const QByteArray kNoText("\x1d\x48\x00", 3);        // GS H 0
+const QByteArray kHeight("\x1d\x68\x3c", 3);      // GS h 60
+const QByteArray kModuleWidth("\x1d\x77\x02", 3); // GS w 2
+const QByteArray kNoText("\x1d\x48\x00", 3);      // GS H 0
 
 // The data of GS k 73: "{B" letters, then "{C" and each pair of digits as one byte.
 QByteArray code128Data(const QByteArray &ascii)
@@ -38,8 +38,8 @@ QByteArray code128Barcode(const QString &text)
         if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
             ascii += char(c.unicode());
     const QByteArray data = code128Data(ascii).left(255);
-    return kCentre + kHeight + kModuleWidth + kNoText + QByteArray("\x1d\x6b\x49", 3) + char(data.size()) + data
-           + "\r\n" + kLeft;
+    return kCentre + kHeight + kModuleWidth + kNoText + QByteArray("\x1d\x6b\x49", 3) + char(data.size()) + data + "\r\n"
+           + kLeft;
 }
 
 } // namespace lb

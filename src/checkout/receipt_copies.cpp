@@ -30,7 +30,8 @@ void reprintReceipt(const QString &saleNumber)
     QSqlQuery q = Store::run(QStringLiteral("SELECT document FROM receipt_copy WHERE xsid = ? ORDER BY id DESC LIMIT 1"),
                              {saleNumber});
     if (!Store::next(q))
-        throw ActionError(QStringLiteral("没有找到小票“%1”：只能重打本机最近%2张打印过的小票。").arg(saleNumber).arg(kKeptReceipts));
+        throw ActionError(
+            QStringLiteral("没有找到小票“%1”：只能重打本机最近%2张打印过的小票。").arg(saleNumber).arg(kKeptReceipts));
     const QByteArray printed = q.value(0).toByteArray();
     q.finish();
     PrintRaw(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji")), QStringLiteral("PaperFeed"),

@@ -37,8 +37,7 @@ const QString kNoMember = QStringLiteral("");
 // stored value comes off the balance. Read and written back as exact decimals. A member
 // gone since the card was read changes nothing, here or on the shop server. Stored value
 // taken on the shop server already is there: the entry names no zhje effect for it.
-void creditMember(const QString &card, const Decimal &points, const Decimal &stored, bool takenOnServer,
-                  ServerEntry &entry)
+void creditMember(const QString &card, const Decimal &points, const Decimal &stored, bool takenOnServer, ServerEntry &entry)
 {
     Decimal ye, zhje;
     {
@@ -49,7 +48,7 @@ void creditMember(const QString &card, const Decimal &points, const Decimal &sto
         zhje = Decimal::fromVariant(row.value(1)) - stored;
     }
     PreparedQuery::run(QStringLiteral("UPDATE hyxx SET jf = ?, ye = ?, zhje = ? WHERE id = ?"),
-               {points.toVariant(), ye.toVariant(), zhje.toVariant(), card});
+                       {points.toVariant(), ye.toVariant(), zhje.toVariant(), card});
     if (takenOnServer)
         entry.addEffect("hyxx", card, {{"ye", points}}, {{"jf", points}});
     else
@@ -106,11 +105,12 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
                                           QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("czy"),
                                           QStringLiteral("dzl"), QStringLiteral("zhje"), QStringLiteral("spmc"),
                                           QStringLiteral("lbid"), QStringLiteral("cbj"), QStringLiteral("xsrq")});
-    static const RecordedInsert saleDocument(
-        QStringLiteral("posxsd"),
-        {QStringLiteral("id"), QStringLiteral("cbje"), QStringLiteral("yfje"), QStringLiteral("sfje"),
-         QStringLiteral("czy"), QStringLiteral("yhje"), QStringLiteral("xj"), QStringLiteral("xyk"), QStringLiteral("czk"),
-         QStringLiteral("xsrq"), QStringLiteral("zffs"), QStringLiteral("djj"), QStringLiteral("hy"), QStringLiteral("hymc")});
+    static const RecordedInsert saleDocument(QStringLiteral("posxsd"),
+                                             {QStringLiteral("id"), QStringLiteral("cbje"), QStringLiteral("yfje"),
+                                              QStringLiteral("sfje"), QStringLiteral("czy"), QStringLiteral("yhje"),
+                                              QStringLiteral("xj"), QStringLiteral("xyk"), QStringLiteral("czk"),
+                                              QStringLiteral("xsrq"), QStringLiteral("zffs"), QStringLiteral("djj"),
+                                              QStringLiteral("hy"), QStringLiteral("hymc")});
     const QueryModel &lines = *sale.lines();
     const QString number = sale.number();
     const QString now = timeText(Clock::now());
@@ -145,8 +145,8 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
     forEachLine(lines, [&](const SaleLine &line) {
         const Decimal quantity = line.number(sl);
         const Decimal costPrice = line.number(cbj); // not set reads as 0
-        lineRows.append({number, line[dj], line[spid], line[sl], line[zje], line[czy], line[dzl], line[zhje],
-                         line[spmc], line[lbid], costPrice.toVariant(), now});
+        lineRows.append({number, line[dj], line[spid], line[sl], line[zje], line[czy], line[dzl], line[zhje], line[spmc],
+                         line[lbid], costPrice.toVariant(), now});
         moveStock(line[spid], quantity);
         entry.addEffect("spxx", line[spid].toString(), {{"kc", -quantity}});
         cost += quantity * costPrice;
@@ -157,10 +157,10 @@ void writeSale(Sale &sale, const PostingAmounts &amounts, const Decimal &pointsR
     const Decimal cash = num(amounts.cash);
     const Decimal card = num(amounts.card);
     const Decimal taken = cash - num(amounts.change) + card + stored + otherPaymentsSum(amounts.others);
-    saleDocument.write(entry, {number, cost.toVariant(), num(amounts.due).toVariant(), taken.toVariant(), saleOperator,
-                               num(amounts.discount).toVariant(), cash.toVariant(), card.toVariant(), stored.toVariant(),
-                               now, 2, 0, member.attached ? member.cardNumber : kNoMember,
-                               member.attached ? member.name : kNoMember});
+    saleDocument.write(entry,
+                       {number, cost.toVariant(), num(amounts.due).toVariant(), taken.toVariant(), saleOperator,
+                        num(amounts.discount).toVariant(), cash.toVariant(), card.toVariant(), stored.toVariant(), now, 2, 0,
+                        member.attached ? member.cardNumber : kNoMember, member.attached ? member.name : kNoMember});
 
     static const RecordedInsert salePayment(QStringLiteral("sale_payment"),
                                             {QStringLiteral("xsid"), QStringLiteral("method"), QStringLiteral("mc"),

@@ -12,12 +12,12 @@ struct SaleReturn;
 // The checkout's amount texts when the sale is settled; each is read as a number with
 // text that is not a number counting as 0 (the receipt prints them as they stand).
 struct PostingAmounts {
-    QString due;      // Edit5
-    QString cash;     // Edit1, as handed over: change not deducted
-    QString card;     // Edit6
-    QString stored;   // Edit7
-    QString discount; // Edit2
-    QString change;   // Edit3
+    QString due;                     // Edit5
+    QString cash;                    // Edit1, as handed over: change not deducted
+    QString card;                    // Edit6
+    QString stored;                  // Edit7
+    QString discount;                // Edit2
+    QString change;                  // Edit3
     QList<OtherPayment> others = {}; // the shop's other methods, in their order
 };
 

@@ -51,8 +51,7 @@ QByteArray lineBlock(const QList<SaleReceiptLine> &lines)
     QByteArray out;
     for (const SaleReceiptLine &line : lines) {
         out += toGbk(line.name.left(32)) + kCrLf;
-        out += column(line.price, 12) + column(line.quantity, 5) + column(line.rate, 6) + column(line.amount, 7)
-               + kCrLf;
+        out += column(line.price, 12) + column(line.quantity, 5) + column(line.rate, 6) + column(line.amount, 7) + kCrLf;
     }
     return out;
 }
@@ -129,9 +128,9 @@ QByteArray PrintSaleReceipt(Sale &sale, const ReceiptAmounts &amounts, const QSt
         promotions.append({sale.promotionBook().promotions()[p.promotion].name, p.saving});
     // Walking the lines leaves the till on the last one.
     view->setCurrentRecord(view->recordCount() - 1);
-    QByteArray document = buildSaleReceipt(prt, sale.number(), Clock::now(), lines, amounts,
-                                           configFlagIsYes(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("xptm"))),
-                                           promotions);
+    QByteArray document =
+        buildSaleReceipt(prt, sale.number(), Clock::now(), lines, amounts,
+                         configFlagIsYes(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("xptm"))), promotions);
     if (!marks.isEmpty())
         document = markedUnderTitle(document, marks);
     PrintRaw(printer, QStringLiteral("PaperFeed"), document);

@@ -23,11 +23,11 @@ struct ReceiptAmounts {
 
 // One line of the sale as the receipt prints it.
 struct SaleReceiptLine {
-    QString name;    // spmc
-    Decimal price;   // dj
+    QString name;     // spmc
+    Decimal price;    // dj
     Decimal quantity; // sl
-    Decimal rate;    // dzl
-    Decimal amount;  // zhje
+    Decimal rate;     // dzl
+    Decimal amount;   // zhje
 };
 
 // A promotion the sale took, as the receipt names it under the lines.
@@ -41,8 +41,8 @@ struct ReceiptPromotion {
 // foot1 and foot2, and the drawer pulse; with `numberAsBarcode` the sale number also as
 // a barcode under the time, for a return.
 QByteArray buildSaleReceipt(const ShopSettings &prt, const QString &saleNumber, const QDateTime &now,
-                            const QList<SaleReceiptLine> &lines, const ReceiptAmounts &amounts,
-                            bool numberAsBarcode = false, const QList<ReceiptPromotion> &promotions = {});
+                            const QList<SaleReceiptLine> &lines, const ReceiptAmounts &amounts, bool numberAsBarcode = false,
+                            const QList<ReceiptPromotion> &promotions = {});
 
 // A printed receipt as printed again: "（重打）" on a line of its own under the title
 // (bt1), and no drawer pulse, the money having been taken already.

@@ -194,7 +194,8 @@ Refund refundOf(const OriginalSale &original, const QList<Decimal> &quantities, 
         if (quantities[i].sign() > 0)
             refund.total += original.lines[i].refundFor(quantities[i]);
     }
-    if (refund.total.isZero() && std::all_of(quantities.begin(), quantities.end(), [](const Decimal &q) { return q.isZero(); }))
+    if (refund.total.isZero()
+        && std::all_of(quantities.begin(), quantities.end(), [](const Decimal &q) { return q.isZero(); }))
         throw ActionError(QStringLiteral("请填写要退的数量。"));
     const Decimal storedLeft = original.memberCard.isEmpty() ? Decimal() : original.stored - original.storedGivenBack;
     refund.stored = std::max(Decimal(), std::min(refund.total, storedLeft));
@@ -230,8 +231,9 @@ void postReturn(Sale &sale, const SaleReturn &goodsBack, RefundTo rest)
         const Decimal quantity = goodsBack.quantities.value(i);
         if (quantity.sign() <= 0)
             continue;
-        PreparedQuery::run(QStringLiteral("INSERT INTO posxssp (xsid, dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid, cbj, jf)"
-                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        PreparedQuery::run(QStringLiteral(
+                               "INSERT INTO posxssp (xsid, dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid, cbj, jf)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                            {sale.number(), line.price.toVariant(), line.product, (-quantity).toVariant(),
                             line.unitPrice.toVariant(), session().currentOperator, line.rate.toVariant(),
                             (-line.refundFor(quantity)).toVariant(), line.name, line.category, line.cost,
@@ -240,9 +242,8 @@ void postReturn(Sale &sale, const SaleReturn &goodsBack, RefundTo rest)
     sale.reload(true);
     if (member)
         sale.setMember(*member);
-    PostingAmounts amounts{(-refund.total).toPlainText(), (-refund.cash).toPlainText(),
-                           (-refund.card).toPlainText(), (-refund.stored).toPlainText(),
-                           QStringLiteral("0"), QStringLiteral("0")};
+    PostingAmounts amounts{(-refund.total).toPlainText(),  (-refund.cash).toPlainText(), (-refund.card).toPlainText(),
+                           (-refund.stored).toPlainText(), QStringLiteral("0"),          QStringLiteral("0")};
     for (const auto &[method, back] : refund.others)
         amounts.others << OtherPayment{method, (-back).toPlainText()};
     try {
@@ -260,7 +261,8 @@ void postReturn(Sale &sale, const SaleReturn &goodsBack, RefundTo rest)
 
 void checkReturnWithoutReceipt(const Sale &sale)
 {
-    const std::optional<Decimal> limit = Decimal::parse(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("thxe")).trimmed());
+    const std::optional<Decimal> limit =
+        Decimal::parse(ReadConfigValue(QStringLiteral("Set"), QStringLiteral("thxe")).trimmed());
     if (!limit)
         return;
     const QueryModel &lines = *sale.lines();
@@ -270,9 +272,9 @@ void checkReturnWithoutReceipt(const Sale &sale)
             givenBack -= lines.number(r, QStringLiteral("zhje"));
     if (givenBack <= *limit)
         return;
-    const QString role = Store::scalar(QStringLiteral("SELECT zw FROM czy WHERE mc = ? ORDER BY id LIMIT 1"),
-                                       {session().currentOperator})
-                             .toString();
+    const QString role =
+        Store::scalar(QStringLiteral("SELECT zw FROM czy WHERE mc = ? ORDER BY id LIMIT 1"), {session().currentOperator})
+            .toString();
     if (role == QStringLiteral("管理员"))
         return;
     throw ActionError(QStringLiteral("不凭小票退货%1元，超过了%2元的上限：请按F8凭小票退货，或请管理员收银。")
@@ -284,11 +286,11 @@ void recordReturn(const QString &returnNumber, const SaleReturn &goodsBack, Serv
     static const RecordedInsert link(QStringLiteral("sale_return"),
                                      {QStringLiteral("xsid"), QStringLiteral("original"), QStringLiteral("original_till"),
                                       QStringLiteral("original_origin")});
-    static const RecordedInsert takenBack(
-        QStringLiteral("returned_line"),
-        {QStringLiteral("original"), QStringLiteral("original_till"), QStringLiteral("original_origin"),
-         QStringLiteral("xsid"), QStringLiteral("spid"), QStringLiteral("dj"), QStringLiteral("zje"),
-         QStringLiteral("dzl"), QStringLiteral("sl"), QStringLiteral("zhje")});
+    static const RecordedInsert takenBack(QStringLiteral("returned_line"),
+                                          {QStringLiteral("original"), QStringLiteral("original_till"),
+                                           QStringLiteral("original_origin"), QStringLiteral("xsid"), QStringLiteral("spid"),
+                                           QStringLiteral("dj"), QStringLiteral("zje"), QStringLiteral("dzl"),
+                                           QStringLiteral("sl"), QStringLiteral("zhje")});
     // The quantities were checked against what was left when the dialog showed the lines;
     // the till does nothing else while it is up.
     const OriginalSale &chosen = goodsBack.original;

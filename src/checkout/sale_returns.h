@@ -14,14 +14,14 @@ class Sale;
 // A line of a posted sale as a return against its receipt sees it: the sold lines of one
 // product at one price taken together, with what earlier returns took back.
 struct ReturnableLine {
-    QString product;   // spid
-    QString name;      // spmc
-    QVariant category; // lbid
-    Decimal price;     // dj
-    Decimal unitPrice; // zje, the unit price after the line's rate
-    Decimal rate;      // dzl
-    QVariant cost;     // cbj
-    Decimal sold;      // sl
+    QString product;    // spid
+    QString name;       // spmc
+    QVariant category;  // lbid
+    Decimal price;      // dj
+    Decimal unitPrice;  // zje, the unit price after the line's rate
+    Decimal rate;       // dzl
+    QVariant cost;      // cbj
+    Decimal sold;       // sl
     Decimal soldAmount; // zhje
     Decimal returned;
     Decimal returnedAmount;
@@ -47,11 +47,11 @@ void addOthersGivenBack(QList<OtherPaid> &others, const QList<std::pair<int, Dec
 // of each method earlier returns have given back.
 struct OriginalSale {
     QString number;
-    int till = 0;   // the till and store that posted it: this one's, or another's on the shop server
+    int till = 0; // the till and store that posted it: this one's, or another's on the shop server
     QString origin;
     QString postedAt;
     QString memberCard;
-    Decimal cash;   // paid in cash, change deducted
+    Decimal cash; // paid in cash, change deducted
     Decimal card;
     Decimal stored;
     Decimal storedGivenBack;

@@ -25,12 +25,14 @@ std::optional<StoredValueMove> takeSaleStoredValue(const SelectedMember &member,
         throw ActionError(back ? QStringLiteral("商店服务器未连接，不能把储值退回会员卡，请稍后再退货。")
                                : QStringLiteral("商店服务器未连接，不能使用储值卡付款，请改收现金或银行卡。"));
     case StoredValueRefusal::Kind::Refused:
-        throw ActionError(refusal.reason + (back ? QStringLiteral("。储值不能退回会员卡。")
-                                                 : QStringLiteral("。不能使用储值卡付款，请改收现金或银行卡。")));
+        throw ActionError(refusal.reason
+                          + (back ? QStringLiteral("。储值不能退回会员卡。")
+                                  : QStringLiteral("。不能使用储值卡付款，请改收现金或银行卡。")));
     case StoredValueRefusal::Kind::NotEnough:
         break;
     }
-    throw ActionError(back ? QStringLiteral("商店服务器上没有这张会员卡，储值不能退回。") : QStringLiteral("您的储值卡余额不足！"));
+    throw ActionError(back ? QStringLiteral("商店服务器上没有这张会员卡，储值不能退回。")
+                           : QStringLiteral("您的储值卡余额不足！"));
 }
 
 } // namespace lb

@@ -21,11 +21,12 @@ ActionError unreachable(const QString &saleNumber)
 QList<ReturnableLine> soldLinesOnServer(WindowServer &server, const OriginalSale &sale)
 {
     QList<ReturnableLine> lines;
-    for (const QVariantList &row : server.run(
-             QStringLiteral("SELECT spid, dj::text, zje::text, dzl::text, spmc, lbid, cbj, sum(sl)::text, sum(zhje)::text"
-                            " FROM lsxssp WHERE till = ? AND origin = ? AND xsid = ? AND sl > 0"
-                            " GROUP BY spid, dj, zje, dzl, spmc, lbid, cbj ORDER BY min(line)"),
-             {sale.till, sale.origin, sale.number})) {
+    for (const QVariantList &row :
+         server.run(QStringLiteral(
+                        "SELECT spid, dj::text, zje::text, dzl::text, spmc, lbid, cbj, sum(sl)::text, sum(zhje)::text"
+                        " FROM lsxssp WHERE till = ? AND origin = ? AND xsid = ? AND sl > 0"
+                        " GROUP BY spid, dj, zje, dzl, spmc, lbid, cbj ORDER BY min(line)"),
+                    {sale.till, sale.origin, sale.number})) {
         ReturnableLine line;
         line.product = row.value(0).toString();
         line.price = number(row.value(1));
@@ -57,10 +58,10 @@ std::optional<OriginalSale> findOnShopServer(const QString &saleNumber, const Ti
     try {
         if (!server->run(QStringLiteral("SELECT 1 FROM sale_return WHERE xsid = ? LIMIT 1"), {saleNumber}).isEmpty())
             throw ActionError(QStringLiteral("单号“%1”是一张退货单，不能再对它退货。").arg(saleNumber));
-        const QList<QVariantList> found = server->run(
-            QStringLiteral("SELECT till, origin, xsrq, hy, sfje::text, xyk::text, czk::text FROM posxsd"
-                           " WHERE id = ? AND NOT (till = ? AND origin = ?) ORDER BY xsrq DESC, till LIMIT 1"),
-            {saleNumber, self.till, self.origin});
+        const QList<QVariantList> found =
+            server->run(QStringLiteral("SELECT till, origin, xsrq, hy, sfje::text, xyk::text, czk::text FROM posxsd"
+                                       " WHERE id = ? AND NOT (till = ? AND origin = ?) ORDER BY xsrq DESC, till LIMIT 1"),
+                        {saleNumber, self.till, self.origin});
         if (found.isEmpty())
             return std::nullopt;
         const QVariantList &row = found.first();
@@ -73,10 +74,11 @@ std::optional<OriginalSale> findOnShopServer(const QString &saleNumber, const Ti
         sale.card = number(row.value(5));
         sale.stored = number(row.value(6));
         sale.cash = number(row.value(4)) - sale.card - sale.stored;
-        for (const QVariantList &paid : server->run(
-                 QStringLiteral("SELECT method, min(mc), sum(amount)::text FROM sale_payment"
-                                " WHERE till = ? AND origin = ? AND xsid = ? GROUP BY method ORDER BY min(entry), min(line)"),
-                 {sale.till, sale.origin, saleNumber})) {
+        for (const QVariantList &paid :
+             server->run(QStringLiteral(
+                             "SELECT method, min(mc), sum(amount)::text FROM sale_payment"
+                             " WHERE till = ? AND origin = ? AND xsid = ? GROUP BY method ORDER BY min(entry), min(line)"),
+                         {sale.till, sale.origin, saleNumber})) {
             OtherPaid other;
             other.method.id = paid.value(0).toInt();
             other.method.name = paid.value(1).toString();
@@ -100,11 +102,12 @@ void addOtherTillsReturns(OriginalSale &sale, const TillAndStore &self)
     // uploaded under its former origin: the server's rows of this till are left out.
     const QVariantList original{sale.till, sale.origin, sale.number, self.till};
     try {
-        for (const QVariantList &row : server->run(
-                 QStringLiteral("SELECT spid, dj::text, zje::text, dzl::text, sum(sl)::text, sum(zhje)::text FROM returned_line"
-                                " WHERE original_till = ? AND original_origin = ? AND original = ?"
-                                " AND till <> ? GROUP BY spid, dj, zje, dzl"),
-                 original))
+        for (const QVariantList &row :
+             server->run(QStringLiteral(
+                             "SELECT spid, dj::text, zje::text, dzl::text, sum(sl)::text, sum(zhje)::text FROM returned_line"
+                             " WHERE original_till = ? AND original_origin = ? AND original = ?"
+                             " AND till <> ? GROUP BY spid, dj, zje, dzl"),
+                         original))
             for (ReturnableLine &line : sale.lines)
                 if (line.product == row.value(0).toString() && line.price == number(row.value(1))
                     && line.unitPrice == number(row.value(2)) && line.rate == number(row.value(3))) {
@@ -112,20 +115,20 @@ void addOtherTillsReturns(OriginalSale &sale, const TillAndStore &self)
                     line.returnedAmount += number(row.value(5));
                     break;
                 }
-        const QList<QVariantList> stored = server->run(
-            QStringLiteral("SELECT coalesce(sum(p.czk), 0)::text FROM posxsd p JOIN sale_return r"
-                           " ON p.till = r.till AND p.origin = r.origin AND p.id = r.xsid"
-                           " WHERE r.original_till = ? AND r.original_origin = ? AND r.original = ?"
-                           " AND r.till <> ?"),
-            original);
+        const QList<QVariantList> stored =
+            server->run(QStringLiteral("SELECT coalesce(sum(p.czk), 0)::text FROM posxsd p JOIN sale_return r"
+                                       " ON p.till = r.till AND p.origin = r.origin AND p.id = r.xsid"
+                                       " WHERE r.original_till = ? AND r.original_origin = ? AND r.original = ?"
+                                       " AND r.till <> ?"),
+                        original);
         sale.storedGivenBack -= number(stored.value(0).value(0));
         QList<std::pair<int, Decimal>> givenBack;
-        for (const QVariantList &row : server->run(
-                 QStringLiteral("SELECT s.method, sum(s.amount)::text FROM sale_payment s JOIN sale_return r"
-                                " ON s.till = r.till AND s.origin = r.origin AND s.xsid = r.xsid"
-                                " WHERE r.original_till = ? AND r.original_origin = ? AND r.original = ?"
-                                " AND r.till <> ? GROUP BY s.method"),
-                 original))
+        for (const QVariantList &row :
+             server->run(QStringLiteral("SELECT s.method, sum(s.amount)::text FROM sale_payment s JOIN sale_return r"
+                                        " ON s.till = r.till AND s.origin = r.origin AND s.xsid = r.xsid"
+                                        " WHERE r.original_till = ? AND r.original_origin = ? AND r.original = ?"
+                                        " AND r.till <> ? GROUP BY s.method"),
+                         original))
             givenBack.push_back({row.value(0).toInt(), number(row.value(1))});
         addOthersGivenBack(sale.others, givenBack);
     } catch (const UploadFailure &) {

@@ -1,8 +1,8 @@
 #include "decimal.h"
 
 #include <cmath>
-#include <numeric>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -11,7 +11,10 @@ namespace {
 
 using Int = Decimal::Int;
 
-Int absolute(Int v) { return v < 0 ? -v : v; }
+Int absolute(Int v)
+{
+    return v < 0 ? -v : v;
+}
 
 Int gcd(Int a, Int b)
 {
@@ -61,9 +64,8 @@ quint64 magnitude(qint64 v)
 // decimal text does: the conversions take that path when the value allows it.
 constexpr double kExactDigits = 1e15;
 constexpr int kExactPowers = 22;
-constexpr double kPowersOfTen[kExactPowers + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kPowersOfTen[kExactPowers + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The value as m / 10^k with |m| < 10^15, when it is one: its text then holds all of it.
 // A denominator is at most 10^18, so it is taken apart in 64 bits.
@@ -529,8 +531,10 @@ Decimal operator*(const Decimal &a, const Decimal &b)
     bool overflow = false;
     Int g1 = gcd(a.num_, b.den_);
     Int g2 = gcd(b.num_, a.den_);
-    if (g1 == 0) g1 = 1;
-    if (g2 == 0) g2 = 1;
+    if (g1 == 0)
+        g1 = 1;
+    if (g2 == 0)
+        g2 = 1;
     Int num = checkedMul(a.num_ / g1, b.num_ / g2, overflow);
     Int den = checkedMul(a.den_ / g2, b.den_ / g1, overflow);
     if (overflow) {

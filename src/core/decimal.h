@@ -32,10 +32,10 @@ public:
     // Fixed number of decimals, halves away from zero: toFixed(2) of -3.5 is "-3.50".
     QString toFixed(int decimals) const;
 
-    Decimal truncated() const;        // towards zero
-    Decimal ceilTo(int decimals) const;   // towards +infinity
+    Decimal truncated() const;             // towards zero
+    Decimal ceilTo(int decimals) const;    // towards +infinity
     Decimal roundedTo(int decimals) const; // halves away from zero
-    Decimal roundedHalfEven() const;  // to a whole number, halves to the even neighbour
+    Decimal roundedHalfEven() const;       // to a whole number, halves to the even neighbour
 
     bool isZero() const { return num_ == 0; }
     int sign() const { return num_ > 0 ? 1 : (num_ < 0 ? -1 : 0); }
@@ -44,7 +44,12 @@ public:
     friend Decimal operator-(const Decimal &a, const Decimal &b);
     friend Decimal operator*(const Decimal &a, const Decimal &b);
     friend Decimal operator/(const Decimal &a, const Decimal &b); // b must not be 0
-    Decimal operator-() const { Decimal d = *this; d.num_ = -d.num_; return d; }
+    Decimal operator-() const
+    {
+        Decimal d = *this;
+        d.num_ = -d.num_;
+        return d;
+    }
     Decimal &operator+=(const Decimal &b) { return *this = *this + b; }
     Decimal &operator-=(const Decimal &b) { return *this = *this - b; }
 

@@ -27,8 +27,7 @@ void fitColumnsToEachFolder(QFileDialog &dialog)
             list->resizeColumnToContents(column);
         const int missing = list->header()->length() - list->viewport()->width();
         if (missing > 0)
-            dialog.resize(std::min(dialog.width() + missing, dialog.screen()->availableGeometry().width()),
-                          dialog.height());
+            dialog.resize(std::min(dialog.width() + missing, dialog.screen()->availableGeometry().width()), dialog.height());
     });
 }
 

@@ -1,8 +1,8 @@
 #include "core/install_settings.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -63,7 +63,7 @@ bool makeOwnerOnlyFolder(const QString &path)
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     return QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
-        || QFileInfo(path).isDir();
+           || QFileInfo(path).isDir();
 }
 
 } // namespace
@@ -75,8 +75,7 @@ QString createProgramFolders(FolderLayout layout)
                               QFileInfo(configFilePath(layout)).absolutePath()};
     for (const QString &folder : folders)
         if (!makeOwnerOnlyFolder(folder))
-            return QStringLiteral("无法创建文件夹 %1，请检查它的上级文件夹是否可写。")
-                .arg(QDir::toNativeSeparators(folder));
+            return QStringLiteral("无法创建文件夹 %1，请检查它的上级文件夹是否可写。").arg(QDir::toNativeSeparators(folder));
     return {};
 }
 
@@ -120,12 +119,13 @@ InstallSettings readInstallSettings()
     s.defaultOperatorName = ini.value(QStringLiteral("operator/name"), s.defaultOperatorName).toString();
     s.defaultOperatorPassword = ini.value(QStringLiteral("operator/password"), s.defaultOperatorPassword).toString();
     s.catalogueConnection = rawInstallValue(s.path, QStringLiteral("catalogue"), QStringLiteral("connection"));
-    s.catalogueLoginTimeoutSeconds = ini.value(QStringLiteral("catalogue/login_timeout"),
-                                               s.catalogueLoginTimeoutSeconds).toInt();
+    s.catalogueLoginTimeoutSeconds =
+        ini.value(QStringLiteral("catalogue/login_timeout"), s.catalogueLoginTimeoutSeconds).toInt();
     s.supplierWebAddress = ini.value(QStringLiteral("supplier/web"), s.supplierWebAddress).toString();
     s.supplierContact = ini.value(QStringLiteral("supplier/contact"), s.supplierContact).toString();
     s.scaleDriver = ini.value(QStringLiteral("scale/driver"), s.scaleDriver).toString();
-    if (const QString database = rawInstallValue(s.path, QStringLiteral("scale"), QStringLiteral("database")); !database.isEmpty())
+    if (const QString database = rawInstallValue(s.path, QStringLiteral("scale"), QStringLiteral("database"));
+        !database.isEmpty())
         s.scaleDatabase = database;
     s.scaleProgram = ini.value(QStringLiteral("scale/program"), s.scaleProgram).toString();
     return s;

@@ -37,7 +37,7 @@ struct InstallSettings {
     QString path;
     QString defaultOperatorName = QStringLiteral("admin");
     QString defaultOperatorPassword = QStringLiteral("admin");
-    QString catalogueConnection;      // ODBC connection text; empty: no catalogue server
+    QString catalogueConnection; // ODBC connection text; empty: no catalogue server
     int catalogueLoginTimeoutSeconds = 5;
     QString supplierWebAddress = QStringLiteral("http://www.lanbai.net");
     QString supplierContact = QStringLiteral("技术支持：澜柏软件");
@@ -46,7 +46,7 @@ struct InstallSettings {
     QString scaleDriver = QStringLiteral("QODBC");
     QString scaleDatabase = QStringLiteral("RELEASE/mscale.mdb");
     QString scaleProgram = QStringLiteral("RELEASE/mscale.exe");
-    bool readableByOthers = false;    // group or world may read the file
+    bool readableByOthers = false; // group or world may read the file
 };
 
 InstallSettings readInstallSettings();

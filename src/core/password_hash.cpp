@@ -24,7 +24,8 @@ QString makePasswordHash(const QString &typed, HashCost cost)
     const bool minimal = cost == HashCost::Minimal;
     if (crypto_pwhash_str(out, password.constData(), password.size(),
                           minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
         throw ActionError(QStringLiteral("无法生成密码摘要：内存不足，请关闭其他程序后重试。"));
     return QString::fromLatin1(out);
 }

@@ -32,8 +32,8 @@ std::optional<QList<Span>> spans(const QString &text)
         if (ends.size() > 2)
             return std::nullopt;
         const Span span{ends.first().trimmed(), ends.last().trimmed()};
-        if (!allDigits(span.low) || !allDigits(span.high) || span.low.size() != span.high.size()
-            || span.low > span.high || span.low.size() > 9)
+        if (!allDigits(span.low) || !allDigits(span.high) || span.low.size() != span.high.size() || span.low > span.high
+            || span.low.size() > 9)
             return std::nullopt;
         all << span;
     }

@@ -72,8 +72,8 @@ void toLog(QtMsgType type, const QMessageLogContext &context, const QString &tex
         QString oneLine = text;
         oneLine.replace(u'\n', QStringLiteral(" / "));
         const QByteArray line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8()
-                                + ' ' + (context.category ? context.category : "default") + ' ' + levelName(type)
-                                + ' ' + oneLine.toUtf8() + '\n';
+                                + ' ' + (context.category ? context.category : "default") + ' ' + levelName(type) + ' '
+                                + oneLine.toUtf8() + '\n';
         writeLine(log.path, line);
     }
     if (log.before)

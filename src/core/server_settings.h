@@ -8,7 +8,9 @@ namespace lb {
 // The shop server this till posts into (install.ini [server]): a libpq service name, or
 // host, port, database, user and password; `till` tells this till's entries apart.
 struct ServerSettings {
-    QString host; int port = 5432; QString database, user, password, service;
+    QString host;
+    int port = 5432;
+    QString database, user, password, service;
     QString sslmode, sslrootcert; // libpq's; empty: libpq's default (prefer, no check of the server)
     int till = 0;
 };

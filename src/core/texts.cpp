@@ -15,7 +15,7 @@ QString dayText(const QDate &day)
 QString saleNumberText(const QDateTime &now, qint64 postedToday)
 {
     return QStringLiteral("XS") + now.toString(QStringLiteral("yyMMddHHmm"))
-        + QStringLiteral("%1").arg(postedToday + 1, 4, 10, QLatin1Char('0'));
+           + QStringLiteral("%1").arg(postedToday + 1, 4, 10, QLatin1Char('0'));
 }
 
 } // namespace lb

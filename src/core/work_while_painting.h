@@ -16,8 +16,7 @@ inline void keepWindowsPainting()
 
 // Runs work that touches no widget and no shared connection (it opens its own) on a
 // thread of its own, keeping the windows painting until it is done; returns its result.
-template <typename Work>
-auto runWhileWindowsPaint(Work work) -> decltype(work())
+template <typename Work> auto runWhileWindowsPaint(Work work) -> decltype(work())
 {
     auto result = std::async(std::launch::async, std::move(work));
     while (result.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready)

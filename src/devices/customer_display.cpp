@@ -12,7 +12,9 @@ constexpr char Esc = 0x1B;
 constexpr int FlushTimeoutMs = 250;
 } // namespace
 
-CustomerDisplay::CustomerDisplay(std::chrono::milliseconds retryAfter) : retryAfter_(retryAfter) {}
+CustomerDisplay::CustomerDisplay(std::chrono::milliseconds retryAfter) : retryAfter_(retryAfter)
+{
+}
 CustomerDisplay::~CustomerDisplay() = default;
 
 QByteArray CustomerDisplay::frame(const QString &text, Kind kind)

@@ -88,11 +88,11 @@ QString sendRawJob(const QString &printerName, const QString &documentName, cons
     const int job = cupsCreateJob(http, name.constData(), title.constData(), 0, nullptr);
     if (job == 0)
         return connection.failure();
-    const bool started = cupsStartDocument(http, name.constData(), job, title.constData(), CUPS_FORMAT_RAW, 1)
-                         == HTTP_STATUS_CONTINUE;
-    const bool written = started
-                         && (data.isEmpty()
-                             || cupsWriteRequestData(http, data.constData(), size_t(data.size())) == HTTP_STATUS_CONTINUE);
+    const bool started =
+        cupsStartDocument(http, name.constData(), job, title.constData(), CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE;
+    const bool written =
+        started
+        && (data.isEmpty() || cupsWriteRequestData(http, data.constData(), size_t(data.size())) == HTTP_STATUS_CONTINUE);
     // Finishing reads the server's answer and ends the request, also after a failed write.
     const bool finished = started && cupsFinishDocument(http, name.constData()) == IPP_STATUS_OK;
     if (written && finished)

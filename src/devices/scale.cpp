@@ -23,7 +23,9 @@ Weighing weighingOf(const QString &lastText)
 
 } // namespace
 
-Scale::Scale(QObject *parent) : QObject(parent) {}
+Scale::Scale(QObject *parent) : QObject(parent)
+{
+}
 Scale::~Scale() = default;
 
 QString Scale::weightTextOf(const QByteArray &reading)

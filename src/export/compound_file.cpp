@@ -17,10 +17,19 @@ constexpr qint64 MiniStreamCutoff = 4096;
 constexpr qint64 HeaderDifatSlots = 109;
 constexpr qint64 EntriesPerSector = SectorSize / 4;
 
-void put16(QByteArray &b, qsizetype at, quint16 v) { qToLittleEndian(v, b.data() + at); }
-void put32(QByteArray &b, qsizetype at, quint32 v) { qToLittleEndian(v, b.data() + at); }
+void put16(QByteArray &b, qsizetype at, quint16 v)
+{
+    qToLittleEndian(v, b.data() + at);
+}
+void put32(QByteArray &b, qsizetype at, quint32 v)
+{
+    qToLittleEndian(v, b.data() + at);
+}
 
-qint64 sectorsFor(qint64 bytes) { return (bytes + SectorSize - 1) / SectorSize; }
+qint64 sectorsFor(qint64 bytes)
+{
+    return (bytes + SectorSize - 1) / SectorSize;
+}
 
 QByteArray directoryEntry(const QString &name, quint8 type, quint32 child, quint32 start, quint32 size)
 {
@@ -40,8 +49,7 @@ QByteArray directoryEntry(const QString &name, quint8 type, quint32 child, quint
 
 } // namespace
 
-CompoundFileResult writeCompoundFile(QIODevice &out, const QString &streamName, const QByteArray &head,
-                                     QIODevice &tail)
+CompoundFileResult writeCompoundFile(QIODevice &out, const QString &streamName, const QByteArray &head, QIODevice &tail)
 {
     const qint64 dataSize = head.size() + tail.size();
     if (dataSize > 0x7FFFFFFF)
@@ -117,7 +125,7 @@ CompoundFileResult writeCompoundFile(QIODevice &out, const QString &streamName, 
     }
     const QByteArray padding(streamSectors * SectorSize - dataSize, '\0');
     ok = ok && write(padding.constData(), padding.size()) && write(directory.constData(), directory.size())
-        && write(fat.constData(), fat.size()) && write(difat.constData(), difat.size());
+         && write(fat.constData(), fat.size()) && write(difat.constData(), difat.size());
     return ok ? CompoundFileResult::Written : CompoundFileResult::WriteFailed;
 }
 

@@ -11,7 +11,6 @@ namespace lb {
 // (read from its start). Streams under 4096 bytes are padded to that size, so that
 // the stream always lives in ordinary sectors. On a failure the devices hold the reason.
 enum class CompoundFileResult { Written, TooLarge, ReadFailed, WriteFailed };
-CompoundFileResult writeCompoundFile(QIODevice &out, const QString &streamName, const QByteArray &head,
-                                     QIODevice &tail);
+CompoundFileResult writeCompoundFile(QIODevice &out, const QString &streamName, const QByteArray &head, QIODevice &tail);
 
 } // namespace lb

@@ -21,8 +21,8 @@ public:
     {
         if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
             return;
-        QWidget *parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                            : QApplication::activeWindow();
+        QWidget *parent =
+            QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
         dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("正在导出数据…"), QStringLiteral("取消"), 0,
                                                     total > 0 && total < INT_MAX ? int(total) : 0, parent);
         dialog_->setWindowTitle(QStringLiteral("导出xls"));

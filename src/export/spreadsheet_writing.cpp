@@ -14,7 +14,7 @@ namespace lb {
 
 namespace {
 
-constexpr qsizetype BatchSize = 2000; // records between two looks at the window
+constexpr qsizetype BatchSize = 2000;              // records between two looks at the window
 constexpr std::chrono::milliseconds LookEvery(10); // while waiting for the writing thread
 
 std::unique_ptr<SheetWriter> sheetWriter(SpreadsheetFormat format, QIODevice &out, const QStringList &header)

@@ -262,7 +262,7 @@ QByteArray XlsWriter::globals(const QList<quint32> &sheetOffsets) const
         add16(window, v);
     appendRecord(g, 0x003D, window);
     appendRecord(g, 0x0022, QByteArray(2, '\0')); // dates from 1900
-    for (int i = 0; i < 4; ++i) // font 4 is never read: four fonts are the standard set
+    for (int i = 0; i < 4; ++i)                   // font 4 is never read: four fonts are the standard set
         appendRecord(g, 0x0031, font());
     for (int i = 0; i < StyleXfs; ++i)
         appendRecord(g, 0x00E0, xf(0, true));
@@ -303,8 +303,7 @@ void XlsWriter::finish()
     case CompoundFileResult::Written:
         return;
     case CompoundFileResult::TooLarge:
-        throw exportFailure(QStringLiteral("导出的数据超过.xls文件2GB的上限，请缩小查询范围或改存为.xlsx文件。"),
-                            QString());
+        throw exportFailure(QStringLiteral("导出的数据超过.xls文件2GB的上限，请缩小查询范围或改存为.xlsx文件。"), QString());
     case CompoundFileResult::ReadFailed:
         throw fileFailure(sheets_);
     case CompoundFileResult::WriteFailed:

@@ -33,8 +33,8 @@ private:
     QList<SheetCell> headerCells_;
     QTemporaryFile sheets_;
     QList<quint32> sheetSizes_;
-    QByteArray cells_;     // the cells of the sheet being filled
-    int rowsInSheet_ = 0;  // header included
+    QByteArray cells_;    // the cells of the sheet being filled
+    int rowsInSheet_ = 0; // header included
     int maxColumn_ = 0;
     QHash<QString, quint32> stringIndex_;
     QStringList strings_;

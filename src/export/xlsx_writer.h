@@ -4,8 +4,8 @@
 #include "export/sheet_writer.h"
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QFile>
+#include <QIODevice>
 #include <QStringEncoder>
 #include <QStringList>
 #include <QTemporaryDir>

@@ -107,8 +107,8 @@ ImportDialog::ImportDialog(const ImportTable &table, QWidget *parent) : QDialog(
 
 void ImportDialog::chooseFile()
 {
-    const QString path = dialogs().openFileName(QStringLiteral("导入"),
-                                                QStringLiteral("表格文件 (*.csv *.txt *.xls *.xlsx);;所有文件 (*)"));
+    const QString path =
+        dialogs().openFileName(QStringLiteral("导入"), QStringLiteral("表格文件 (*.csv *.txt *.xls *.xlsx);;所有文件 (*)"));
     if (!path.isEmpty())
         runAction([&] { openFile(path); });
 }
@@ -123,8 +123,8 @@ void ImportDialog::openFile(const QString &path)
     if (csv) {
         const CsvFormat format = detectCsvFormat(fileHead(path));
         encoding_->setCurrentIndex(format.encoding == TextEncoding::Utf8 ? 0 : 1);
-        delimiter_->setCurrentIndex(int(std::find(std::begin(kDelimiters), std::end(kDelimiters), format.delimiter)
-                                        - std::begin(kDelimiters)));
+        delimiter_->setCurrentIndex(
+            int(std::find(std::begin(kDelimiters), std::end(kDelimiters), format.delimiter) - std::begin(kDelimiters)));
     }
     showPreview();
 }
@@ -186,9 +186,9 @@ ImportRequest ImportDialog::request() const
 
 bool ImportDialog::keepAccepted(const ImportOutcome &outcome)
 {
-    return dialogs().confirm(QStringLiteral("有%1行未通过检查（见“未导入的行”），是否导入其余的行？")
-                                 .arg(outcome.refused.size()),
-                             QStringLiteral("询问"));
+    return dialogs()
+        .confirm(QStringLiteral("有%1行未通过检查（见“未导入的行”），是否导入其余的行？").arg(outcome.refused.size()),
+                 QStringLiteral("询问"));
 }
 
 void ImportDialog::startImport()
@@ -233,7 +233,9 @@ void ImportDialog::saveRefused()
         return;
     ProgressWindow progress(QStringLiteral("正在保存未导入的行…"), this);
     bool saved = false;
-    runAction([&] { saved = saveRefusedRows(request(), target, [&progress](double fraction) { return progress.advance(fraction); }); });
+    runAction([&] {
+        saved = saveRefusedRows(request(), target, [&progress](double fraction) { return progress.advance(fraction); });
+    });
     progress.close();
     if (saved)
         dialogs().message(QStringLiteral("未导入的行已保存，改正后可再次导入。"), QStringLiteral("系统提示"));

@@ -26,9 +26,9 @@ public:
 
     // Opens the file and shows its preview; throws ActionError.
     void openFile(const QString &path);
-    void chooseFile();      // "选择文件…"
-    void startImport();     // "开始导入"
-    void saveRefused();     // "保存未导入的行"
+    void chooseFile();  // "选择文件…"
+    void startImport(); // "开始导入"
+    void saveRefused(); // "保存未导入的行"
     ImportRequest request() const;
     const ImportOutcome &lastOutcome() const { return outcome_; }
 

@@ -16,8 +16,7 @@ constexpr qint64 kProgressStep = 1000; // rows between two looks at the windows
 // The rows after the header, each checked: `take` gets the accepted ones' values,
 // `refuse` the others' reasons.
 template <typename Take, typename Refuse>
-void forEachRow(const ImportRequest &request, const ImportProgress &progress, bool &cancelled, Take take,
-                Refuse refuse)
+void forEachRow(const ImportRequest &request, const ImportProgress &progress, bool &cancelled, Take take, Refuse refuse)
 {
     const ImportTable &table = *request.table;
     ReaderProcess rows(request.path, request.format, progress);
@@ -62,9 +61,8 @@ void logRefusals(const ImportRequest &request, const ImportOutcome &outcome)
                                           .arg(outcome.refused[i].line)
                                           .arg(outcome.refused[i].reason);
     if (outcome.refused.size() > kRefusalsLogged)
-        qCInfo(lbImport).noquote() << QStringLiteral("导入“%1”：另有%2行未通过")
-                                          .arg(request.path)
-                                          .arg(outcome.refused.size() - kRefusalsLogged);
+        qCInfo(lbImport).noquote()
+            << QStringLiteral("导入“%1”：另有%2行未通过").arg(request.path).arg(outcome.refused.size() - kRefusalsLogged);
 }
 
 QByteArray csvField(const QString &text)
@@ -120,7 +118,9 @@ ImportOutcome importFile(const ImportRequest &request, const ImportProgress &pro
                 break;
             }
         },
-        [&](const FileRow &row, const QString &reason) { outcome.refused << RefusedRow{row.line, reason}; });
+        [&](const FileRow &row, const QString &reason) {
+            outcome.refused << RefusedRow{row.line, reason};
+        });
     logRefusals(request, outcome);
     if (cancelled || (!outcome.refused.isEmpty() && keepAccepted && !keepAccepted(outcome))) {
         qCInfo(lbImport).noquote() << QStringLiteral("导入“%1”：已取消，没有写入").arg(request.path);

@@ -14,7 +14,7 @@ struct ImportRequest {
     QString path;
     CsvFormat format;
     const ImportTable *table = nullptr; // the area's table the rows go to
-    QStringList mapping; // one field per file column, empty for a column left out
+    QStringList mapping;                // one field per file column, empty for a column left out
     ExistingRows existing = ExistingRows::Skip;
 };
 

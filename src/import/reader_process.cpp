@@ -18,9 +18,9 @@ extern char **environ;
 namespace lb {
 namespace {
 
-constexpr int kLookMs = 50;             // between two calls of the waiting callback
-constexpr int kSilentLimitMs = 30000;   // a reader that sends nothing this long has hung
-constexpr int kExitWaitMs = 2000;       // a reader that closed its output is about to end
+constexpr int kLookMs = 50;           // between two calls of the waiting callback
+constexpr int kSilentLimitMs = 30000; // a reader that sends nothing this long has hung
+constexpr int kExitWaitMs = 2000;     // a reader that closed its output is about to end
 constexpr qsizetype kLongestRefusal = 500;
 
 QString unreadable(const QString &why)
@@ -41,15 +41,14 @@ QString importReaderPath()
     if (!named.isEmpty())
         return named;
     const QString folder = QCoreApplication::applicationDirPath();
-    for (const QString &candidate : {folder + QStringLiteral("/lbpos-import-reader"),
-                                     folder + QStringLiteral("/../libexec/lbpos/lbpos-import-reader")})
+    for (const QString &candidate :
+         {folder + QStringLiteral("/lbpos-import-reader"), folder + QStringLiteral("/../libexec/lbpos/lbpos-import-reader")})
         if (QFileInfo(candidate).isExecutable())
             return QFileInfo(candidate).canonicalFilePath();
     return {};
 }
 
-ReaderProcess::ReaderProcess(const QString &path, const CsvFormat &format, Waiting waiting)
-    : waiting_(std::move(waiting))
+ReaderProcess::ReaderProcess(const QString &path, const CsvFormat &format, Waiting waiting) : waiting_(std::move(waiting))
 {
     const QString reader = importReaderPath();
     if (reader.isEmpty())
@@ -76,7 +75,8 @@ ReaderProcess::ReaderProcess(const QString &path, const CsvFormat &format, Waiti
     if (spawned != 0) {
         close(ends[0]);
         pid_ = -1;
-        throw ActionError(unreadable(QStringLiteral("无法启动读取程序（%1）").arg(QString::fromLocal8Bit(strerror(spawned)))));
+        throw ActionError(
+            unreadable(QStringLiteral("无法启动读取程序（%1）").arg(QString::fromLocal8Bit(strerror(spawned)))));
     }
     pipe_ = ends[0];
 }

@@ -52,9 +52,8 @@ QString sheetDateText(double serial, bool date1904)
     if (day >= kPastLastDay)
         return {};
     // Before the phantom day the serials count from 1899-12-31, after it from a day earlier.
-    const QString text = day == kPhantomLeapDay
-                             ? QStringLiteral("1900-02-29")
-                             : dayText(QDate(1899, 12, day < kPhantomLeapDay ? 31 : 30).addDays(day));
+    const QString text = day == kPhantomLeapDay ? QStringLiteral("1900-02-29")
+                                                : dayText(QDate(1899, 12, day < kPhantomLeapDay ? 31 : 30).addDays(day));
     if (timeOfDay == 0)
         return text;
     return text + QTime::fromMSecsSinceStartOfDay(int(timeOfDay * 1000)).toString(QStringLiteral(" HH:mm:ss"));

@@ -22,9 +22,8 @@ QString dateCellText(const QString &text)
     static const QCalendar julian(QCalendar::System::Julian);
     static const qint64 dayZero = QDate(1899, 12, 31, julian).toJulianDay();
     const QStringList numbers = text.left(10).split(u'-');
-    const QDate day = numbers.size() == 3
-                          ? QDate(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), julian)
-                          : QDate();
+    const QDate day =
+        numbers.size() == 3 ? QDate(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), julian) : QDate();
     const QTime time = text.size() > 10 ? QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
     if (!day.isValid() || !time.isValid())
         return text;
@@ -55,11 +54,12 @@ XlsRows::XlsRows(const QString &path)
         || freexl_worksheet_dimensions(handle_.get(), &rows_, &columns_) != FREEXL_OK)
         throw ActionError(QStringLiteral("无法读取xls文件：文件已损坏，或不是Excel 97-2003格式。"));
     if (rows_ > kXlsRows || columns_ > kXlsColumns)
-        throw ActionError(QStringLiteral("无法读取xls文件：文件声明了%1行%2列，超过xls格式的%3行%4列，文件已损坏，没有导入任何数据。")
-                              .arg(rows_)
-                              .arg(columns_)
-                              .arg(kXlsRows)
-                              .arg(kXlsColumns));
+        throw ActionError(
+            QStringLiteral("无法读取xls文件：文件声明了%1行%2列，超过xls格式的%3行%4列，文件已损坏，没有导入任何数据。")
+                .arg(rows_)
+                .arg(columns_)
+                .arg(kXlsRows)
+                .arg(kXlsColumns));
 }
 
 bool XlsRows::next(FileRow &row)

@@ -37,7 +37,9 @@ int columnOf(QStringView reference)
 
 ActionError partTooLarge(const QString &name)
 {
-    return ActionError(QStringLiteral("无法读取xlsx文件：其中的“%1”解压后过大，文件已损坏或不是Excel保存的表格，没有导入任何数据。").arg(name));
+    return ActionError(
+        QStringLiteral("无法读取xlsx文件：其中的“%1”解压后过大，文件已损坏或不是Excel保存的表格，没有导入任何数据。")
+            .arg(name));
 }
 
 // A relationship's target as the member's name in the container.

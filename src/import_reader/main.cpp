@@ -68,7 +68,8 @@ int main(int argc, char **argv)
     } catch (const lb::ActionError &refused) {
         send(lb::refusalFrame(refused.text()));
     } catch (const std::bad_alloc &) {
-        send(lb::refusalFrame(QStringLiteral("文件无法读取：读取它需要的内存超过了上限，文件可能已损坏，没有导入任何数据。")));
+        send(lb::refusalFrame(
+            QStringLiteral("文件无法读取：读取它需要的内存超过了上限，文件可能已损坏，没有导入任何数据。")));
     }
     return 1;
 }

@@ -11,8 +11,8 @@
 namespace lb {
 namespace {
 
-constexpr rlim_t kMemory = rlim_t(2) << 30;   // address space: the shared strings of a large workbook fit
-constexpr rlim_t kProcessorSeconds = 300;     // a 5,000,000-row file takes under a minute
+constexpr rlim_t kMemory = rlim_t(2) << 30; // address space: the shared strings of a large workbook fit
+constexpr rlim_t kProcessorSeconds = 300;   // a 5,000,000-row file takes under a minute
 constexpr rlim_t kOpenFiles = 16;
 
 // The sanitizers reserve terabytes and trace with ptrace: no caps on a checking build.
@@ -44,10 +44,10 @@ constexpr unsigned kArch = 0;
 
 // What the parsers, Qt's text and XML classes and the C library need once the file is open.
 constexpr long kAllowed[] = {
-    SYS_read, SYS_pread64, SYS_readv, SYS_write, SYS_writev, SYS_lseek, SYS_close, SYS_fstat, SYS_newfstatat,
-    SYS_mmap, SYS_munmap, SYS_mremap, SYS_mprotect, SYS_brk, SYS_madvise, SYS_futex, SYS_getrandom,
-    SYS_clock_gettime, SYS_gettid, SYS_getpid, SYS_tgkill, SYS_rt_sigprocmask, SYS_rt_sigaction,
-    SYS_rt_sigreturn, SYS_exit, SYS_exit_group,
+    SYS_read,           SYS_pread64,      SYS_readv,        SYS_write,         SYS_writev,     SYS_lseek,    SYS_close,
+    SYS_fstat,          SYS_newfstatat,   SYS_mmap,         SYS_munmap,        SYS_mremap,     SYS_mprotect, SYS_brk,
+    SYS_madvise,        SYS_futex,        SYS_getrandom,    SYS_clock_gettime, SYS_gettid,     SYS_getpid,   SYS_tgkill,
+    SYS_rt_sigprocmask, SYS_rt_sigaction, SYS_rt_sigreturn, SYS_exit,          SYS_exit_group,
 };
 
 void filterSystemCalls()

@@ -156,4 +156,3 @@ void LoginWindow::closeEvent(QCloseEvent *event)
 }
 
 } // namespace lb
-

@@ -35,11 +35,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QLineEdit *name_ = nullptr;     // Edit4
-    QLineEdit *password_ = nullptr; // Edit3
-    QLabel *loginSpot_ = nullptr;   // Image2
+    QLineEdit *name_ = nullptr;           // Edit4
+    QLineEdit *password_ = nullptr;       // Edit3
+    QLabel *loginSpot_ = nullptr;         // Image2
     WaitingAnimation *waiting_ = nullptr; // Image3
-    QTimer *timer_ = nullptr;       // Timer1
+    QTimer *timer_ = nullptr;             // Timer1
 };
 
 } // namespace lb

@@ -24,7 +24,8 @@ void cleanUpStore(const CleanupChoice &choice)
     // The running shift record stays: an open shift still counts what was taken in.
     Transaction transaction;
     Store::run(QStringLiteral("DELETE FROM lsxssp WHERE xsrq >= ? AND xsrq <= ?"), {start, end});
-    Store::run(QStringLiteral("DELETE FROM sale_payment WHERE xsid IN (SELECT id FROM posxsd WHERE xsrq >= ? AND xsrq <= ?)"),
+    Store::run(QStringLiteral(
+                   "DELETE FROM sale_payment WHERE xsid IN (SELECT id FROM posxsd WHERE xsrq >= ? AND xsrq <= ?)"),
                {start, end});
     Store::run(QStringLiteral("DELETE FROM posxsd WHERE xsrq >= ? AND xsrq <= ?"), {start, end});
     Store::run(QStringLiteral("DELETE FROM promoted_line WHERE xsrq >= ? AND xsrq <= ?"), {start, end});

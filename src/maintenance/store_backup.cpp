@@ -1,8 +1,8 @@
 #include "maintenance/store_backup.h"
 
+#include "core/work_while_painting.h"
 #include "maintenance/file_sync.h"
 #include "maintenance/sqlite_file.h"
-#include "core/work_while_painting.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -66,7 +66,7 @@ FileFailure copyStore(SqliteFile &source, const QString &partial, const QString 
         // The copy is flushed once, whole, below, off the window's thread.
         SqliteFile copy(partial);
         failure = !copy.isOpen() || !copy.exec("PRAGMA synchronous=OFF") ? copy.failure()
-                                                                       : copyPages(source, copy, progress, pagesPerStep);
+                                                                         : copyPages(source, copy, progress, pagesPerStep);
     }
     if (!failure)
         failure = runWhileWindowsPaint([partial] { return syncToDisk(partial); });

@@ -1,8 +1,8 @@
 #include "maintenance/store_restore.h"
 
+#include "core/work_while_painting.h"
 #include "maintenance/file_sync.h"
 #include "maintenance/sqlite_file.h"
-#include "core/work_while_painting.h"
 #include "store/outbox.h"
 #include "store/schema.h"
 

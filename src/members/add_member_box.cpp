@@ -34,8 +34,7 @@ AddMemberBox::AddMemberBox(MemberList &list, QWidget *parent)
 
     auto *grid = new QGridLayout(this);
     // Two rows of five captioned boxes; a box with a "设置" shares its cell with it.
-    auto addBox = [this, grid](int row, int place, const char *caption, QWidget *box,
-                               QPushButton *settings = nullptr) {
+    auto addBox = [this, grid](int row, int place, const char *caption, QWidget *box, QPushButton *settings = nullptr) {
         grid->addWidget(new QLabel(QString::fromUtf8(caption), this), row, 2 * place);
         if (!settings) {
             grid->addWidget(box, row, 2 * place + 1);
@@ -60,8 +59,8 @@ AddMemberBox::AddMemberBox(MemberList &list, QWidget *parent)
 
     auto *enter = new EnterMoves(this);
     enter->move(card_, confirmation_); // the shop's order: not on to the name
-    for (QWidget *from : {static_cast<QWidget *>(name_), static_cast<QWidget *>(password_),
-                          static_cast<QWidget *>(confirmation_)})
+    for (QWidget *from :
+         {static_cast<QWidget *>(name_), static_cast<QWidget *>(password_), static_cast<QWidget *>(confirmation_)})
         enter->move(from, sex_);
     enter->move(sex_, phone_);
     enter->move(category_, phone_);
@@ -83,10 +82,9 @@ void AddMemberBox::setCategoryNames(const QStringList &names)
 
 void AddMemberBox::addMember()
 {
-    const NewMemberInput input{card_->text(),     name_->text(),         sex_->currentText(),
-                               category_->currentText(), phone_->text(), password_->text(),
-                               confirmation_->text(),    points_->text(), birthday_->birthday(),
-                               expiry_->date()};
+    const NewMemberInput input{card_->text(),         name_->text(),     sex_->currentText(),   category_->currentText(),
+                               phone_->text(),        password_->text(), confirmation_->text(), points_->text(),
+                               birthday_->birthday(), expiry_->date()};
     QString refusal;
     if (!runAction([&] { refusal = lb::addMember(input); }))
         return;

@@ -16,10 +16,10 @@
 namespace lb {
 
 CategoryPanel::CategoryPanel(QWidget *parent)
-    : FloatingPanel("categoryPanel", QStringLiteral("会员类别设置"), parent),
-      name_(namedLineEdit("categoryNameEdit", this)), rate_(namedLineEdit("categoryRateEdit", this, QStringLiteral("1"))),
-      exclusions_(new ExcludedProductsBox(Benefit::Discount, QStringLiteral("不参与打折的商品"),
-                                          QStringLiteral("discount"), true, this))
+    : FloatingPanel("categoryPanel", QStringLiteral("会员类别设置"), parent), name_(namedLineEdit("categoryNameEdit", this)),
+      rate_(namedLineEdit("categoryRateEdit", this, QStringLiteral("1"))),
+      exclusions_(new ExcludedProductsBox(Benefit::Discount, QStringLiteral("不参与打折的商品"), QStringLiteral("discount"),
+                                          true, this))
 {
     auto *addBox = new QGroupBox(this);
     auto *addLine = new QHBoxLayout(addBox);

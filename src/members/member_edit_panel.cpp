@@ -71,9 +71,9 @@ void MemberEditPanel::saveAndClose()
 {
     if (card_->text().isEmpty())
         return;
-    const MemberEdit edit{card_->text(),        name_->text(),         sex_->currentText(),
-                          phone_->text(),       category_->currentText(), password_->text(),
-                          birthday_->birthday(), expiry_->date()};
+    const MemberEdit
+        edit{card_->text(),     name_->text(),         sex_->currentText(), phone_->text(), category_->currentText(),
+             password_->text(), birthday_->birthday(), expiry_->date()};
     if (!runAction([&] { saveMemberEdit(edit); }))
         return;
     password_->clear();

@@ -28,7 +28,8 @@ ImportTable members()
                                                             {QStringLiteral("mm"), QStringLiteral("密码"), {}, {}}}),
                          {{QStringLiteral("id"), {QStringLiteral("卡号"), QStringLiteral("会员号")}},
                           {QStringLiteral("mc"), {QStringLiteral("会员姓名"), QStringLiteral("名字")}},
-                          {QStringLiteral("dh"), {QStringLiteral("手机"), QStringLiteral("手机号"), QStringLiteral("联系电话")}},
+                          {QStringLiteral("dh"),
+                           {QStringLiteral("手机"), QStringLiteral("手机号"), QStringLiteral("联系电话")}},
                           {QStringLiteral("zhje"), {QStringLiteral("储值余额"), QStringLiteral("卡内余额")}}}),
             &memberCellValue,
             &memberWriter};

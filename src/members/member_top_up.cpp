@@ -14,7 +14,6 @@
 #include "store/store.h"
 #include "store/summary_posting.h"
 
-
 namespace lb {
 namespace {
 
@@ -96,9 +95,9 @@ TopUpOutcome topUpMember(const QString &card, const QString &receivedText, const
             entry.setStoredValue(onServer->key, card, onServer->amount);
         else
             entry.addEffect("hyxx", card, {{"zhje", *credited}});
-        topUpRow.write(entry, {card, card, credited->toVariant(), received->toVariant(), t.bonus.toVariant(),
-                               t.balance.toVariant(), dayText(t.time.date()), timeText(t.time), session().currentOperator,
-                               t.name, phone});
+        topUpRow.write(entry,
+                       {card, card, credited->toVariant(), received->toVariant(), t.bonus.toVariant(), t.balance.toVariant(),
+                        dayText(t.time.date()), timeText(t.time), session().currentOperator, t.name, phone});
         countTopUpInShift(Store::scalar(QStringLiteral("SELECT last_insert_rowid()")));
         summaries.addNewRows();
         entry.queue();

@@ -20,7 +20,7 @@ struct TopUp {
 };
 
 struct TopUpOutcome {
-    QString refusal;          // the message when nothing was written
+    QString refusal; // the message when nothing was written
     std::optional<TopUp> done;
 };
 

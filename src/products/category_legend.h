@@ -8,11 +8,11 @@ namespace lb {
 // The product categories 1 to 14 by name, as the legend names them.
 inline const QStringList &categoryNames()
 {
-    static const QStringList names{
-        QStringLiteral("其它"), QStringLiteral("小食品"), QStringLiteral("熟食"), QStringLiteral("日用品"),
-        QStringLiteral("调料"), QStringLiteral("饮料"),   QStringLiteral("乳制品"), QStringLiteral("粮油"),
-        QStringLiteral("糕点"), QStringLiteral("烟酒"),   QStringLiteral("冷冻"), QStringLiteral("果蔬"),
-        QStringLiteral("家电"), QStringLiteral("化工")};
+    static const QStringList names{QStringLiteral("其它"),   QStringLiteral("小食品"), QStringLiteral("熟食"),
+                                   QStringLiteral("日用品"), QStringLiteral("调料"),   QStringLiteral("饮料"),
+                                   QStringLiteral("乳制品"), QStringLiteral("粮油"),   QStringLiteral("糕点"),
+                                   QStringLiteral("烟酒"),   QStringLiteral("冷冻"),   QStringLiteral("果蔬"),
+                                   QStringLiteral("家电"),   QStringLiteral("化工")};
     return names;
 }
 

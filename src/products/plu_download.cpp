@@ -31,8 +31,7 @@ QString databaseName(const InstallSettings &settings)
         return settings.scaleDatabase;
     const QString file = underHome(settings.scaleDatabase);
     if (settings.scaleDriver == QLatin1String("QODBC"))
-        return QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq={%1};Pwd=;")
-            .arg(QDir::toNativeSeparators(file));
+        return QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq={%1};Pwd=;").arg(QDir::toNativeSeparators(file));
     return file;
 }
 
@@ -44,8 +43,9 @@ bool replacePlus(QSqlDatabase &scale)
     QSqlQuery clear(scale);
     bool ok = clear.exec(QStringLiteral("DELETE FROM t_base_merchandise"));
     QSqlQuery append(scale);
-    ok = ok && append.prepare(QStringLiteral("INSERT INTO t_base_merchandise (mplu_no, mname1, mprice, mcode, madv5)"
-                                             " VALUES (?, ?, ?, ?, ?)"));
+    ok = ok
+         && append.prepare(QStringLiteral("INSERT INTO t_base_merchandise (mplu_no, mname1, mprice, mcode, madv5)"
+                                          " VALUES (?, ?, ?, ?, ?)"));
     if (ok) {
         // Only short codes can qualify; the rule itself decides among them.
         QSqlQuery products = Store::run(QStringLiteral("SELECT id, spmc, sj FROM spxx WHERE length(id) BETWEEN 1 AND 4"));

@@ -78,7 +78,9 @@ QVariant productCellValue(const QString &field, const QVariant &typed)
         // A long code a spreadsheet wrote as a number has lost its digits.
         static const QRegularExpression scientific(QStringLiteral("^[+-]?\\d+(\\.\\d+)?[eE][+-]?\\d+$"));
         if (scientific.match(text).hasMatch())
-            throw ActionError(QStringLiteral("商品编号“%1”是科学计数法，原来的数字已经丢失：请在表格里把这一列设为文本后重新导出。").arg(text));
+            throw ActionError(
+                QStringLiteral("商品编号“%1”是科学计数法，原来的数字已经丢失：请在表格里把这一列设为文本后重新导出。")
+                    .arg(text));
         return text;
     }
     if (field == QLatin1String("sj"))
@@ -147,8 +149,8 @@ void ProductChanges::refuseChangedMeanwhile(const QStringList &deletedIds) const
         QStringList fields;
         for (const auto &[field, value] : read)
             fields << field;
-        PreparedQuery now = PreparedQuery::run(
-            QStringLiteral("SELECT %1 FROM spxx WHERE id = ?").arg(fields.join(u',')), {storedId});
+        PreparedQuery now =
+            PreparedQuery::run(QStringLiteral("SELECT %1 FROM spxx WHERE id = ?").arg(fields.join(u',')), {storedId});
         if (!now.next())
             continue; // gone: the update tells it
         int column = 0;

@@ -26,10 +26,9 @@ QList<GridColumn> productListColumns()
         c.editable = true;
         return c;
     };
-    return {column("id", "商品编号", 120, left),   column("spmc", "商品名称", 180, left),
-            column("sj", "单价", 70, right),       column("ggxh", "规格", 90, left),
-            column("dw", "单位", 50, centre),      column("lbid", "类别", 50, centre),
-            column("sccs", "产地", 100, left),     column("jf", "积分", 50, centre)};
+    return {column("id", "商品编号", 120, left), column("spmc", "商品名称", 180, left), column("sj", "单价", 70, right),
+            column("ggxh", "规格", 90, left),    column("dw", "单位", 50, centre),      column("lbid", "类别", 50, centre),
+            column("sccs", "产地", 100, left),   column("jf", "积分", 50, centre)};
 }
 
 ProductListModel::ProductListModel(QObject *parent) : QueryModel(productListColumns(), parent)
@@ -108,7 +107,9 @@ bool ProductListModel::setData(const QModelIndex &index, const QVariant &value, 
         return false;
     const QString field = columns()[index.column() - 1].field;
     // A refused value leaves the cell as it was.
-    const bool accepted = runAction([&] { changes_.set(storedId(index.row()), field, productCellValue(field, value), QueryModel::value(index.row(), field)); });
+    const bool accepted = runAction([&] {
+        changes_.set(storedId(index.row()), field, productCellValue(field, value), QueryModel::value(index.row(), field));
+    });
     if (accepted)
         emit dataChanged(index, index);
     return accepted;

@@ -35,8 +35,7 @@ QPushButton *button(const char *name, const char *caption, QWidget *parent)
 
 } // namespace
 
-ProductMaintenanceTab::ProductMaintenanceTab(QWidget *parent)
-    : QWidget(parent), products_(new ProductListModel(this))
+ProductMaintenanceTab::ProductMaintenanceTab(QWidget *parent) : QWidget(parent), products_(new ProductListModel(this))
 {
     auto *bar = new QHBoxLayout;
     search_ = new QLineEdit(this);
@@ -61,8 +60,8 @@ ProductMaintenanceTab::ProductMaintenanceTab(QWidget *parent)
     grid_->setModel(products_);
     grid_->setKeyColumn(1);
     grid_->setReadOnly(false);
-    grid_->view()->setItemDelegateForColumn(
-        kPointsColumn, new PickListDelegate({QStringLiteral("是"), QStringLiteral("否")}, grid_->view()));
+    grid_->view()->setItemDelegateForColumn(kPointsColumn, new PickListDelegate({QStringLiteral("是"), QStringLiteral("否")},
+                                                                                grid_->view()));
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);

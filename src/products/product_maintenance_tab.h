@@ -23,11 +23,11 @@ public:
 
     // Opening the reports window: every product, held edits dropped.
     void FormShow();
-    void Button3Click();  // 查询
-    void Button4Click();  // 修改保存
-    void Button7Click();  // 删除
-    void Button10Click(); // 导出xls
-    void Button6Click();  // 下传电子秤
+    void Button3Click();   // 查询
+    void Button4Click();   // 修改保存
+    void Button7Click();   // 删除
+    void Button10Click();  // 导出xls
+    void Button6Click();   // 下传电子秤
     void importProducts(); // 导入
     // Whether the window may close: no edits held, or the person drops them.
     bool mayClose();

@@ -12,13 +12,13 @@ QString promotionSummary(const PromotionBook &book, const PromotedSale &sale)
     return QStringLiteral("促销优惠 %1：%2").arg(sale.saving.toFixed(2), each.join(QStringLiteral("，")));
 }
 
-void recordPromotedLines(const QString &saleNumber, const QString &time, const PromotionBook &book,
-                         const PromotedSale &sale, ServerEntry &entry)
+void recordPromotedLines(const QString &saleNumber, const QString &time, const PromotionBook &book, const PromotedSale &sale,
+                         ServerEntry &entry)
 {
-    static const RecordedInsert promotedLine(
-        QStringLiteral("promoted_line"),
-        {QStringLiteral("xsid"), QStringLiteral("sale_line"), QStringLiteral("promotion"), QStringLiteral("name"),
-         QStringLiteral("sl"), QStringLiteral("zhje"), QStringLiteral("saving"), QStringLiteral("xsrq")});
+    static const RecordedInsert promotedLine(QStringLiteral("promoted_line"),
+                                             {QStringLiteral("xsid"), QStringLiteral("sale_line"),
+                                              QStringLiteral("promotion"), QStringLiteral("name"), QStringLiteral("sl"),
+                                              QStringLiteral("zhje"), QStringLiteral("saving"), QStringLiteral("xsrq")});
     for (int l = 0; l < sale.lines.size(); ++l)
         for (const PromotedShare &share : sale.lines[l].shares) {
             const Promotion &promotion = book.promotions()[share.promotion];

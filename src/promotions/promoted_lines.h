@@ -10,7 +10,7 @@ QString promotionSummary(const PromotionBook &book, const PromotedSale &sale);
 
 // Each promoted line's promotions into promoted_line, in the posting's transaction and
 // its entry for the shop server.
-void recordPromotedLines(const QString &saleNumber, const QString &time, const PromotionBook &book,
-                         const PromotedSale &sale, ServerEntry &entry);
+void recordPromotedLines(const QString &saleNumber, const QString &time, const PromotionBook &book, const PromotedSale &sale,
+                         ServerEntry &entry);
 
 } // namespace lb

@@ -29,9 +29,12 @@ bool PromotionPeriod::contains(const QDateTime &at) const
 bool Promotion::coversProduct(const QString &product, int productCategory) const
 {
     switch (coverage) {
-    case PromotionCoverage::Products: return products.contains(product);
-    case PromotionCoverage::Category: return productCategory == category;
-    case PromotionCoverage::All: return true;
+    case PromotionCoverage::Products:
+        return products.contains(product);
+    case PromotionCoverage::Category:
+        return productCategory == category;
+    case PromotionCoverage::All:
+        return true;
     }
     return false;
 }
@@ -40,10 +43,14 @@ bool Promotion::usable() const
 {
     switch (kind) {
     case PromotionKind::SpecialPrice:
-    case PromotionKind::MemberPrice: return price.sign() >= 0;
-    case PromotionKind::Multibuy: return count >= 1 && price.sign() >= 0;
-    case PromotionKind::BuyXGetY: return count >= 1 && free >= 1;
-    case PromotionKind::Threshold: return threshold.sign() > 0 && off.sign() > 0;
+    case PromotionKind::MemberPrice:
+        return price.sign() >= 0;
+    case PromotionKind::Multibuy:
+        return count >= 1 && price.sign() >= 0;
+    case PromotionKind::BuyXGetY:
+        return count >= 1 && free >= 1;
+    case PromotionKind::Threshold:
+        return threshold.sign() > 0 && off.sign() > 0;
     }
     return false;
 }

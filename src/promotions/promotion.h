@@ -39,17 +39,17 @@ struct Promotion {
     PromotionKind kind = PromotionKind::SpecialPrice;
     PromotionPeriod period;
     PromotionCoverage coverage = PromotionCoverage::Products;
-    QSet<QString> products;         // product ids, with Products
-    int category = 0;               // lbid, with Category
-    bool membersOnly = false;       // only with a member attached (member price always)
+    QSet<QString> products;                // product ids, with Products
+    int category = 0;                      // lbid, with Category
+    bool membersOnly = false;              // only with a member attached (member price always)
     std::optional<QString> memberCategory; // only members of this category (hyjbxx jbid)
     bool enabled = true;
 
-    Decimal price;      // special and member price per unit; the multibuy's M for N units
-    int count = 0;      // the multibuy's N; the X of buy X get Y
-    int free = 0;       // the Y of buy X get Y
-    Decimal threshold;  // A
-    Decimal off;        // B
+    Decimal price;             // special and member price per unit; the multibuy's M for N units
+    int count = 0;             // the multibuy's N; the X of buy X get Y
+    int free = 0;              // the Y of buy X get Y
+    Decimal threshold;         // A
+    Decimal off;               // B
     bool perThreshold = false; // B off for every whole A, not once
 
     bool coversProduct(const QString &product, int productCategory) const;

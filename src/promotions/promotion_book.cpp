@@ -6,7 +6,8 @@ namespace lb {
 
 PromotionBook::PromotionBook(QList<Promotion> promotions) : promotions_(std::move(promotions))
 {
-    std::stable_sort(promotions_.begin(), promotions_.end(), [](const Promotion &a, const Promotion &b) { return a.id < b.id; });
+    std::stable_sort(promotions_.begin(), promotions_.end(),
+                     [](const Promotion &a, const Promotion &b) { return a.id < b.id; });
     for (int i = 0; i < promotions_.size(); ++i) {
         const Promotion &p = promotions_[i];
         switch (p.coverage) {
@@ -14,8 +15,12 @@ PromotionBook::PromotionBook(QList<Promotion> promotions) : promotions_(std::mov
             for (const QString &product : p.products)
                 byProduct_[product].append(i);
             break;
-        case PromotionCoverage::Category: byCategory_[p.category].append(i); break;
-        case PromotionCoverage::All: forAll_.append(i); break;
+        case PromotionCoverage::Category:
+            byCategory_[p.category].append(i);
+            break;
+        case PromotionCoverage::All:
+            forAll_.append(i);
+            break;
         }
     }
 }

@@ -19,9 +19,15 @@ bool inCents(const Decimal &value)
     return cents.truncated() == cents;
 }
 
-qint64 cents(const Decimal &value) { return (RoundUpCents(value) * Decimal(100)).toVariant().toLongLong(); }
+qint64 cents(const Decimal &value)
+{
+    return (RoundUpCents(value) * Decimal(100)).toVariant().toLongLong();
+}
 
-Decimal yuan(qint64 cents) { return Decimal::fraction(cents, 100); }
+Decimal yuan(qint64 cents)
+{
+    return Decimal::fraction(cents, 100);
+}
 
 SearchPromotion searchPromotion(const Promotion &p)
 {
@@ -218,7 +224,8 @@ private:
         for (size_t i = 0; i < lines.size(); ++i) {
             const SearchChoice &choice = result.lines[i];
             shelves.insert(shelves.end(), choice.perPromotion[p], lines[i].shelf);
-            unpromoted += lines[i].unpromoted[choice.unpromoted + choice.perPromotion[p]] - lines[i].unpromoted[choice.unpromoted];
+            unpromoted +=
+                lines[i].unpromoted[choice.unpromoted + choice.perPromotion[p]] - lines[i].unpromoted[choice.unpromoted];
         }
         std::stable_sort(shelves.begin(), shelves.end(), std::greater<>());
         if (shelves.empty() || groupCost(searched, shelves) < unpromoted)

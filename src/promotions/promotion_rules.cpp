@@ -25,9 +25,8 @@ QString figureRefusal(const Promotion &p)
     case PromotionKind::Threshold:
         if (p.threshold.sign() <= 0 || !inCents(p.threshold))
             return QStringLiteral("请输入有效的满减门槛，最多两位小数！");
-        return p.off.sign() > 0 && p.off <= p.threshold && inCents(p.off)
-                   ? QString()
-                   : QStringLiteral("减免金额须大于0且不超过门槛！");
+        return p.off.sign() > 0 && p.off <= p.threshold && inCents(p.off) ? QString()
+                                                                          : QStringLiteral("减免金额须大于0且不超过门槛！");
     }
     return {};
 }
@@ -96,11 +95,16 @@ Promotion endedPromotion(const Promotion &promotion, const QDate &today)
 QString promotionKindName(PromotionKind kind)
 {
     switch (kind) {
-    case PromotionKind::SpecialPrice: return QStringLiteral("特价");
-    case PromotionKind::Multibuy: return QStringLiteral("N件M元");
-    case PromotionKind::BuyXGetY: return QStringLiteral("买X送Y");
-    case PromotionKind::Threshold: return QStringLiteral("满减");
-    case PromotionKind::MemberPrice: return QStringLiteral("会员价");
+    case PromotionKind::SpecialPrice:
+        return QStringLiteral("特价");
+    case PromotionKind::Multibuy:
+        return QStringLiteral("N件M元");
+    case PromotionKind::BuyXGetY:
+        return QStringLiteral("买X送Y");
+    case PromotionKind::Threshold:
+        return QStringLiteral("满减");
+    case PromotionKind::MemberPrice:
+        return QStringLiteral("会员价");
     }
     return {};
 }

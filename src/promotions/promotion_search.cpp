@@ -33,7 +33,10 @@ struct Node {
     int option = 0; // 0 no promotion, 1 the per-unit price, 2 + i the group's promotion i
 };
 
-bool isThreshold(const SearchPromotion &p) { return p.kind == PromotionKind::Threshold; }
+bool isThreshold(const SearchPromotion &p)
+{
+    return p.kind == PromotionKind::Threshold;
+}
 
 // One unit of shelf price s joins the promotion. Multibuys and buy X get Y take whole
 // groups only: a unit left over would pay its shelf price, never less than at its rate.
@@ -65,7 +68,6 @@ void addUnit(const SearchPromotion &p, qint64 &state, qint64 shelf, qint64 &cost
         return;
     }
 }
-
 
 // The multibuys and buy X get Y must end on whole groups.
 bool complete(const std::vector<SearchPromotion> &promotions, const Node &node)
@@ -216,9 +218,8 @@ std::vector<int> searchOrder(const std::vector<SearchPromotion> &promotions, con
     std::vector<int> root(lines.size());
     for (int l = 0; l < int(lines.size()); ++l)
         root[l] = find(l);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return root[a] != root[b] ? root[a] < root[b] : lines[a].shelf > lines[b].shelf;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return root[a] != root[b] ? root[a] < root[b] : lines[a].shelf > lines[b].shelf; });
     return order;
 }
 
@@ -283,8 +284,9 @@ qint64 finalCost(const std::vector<SearchPromotion> &promotions, const Node &nod
 qint64 groupCost(const SearchPromotion &promotion, const std::vector<qint64> &shelvesDearestFirst)
 {
     const qint64 n = qint64(shelvesDearestFirst.size());
-    const qint64 whole = promotion.kind == PromotionKind::Multibuy ? promotion.count
-                         : promotion.kind == PromotionKind::BuyXGetY ? promotion.count + promotion.free : 1;
+    const qint64 whole = promotion.kind == PromotionKind::Multibuy   ? promotion.count
+                         : promotion.kind == PromotionKind::BuyXGetY ? promotion.count + promotion.free
+                                                                     : 1;
     const qint64 grouped = n / whole * whole;
     qint64 cost = 0;
     for (qint64 i = 0; i < n; ++i) {

@@ -23,11 +23,11 @@ struct SearchPromotion {
 };
 
 struct SearchLine {
-    int units = 1;          // whole pieces; a weighed line is one unit for all its weight
-    qint64 shelf = 0;       // cents per piece, what the grouping promotions count
+    int units = 1;                  // whole pieces; a weighed line is one unit for all its weight
+    qint64 shelf = 0;               // cents per piece, what the grouping promotions count
     std::vector<qint64> unpromoted; // [r]: what r units cost at the line's rates, r = 0..units
-    qint64 perUnitCost = -1; // the best per-unit promotion's price per unit; -1 for none
-    std::vector<int> promotions; // indexes of the group's promotions that take this line
+    qint64 perUnitCost = -1;        // the best per-unit promotion's price per unit; -1 for none
+    std::vector<int> promotions;    // indexes of the group's promotions that take this line
 };
 
 struct SearchChoice {

@@ -22,9 +22,9 @@ const std::array<std::pair<PromotionCoverage, const char *>, 3> kCoverages{{
     {PromotionCoverage::All, "all"},
 }};
 
-const QString kColumns = QStringLiteral(
-    "name, kind, first_day, last_day, from_time, until_time, weekdays, coverage, lbid, members_only,"
-    " member_category, enabled, price, unit_count, free_count, threshold, off, per_threshold, products");
+const QString kColumns =
+    QStringLiteral("name, kind, first_day, last_day, from_time, until_time, weekdays, coverage, lbid, members_only,"
+                   " member_category, enabled, price, unit_count, free_count, threshold, off, per_threshold, products");
 
 QVariant timeValue(const std::optional<QTime> &time)
 {
@@ -152,7 +152,8 @@ int savePromotion(const Promotion &promotion)
     QVariantList bound = values(promotion);
     int id = promotion.id;
     if (id == 0) {
-        Store::run(QStringLiteral("INSERT INTO promotion (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        Store::run(QStringLiteral(
+                       "INSERT INTO promotion (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                        .arg(kColumns),
                    bound);
         id = Store::scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt();

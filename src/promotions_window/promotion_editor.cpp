@@ -38,7 +38,8 @@ bool readHours(const QString &text, PromotionPeriod &period)
     const QStringList parts = text.trimmed().split(u'-');
     if (parts.size() != 2)
         return false;
-    const QTime from = QTime::fromString(parts[0].trimmed(), u"H:mm"), until = QTime::fromString(parts[1].trimmed(), u"H:mm");
+    const QTime from = QTime::fromString(parts[0].trimmed(), u"H:mm"),
+                until = QTime::fromString(parts[1].trimmed(), u"H:mm");
     if (!from.isValid() || !until.isValid())
         return false;
     period.from = from;
@@ -124,7 +125,8 @@ void PromotionEditor::load(const Promotion &p)
     kind_->setCurrentIndex(int(std::find(std::begin(kKinds), std::end(kKinds), p.kind) - std::begin(kKinds)));
     firstDay_->setDate(p.period.firstDay);
     lastDay_->setDate(p.period.lastDay);
-    hours_->setText(p.period.from ? p.period.from->toString(u"HH:mm") + u'-' + p.period.until->toString(u"HH:mm") : QString());
+    hours_->setText(p.period.from ? p.period.from->toString(u"HH:mm") + u'-' + p.period.until->toString(u"HH:mm")
+                                  : QString());
     for (int d = 0; d < 7; ++d)
         weekdays_[d]->setChecked((p.period.weekdays & (1 << (d + 1))) != 0);
     coverage_->setCurrentIndex(int(p.coverage));

@@ -28,9 +28,8 @@ GridColumn column(const char *field, const char *caption, int width, bool sum)
 
 QList<GridColumn> promotionSalesColumns()
 {
-    return {column("promotion", "编号", 50, false), column("name", "促销名称", 200, false),
-            column("bs", "笔数", 60, true),         column("sl", "数量", 70, true),
-            column("zhje", "销售额", 90, true),      column("yh", "优惠", 80, true)};
+    return {column("promotion", "编号", 50, false), column("name", "促销名称", 200, false), column("bs", "笔数", 60, true),
+            column("sl", "数量", 70, true),         column("zhje", "销售额", 90, true),     column("yh", "优惠", 80, true)};
 }
 
 // A sum added in whole millionths, shown as the number it is.
@@ -43,8 +42,9 @@ QString exactTotal(const char *column)
 
 ReportQuery promotionSalesQuery(const TimeBounds &bounds)
 {
-    return {QStringLiteral("SELECT promotion, max(name) AS name, count(DISTINCT xsid) AS bs, %1 AS sl, %2 AS zhje,"
-                           " %3 AS yh FROM promoted_line WHERE xsrq >= ? AND xsrq <= ? GROUP BY promotion ORDER BY promotion")
+    return {QStringLiteral(
+                "SELECT promotion, max(name) AS name, count(DISTINCT xsid) AS bs, %1 AS sl, %2 AS zhje,"
+                " %3 AS yh FROM promoted_line WHERE xsrq >= ? AND xsrq <= ? GROUP BY promotion ORDER BY promotion")
                 .arg(exactTotal("sl"), exactTotal("zhje"), exactTotal("saving")),
             {timeText(bounds.from), timeText(bounds.to)},
             {}};

@@ -21,20 +21,23 @@ namespace {
 QString coverageText(const Promotion &p)
 {
     switch (p.coverage) {
-    case PromotionCoverage::Products: return QStringLiteral("%1种商品").arg(p.products.size());
-    case PromotionCoverage::Category: return QStringLiteral("类别%1").arg(p.category);
-    case PromotionCoverage::All: return QStringLiteral("全部商品");
+    case PromotionCoverage::Products:
+        return QStringLiteral("%1种商品").arg(p.products.size());
+    case PromotionCoverage::Category:
+        return QStringLiteral("类别%1").arg(p.category);
+    case PromotionCoverage::All:
+        return QStringLiteral("全部商品");
     }
     return {};
 }
 
 QStringList rowTexts(const Promotion &p)
 {
-    const QString hours =
-        p.period.from ? p.period.from->toString(u"HH:mm") + u'-' + p.period.until->toString(u"HH:mm") : QStringLiteral("全天");
-    const QString who = p.memberCategory ? *p.memberCategory
+    const QString hours = p.period.from ? p.period.from->toString(u"HH:mm") + u'-' + p.period.until->toString(u"HH:mm")
+                                        : QStringLiteral("全天");
+    const QString who = p.memberCategory                                          ? *p.memberCategory
                         : (p.membersOnly || p.kind == PromotionKind::MemberPrice) ? QStringLiteral("会员")
-                                                                                   : QStringLiteral("所有顾客");
+                                                                                  : QStringLiteral("所有顾客");
     return {p.name,
             promotionKindName(p.kind),
             p.period.firstDay.toString(u"yyyy-MM-dd") + QStringLiteral(" 至 ") + p.period.lastDay.toString(u"yyyy-MM-dd"),
@@ -159,8 +162,9 @@ void PromotionWindow::editAndSave(const Promotion &start)
         const Promotion edited = editor_->promotion(&refusal);
         const QStringList others = edited.enabled ? overlappingPromotions(promotions_, edited) : QStringList();
         if (!others.isEmpty()
-            && !dialogs().confirm(QStringLiteral("“%1”与“%2”在同一时间促销同一商品，结算时按对顾客最优惠的计算。仍要保存吗？")
-                                      .arg(edited.name, others.join(QStringLiteral("”、“")))))
+            && !dialogs().confirm(
+                QStringLiteral("“%1”与“%2”在同一时间促销同一商品，结算时按对顾客最优惠的计算。仍要保存吗？")
+                    .arg(edited.name, others.join(QStringLiteral("”、“")))))
             continue;
         runAction([&] {
             savePromotion(edited);

@@ -16,8 +16,8 @@ QList<QVariant> row(const QString &chart, const QString &item, const QVariant &c
 
 QStringList chartFigureFields()
 {
-    return {QStringLiteral("图表"), QStringLiteral("项目"), QStringLiteral("笔数"), QStringLiteral("数量"),
-            QStringLiteral("金额"), QStringLiteral("毛利")};
+    return {QStringLiteral("图表"), QStringLiteral("项目"), QStringLiteral("笔数"),
+            QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("毛利")};
 }
 
 QString hourLabel(int hour)

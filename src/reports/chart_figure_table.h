@@ -14,7 +14,7 @@ QStringList chartFigureFields();
 QList<QList<QVariant>> chartFigureRows(const ChartFigures &figures);
 
 // Texts the charts and the table share.
-QString hourLabel(int hour);                 // "09时"
+QString hourLabel(int hour);                        // "09时"
 QString productLabel(const ProductFigure &product); // name, else the code
 
 } // namespace lb

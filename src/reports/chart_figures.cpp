@@ -48,8 +48,7 @@ QHash<QString, SalesFigure> salesBy(const QSqlDatabase &db, const QString &table
     QHash<QString, SalesFigure> figures;
     QSqlQuery query = grouped(db, table, bounds, group, {QStringLiteral("sfje")});
     while (Store::next(query))
-        figures.insert(query.value(0).toString(),
-                       SalesFigure{query.value(1).toLongLong(), fromMillionths(query.value(2))});
+        figures.insert(query.value(0).toString(), SalesFigure{query.value(1).toLongLong(), fromMillionths(query.value(2))});
     return figures;
 }
 
@@ -68,8 +67,7 @@ QList<DayFigure> salesPerDay(const QSqlDatabase &db, const TimeBounds &bounds)
     const QHash<QString, SalesFigure> previous = salesBy(db, QStringLiteral("sale_days"), before, QStringLiteral("rq"));
     const qint64 shift = before.from.date().daysTo(bounds.from.date());
     QList<DayFigure> days;
-    for (QDate day = bounds.from.date(); day <= bounds.to.date(); day = day.addDays(1))
-    {
+    for (QDate day = bounds.from.date(); day <= bounds.to.date(); day = day.addDays(1)) {
         const QDate previousDay = day.addDays(-shift);
         days << DayFigure{day, previousDay, current.value(dayText(day)), previous.value(dayText(previousDay))};
     }
@@ -89,18 +87,17 @@ TopProducts topProducts(const QSqlDatabase &db, const TimeBounds &bounds)
 {
     // A large shop's products are many: only those that may rank are grouped, if any can tell.
     const std::optional<QVariantList> candidates = productsThatMayRank(db, bounds, kTopProducts);
-    const BoundStatement within = candidates ? productRowsWithin(bounds, *candidates)
-                                             : summaryWithin(QStringLiteral("line_days_product"), bounds);
+    const BoundStatement within =
+        candidates ? productRowsWithin(bounds, *candidates) : summaryWithin(QStringLiteral("line_days_product"), bounds);
     // One grouping of the range's products serves both lists.
     const QString top = QStringLiteral(
         "SELECT %1, spid, sl, zhje, lr, (SELECT spmc FROM lsxssp WHERE lsxssp.spid = t.spid ORDER BY xsrq DESC LIMIT 1)"
         " FROM (SELECT * FROM products ORDER BY %2 DESC, spid LIMIT %3) AS t");
-    const QString sql =
-        QStringLiteral("WITH products AS MATERIALIZED (SELECT spid, SUM(sl) AS sl, SUM(zhje) AS zhje,"
-                       " SUM(zhje) - SUM(cbje) AS lr FROM (%1) GROUP BY spid) ")
-            .arg(within.sql)
-        + top.arg(0).arg(QStringLiteral("zhje")).arg(kTopProducts) + QStringLiteral(" UNION ALL ")
-        + top.arg(1).arg(QStringLiteral("lr")).arg(kTopProducts);
+    const QString sql = QStringLiteral("WITH products AS MATERIALIZED (SELECT spid, SUM(sl) AS sl, SUM(zhje) AS zhje,"
+                                       " SUM(zhje) - SUM(cbje) AS lr FROM (%1) GROUP BY spid) ")
+                            .arg(within.sql)
+                        + top.arg(0).arg(QStringLiteral("zhje")).arg(kTopProducts) + QStringLiteral(" UNION ALL ")
+                        + top.arg(1).arg(QStringLiteral("lr")).arg(kTopProducts);
     QSqlQuery query = runRead(db, sql, within.values);
     TopProducts products;
     while (Store::next(query)) {
@@ -132,8 +129,8 @@ QList<CategoryFigure> categoryShares(const QSqlDatabase &db, const TimeBounds &b
 PaymentMix paymentMix(const QSqlDatabase &db, const TimeBounds &bounds)
 {
     const BoundStatement within = summaryWithin(QStringLiteral("sale_days"), bounds);
-    QSqlQuery query = runRead(db, QStringLiteral("SELECT SUM(sfje), SUM(xyk), SUM(czk) FROM (%1)").arg(within.sql),
-                              within.values);
+    QSqlQuery query =
+        runRead(db, QStringLiteral("SELECT SUM(sfje), SUM(xyk), SUM(czk) FROM (%1)").arg(within.sql), within.values);
     if (!Store::next(query))
         return {};
     const Decimal taken = fromMillionths(query.value(0));

@@ -34,8 +34,9 @@ void writePng(const QString &path, const QImage &image)
 void saveChartsImage(QWidget *charts)
 {
     const QString png = QStringLiteral(".png");
-    const QString chosen = dialogs().saveFileName(QStringLiteral("保存图片"), defaultExportName(QStringLiteral("销售图表")) + png,
-                                                  QStringLiteral("PNG图片 (*.png)"));
+    const QString chosen =
+        dialogs().saveFileName(QStringLiteral("保存图片"), defaultExportName(QStringLiteral("销售图表")) + png,
+                               QStringLiteral("PNG图片 (*.png)"));
     if (chosen.isEmpty())
         return;
     const QString path = chosen.endsWith(png, Qt::CaseInsensitive) ? chosen : chosen + png;

@@ -28,13 +28,20 @@ enum View { DailyAmount, DailyCount, Hours, Payments, Categories, TopAmount, Top
 QString viewTitle(int view)
 {
     switch (view) {
-    case DailyAmount: return dailyAmountTitle();
-    case DailyCount: return dailyCountTitle();
-    case Hours: return hourTitle();
-    case Payments: return paymentTitle();
-    case Categories: return categoryTitle();
-    case TopAmount: return topAmountTitle();
-    default: return topProfitTitle();
+    case DailyAmount:
+        return dailyAmountTitle();
+    case DailyCount:
+        return dailyCountTitle();
+    case Hours:
+        return hourTitle();
+    case Payments:
+        return paymentTitle();
+    case Categories:
+        return categoryTitle();
+    case TopAmount:
+        return topAmountTitle();
+    default:
+        return topProfitTitle();
     }
 }
 
@@ -42,8 +49,7 @@ QString viewTitle(int view)
 
 ChartTab::ChartTab(QWidget *parent)
     : QWidget(parent), from_(namedTimeEdit(QStringLiteral("chartFrom"), this)),
-      to_(namedTimeEdit(QStringLiteral("chartTo"), this)),
-      busy_(new QLabel(QStringLiteral("正在统计，请稍候…"), this)),
+      to_(namedTimeEdit(QStringLiteral("chartTo"), this)), busy_(new QLabel(QStringLiteral("正在统计，请稍候…"), this)),
       table_(new QueryModel({}, this))
 {
     auto *bar = new QHBoxLayout;
@@ -111,9 +117,8 @@ void ChartTab::runQuery()
             figures.payments = paymentMix(db, bounds);
             figures.promotions = promotionSales(db, bounds);
         });
-        startRead(ProductsPart, [bounds](const QSqlDatabase &db, ChartFigures &figures) {
-            figures.products = topProducts(db, bounds);
-        });
+        startRead(ProductsPart,
+                  [bounds](const QSqlDatabase &db, ChartFigures &figures) { figures.products = topProducts(db, bounds); });
         setBusy(true);
     });
 }
@@ -131,7 +136,10 @@ void ChartTab::startRead(int part, const std::function<void(const QSqlDatabase &
                 return Outcome{std::nullopt, e.text()};
             }
         },
-        [](const QSqlError &why) { return Outcome{std::nullopt, Store::failureText(why)}; }, this,
+        [](const QSqlError &why) {
+            return Outcome{std::nullopt, Store::failureText(why)};
+        },
+        this,
         [this, part, query = queries_](const Outcome &outcome) {
             if (query == queries_) // else a later query took over after this was handed back
                 take(part, outcome);

@@ -42,8 +42,7 @@ QBarSet *barSet(const QString &name, const QStringList &items, const QList<Decim
         set->append(values[i].toDouble());
         tips << QStringLiteral("%1 %2：%3").arg(items.value(i), name, values[i].toPlainText());
     }
-    QObject::connect(set, &QBarSet::hovered, set,
-                     [tips](bool hovered, int index) { showTip(hovered, tips.value(index)); });
+    QObject::connect(set, &QBarSet::hovered, set, [tips](bool hovered, int index) { showTip(hovered, tips.value(index)); });
     return set;
 }
 
@@ -101,15 +100,14 @@ QLineSeries *previousLine(const QList<DayFigure> &days, const QList<Decimal> &pr
         line->append(double(i), previous[i].toDouble());
         tips << QStringLiteral("%1 上期：%2").arg(dayText(days[i].previousDay), previous[i].toPlainText());
     }
-    QObject::connect(line, &QLineSeries::hovered, line, [tips](const QPointF &point, bool hovered) {
-        showTip(hovered, tips.value(qRound(point.x())));
-    });
+    QObject::connect(line, &QLineSeries::hovered, line,
+                     [tips](const QPointF &point, bool hovered) { showTip(hovered, tips.value(qRound(point.x()))); });
     return line;
 }
 
 // The current period's bars and the period before's line, on one value axis over both.
-QChart *dailyChart(const QString &title, const QList<DayFigure> &days, const std::function<Decimal(const SalesFigure &)> &measure,
-                   const std::function<void(int)> &clicked)
+QChart *dailyChart(const QString &title, const QList<DayFigure> &days,
+                   const std::function<Decimal(const SalesFigure &)> &measure, const std::function<void(int)> &clicked)
 {
     QList<QDate> dates;
     QStringList tips;
@@ -181,33 +179,54 @@ QColor sliceColour(int slice)
 
 } // namespace
 
-QString dailyAmountTitle() { return QStringLiteral("每日销售额（实收，折线为上期）"); }
-QString dailyCountTitle() { return QStringLiteral("每日销售笔数（折线为上期）"); }
-QString hourTitle() { return QStringLiteral("分时段销售额"); }
-QString topAmountTitle() { return QStringLiteral("销售额前20商品"); }
-QString topProfitTitle() { return QStringLiteral("毛利前20商品"); }
-QString categoryTitle() { return QStringLiteral("类别销售占比"); }
-QString paymentTitle() { return QStringLiteral("支付方式"); }
+QString dailyAmountTitle()
+{
+    return QStringLiteral("每日销售额（实收，折线为上期）");
+}
+QString dailyCountTitle()
+{
+    return QStringLiteral("每日销售笔数（折线为上期）");
+}
+QString hourTitle()
+{
+    return QStringLiteral("分时段销售额");
+}
+QString topAmountTitle()
+{
+    return QStringLiteral("销售额前20商品");
+}
+QString topProfitTitle()
+{
+    return QStringLiteral("毛利前20商品");
+}
+QString categoryTitle()
+{
+    return QStringLiteral("类别销售占比");
+}
+QString paymentTitle()
+{
+    return QStringLiteral("支付方式");
+}
 
 QChart *emptyChart(const QString &title)
 {
     QChart *chart = titled(title);
     auto *hint = new QGraphicsSimpleTextItem(QStringLiteral("选择时间后按“查询”"), chart);
-    QObject::connect(chart, &QGraphicsWidget::geometryChanged, chart, [chart, hint] {
-        hint->setPos(chart->rect().center() - hint->boundingRect().center());
-    });
+    QObject::connect(chart, &QGraphicsWidget::geometryChanged, chart,
+                     [chart, hint] { hint->setPos(chart->rect().center() - hint->boundingRect().center()); });
     return chart;
 }
 
 QChart *dailyAmountChart(const QList<DayFigure> &days, const std::function<void(int day)> &clicked)
 {
-    return dailyChart(dailyAmountTitle(), days, [](const SalesFigure &f) { return f.amount; }, clicked);
+    return dailyChart(
+        dailyAmountTitle(), days, [](const SalesFigure &f) { return f.amount; }, clicked);
 }
 
 QChart *dailyCountChart(const QList<DayFigure> &days, const std::function<void(int day)> &clicked)
 {
-    return dailyChart(dailyCountTitle(), days, [](const SalesFigure &f) { return Decimal(qlonglong(f.count)); },
-                      clicked);
+    return dailyChart(
+        dailyCountTitle(), days, [](const SalesFigure &f) { return Decimal(qlonglong(f.count)); }, clicked);
 }
 
 QChart *hourChart(const QList<SalesFigure> &hours)
@@ -225,14 +244,14 @@ QChart *hourChart(const QList<SalesFigure> &hours)
 
 QChart *topAmountChart(const QList<ProductFigure> &products)
 {
-    return productChart(topAmountTitle(), products, [](const ProductFigure &p) { return p.amount; },
-                        QStringLiteral("销售额"));
+    return productChart(
+        topAmountTitle(), products, [](const ProductFigure &p) { return p.amount; }, QStringLiteral("销售额"));
 }
 
 QChart *topProfitChart(const QList<ProductFigure> &products)
 {
-    return productChart(topProfitTitle(), products, [](const ProductFigure &p) { return p.profit; },
-                        QStringLiteral("毛利"));
+    return productChart(
+        topProfitTitle(), products, [](const ProductFigure &p) { return p.profit; }, QStringLiteral("毛利"));
 }
 
 QChart *categoryChart(const QList<CategoryFigure> &categories, const QString &promotionShare)
@@ -258,8 +277,9 @@ QChart *categoryChart(const QList<CategoryFigure> &categories, const QString &pr
         QObject::connect(slice, &QPieSlice::hovered, slice, [tip](bool hovered) { showTip(hovered, tip); });
     }
     // Sales under promotions told apart in the title, where the range had any.
-    QChart *chart = titled(promotionShare.isEmpty() ? categoryTitle()
-                                                    : QStringLiteral("%1（促销销售 %2）").arg(categoryTitle(), promotionShare));
+    QChart *chart =
+        titled(promotionShare.isEmpty() ? categoryTitle()
+                                        : QStringLiteral("%1（促销销售 %2）").arg(categoryTitle(), promotionShare));
     chart->addSeries(pie);
     chart->legend()->setAlignment(Qt::AlignRight);
     const QList<QLegendMarker *> markers = chart->legend()->markers(pie);

@@ -21,9 +21,12 @@ struct Interval {
 bool starts(const QDate &day, Span span)
 {
     switch (span) {
-    case Span::Day: return true;
-    case Span::Week: return day.dayOfWeek() == Qt::Monday;
-    case Span::Month: return day.day() == 1;
+    case Span::Day:
+        return true;
+    case Span::Week:
+        return day.dayOfWeek() == Qt::Monday;
+    case Span::Month:
+        return day.day() == 1;
     }
     return true;
 }

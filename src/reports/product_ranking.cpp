@@ -55,8 +55,7 @@ QVariantList monthsTouched(const TimeBounds &bounds)
     if (bounds.from > bounds.to)
         return months;
     const QDate last(bounds.to.date().year(), bounds.to.date().month(), 1);
-    for (QDate month(bounds.from.date().year(), bounds.from.date().month(), 1); month <= last;
-         month = month.addMonths(1))
+    for (QDate month(bounds.from.date().year(), bounds.from.date().month(), 1); month <= last; month = month.addMonths(1))
         months << monthText(month);
     return months;
 }
@@ -91,17 +90,17 @@ BoundStatement productRowsWithin(const TimeBounds &bounds, const QVariantList &c
     const QString products = QStringLiteral("spid IN (%1)").arg(placeholders(codes.size()));
     // Each select gives a daily summary's columns (period, spid, n, sl, zhje, cbje), as
     // the parts made from the rows do.
-    BoundStatement statement{
-        QStringLiteral("SELECT yf, spid, n, sl, zhje, cbje FROM %1 WHERE yf IN (%2) AND %3")
-            .arg(productMonths().table, placeholders(whole.months.size()), products),
-        whole.months + codes};
+    BoundStatement statement{QStringLiteral("SELECT yf, spid, n, sl, zhje, cbje FROM %1 WHERE yf IN (%2) AND %3")
+                                 .arg(productMonths().table, placeholders(whole.months.size()), products),
+                             whole.months + codes};
     statement.sql += QStringLiteral(" UNION ALL SELECT rq, spid, n, sl, zhje, cbje FROM line_days_product"
                                     " WHERE rq IN (%1) AND %2")
                          .arg(placeholders(whole.days.size()), products);
     statement.values << whole.days << codes;
     const Summary &days = summaryNamed(QStringLiteral("line_days_product"));
     for (const TimeBounds &part : split.parts) {
-        statement.sql += QStringLiteral(" UNION ALL ") + summaryRows(days, QStringLiteral("xsrq >= ? AND xsrq <= ? AND ") + products);
+        statement.sql +=
+            QStringLiteral(" UNION ALL ") + summaryRows(days, QStringLiteral("xsrq >= ? AND xsrq <= ? AND ") + products);
         statement.values << timeText(part.from) << timeText(part.to) << codes;
     }
     return statement;
@@ -132,8 +131,9 @@ std::optional<QVariantList> productsThatMayRank(const QSqlDatabase &db, const Ti
     if (some.size() < count)
         return std::nullopt;
     const BoundStatement rows = productRowsWithin(bounds, some);
-    QSqlQuery sums = read(db, QStringLiteral("SELECT SUM(zhje), SUM(zhje) - SUM(cbje) FROM (%1) GROUP BY spid").arg(rows.sql),
-                          rows.values);
+    QSqlQuery sums =
+        read(db, QStringLiteral("SELECT SUM(zhje), SUM(zhje) - SUM(cbje) FROM (%1) GROUP BY spid").arg(rows.sql),
+             rows.values);
     QList<qint64> amounts, profits;
     while (Store::next(sums)) {
         if (sums.value(0).typeId() != QMetaType::LongLong || sums.value(1).typeId() != QMetaType::LongLong)

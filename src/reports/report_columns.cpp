@@ -34,12 +34,18 @@ void addOtherPayments(QList<GridColumn> &columns, bool otherPayments)
 
 QList<GridColumn> salesJournalColumns(bool otherPayments)
 {
-    QList<GridColumn> columns{column("xsrq", "日期", 140),          column("id", "单号", 130),
-                              column("yfje", "应付", 70, Kind::Sum), column("sfje", "实收", 70, Kind::Sum),
-                              column("yhje", "优惠", 60, Kind::Sum), column("xj", "现金", 70, Kind::Sum),
-                              column("xyk", "银联卡", 70, Kind::Sum), column("czk", "储值卡", 70, Kind::Sum),
-                              column("hy", "会员卡", 90),            column("hymc", "会员名", 70),
-                              column("czy", "操作员", 70),           column("cbje", "成本", 70, Kind::Sum),
+    QList<GridColumn> columns{column("xsrq", "日期", 140),
+                              column("id", "单号", 130),
+                              column("yfje", "应付", 70, Kind::Sum),
+                              column("sfje", "实收", 70, Kind::Sum),
+                              column("yhje", "优惠", 60, Kind::Sum),
+                              column("xj", "现金", 70, Kind::Sum),
+                              column("xyk", "银联卡", 70, Kind::Sum),
+                              column("czk", "储值卡", 70, Kind::Sum),
+                              column("hy", "会员卡", 90),
+                              column("hymc", "会员名", 70),
+                              column("czy", "操作员", 70),
+                              column("cbje", "成本", 70, Kind::Sum),
                               column("lr", "利润", 70, Kind::Sum)};
     addOtherPayments(columns, otherPayments);
     return columns;
@@ -47,23 +53,28 @@ QList<GridColumn> salesJournalColumns(bool otherPayments)
 
 QList<GridColumn> productSalesColumns()
 {
-    return {column("xsid", "单号", 130),           column("spid", "商品编号", 110),
-            column("spmc", "商品名称", 150),       column("dj", "原价", 60, Kind::Number),
-            column("dzl", "折扣", 50, Kind::Number), column("zje", "折后价", 60, Kind::Number),
-            column("sl", "数量", 60, Kind::Sum),    column("zhje", "金额", 70, Kind::Sum),
-            column("xsrq", "日期", 140),           column("czy", "操作员", 70),
+    return {column("xsid", "单号", 130),
+            column("spid", "商品编号", 110),
+            column("spmc", "商品名称", 150),
+            column("dj", "原价", 60, Kind::Number),
+            column("dzl", "折扣", 50, Kind::Number),
+            column("zje", "折后价", 60, Kind::Number),
+            column("sl", "数量", 60, Kind::Sum),
+            column("zhje", "金额", 70, Kind::Sum),
+            column("xsrq", "日期", 140),
+            column("czy", "操作员", 70),
             column("lbid", "类别", 40, Kind::Number)};
 }
 
 QList<GridColumn> shiftReportColumns(bool otherPayments)
 {
-    QList<GridColumn> columns{column("kbdate", "开班时间", 140),        column("jbdate", "交班时间", 140),
-            column("jybs", "总笔数", 60, Kind::Sum),   column("jyje", "总金额", 70, Kind::Sum),
-            column("jyxj", "现金", 70, Kind::Sum),     column("jyylk", "银联卡", 70, Kind::Sum),
-            column("xsspsl", "销售总数", 70, Kind::Sum), column("xsspje", "销售总额", 70, Kind::Sum),
-            column("thspsl", "退货总数", 70, Kind::Sum), column("thspje", "退货总额", 70, Kind::Sum),
-            column("hycz", "会员充值", 70, Kind::Sum),  column("hyss", "实收", 70, Kind::Sum),
-            column("hyzs", "赠送", 60, Kind::Sum),     column("czy", "操作员", 70)};
+    QList<GridColumn> columns{column("kbdate", "开班时间", 140),           column("jbdate", "交班时间", 140),
+                              column("jybs", "总笔数", 60, Kind::Sum),     column("jyje", "总金额", 70, Kind::Sum),
+                              column("jyxj", "现金", 70, Kind::Sum),       column("jyylk", "银联卡", 70, Kind::Sum),
+                              column("xsspsl", "销售总数", 70, Kind::Sum), column("xsspje", "销售总额", 70, Kind::Sum),
+                              column("thspsl", "退货总数", 70, Kind::Sum), column("thspje", "退货总额", 70, Kind::Sum),
+                              column("hycz", "会员充值", 70, Kind::Sum),   column("hyss", "实收", 70, Kind::Sum),
+                              column("hyzs", "赠送", 60, Kind::Sum),       column("czy", "操作员", 70)};
     addOtherPayments(columns, otherPayments);
     return columns;
 }

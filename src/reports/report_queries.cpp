@@ -29,11 +29,10 @@ ReportQuery salesJournalRows(const TimeBounds &bounds, const QString &member, co
                                        " (SELECT group_concat(mc || ' ' || amount, '，') FROM sale_payment p"
                                        " WHERE p.xsid = posxsd.id) AS qtzfmx")
                       : QString();
-    ReportQuery query = withinBounds(
-        QStringLiteral("SELECT xsrq, id, yfje, sfje, yhje, xj, xyk, czy, cbje, hy, hymc, czk,"
-                       " yfje - cbje - yhje AS lr%1 FROM posxsd")
-            .arg(others),
-        QStringLiteral("xsrq"), bounds);
+    ReportQuery query = withinBounds(QStringLiteral("SELECT xsrq, id, yfje, sfje, yhje, xj, xyk, czy, cbje, hy, hymc, czk,"
+                                                    " yfje - cbje - yhje AS lr%1 FROM posxsd")
+                                         .arg(others),
+                                     QStringLiteral("xsrq"), bounds);
     const QString memberText = member.trimmed();
     const QString operatorText = operatorName.trimmed();
     if (!memberText.isEmpty())
@@ -41,8 +40,7 @@ ReportQuery salesJournalRows(const TimeBounds &bounds, const QString &member, co
     // One member's sales are far fewer than one operator's: the member drives the index
     // ("+" keeps the operator's index out of the planner's choice).
     if (!operatorText.isEmpty())
-        addCondition(query, memberText.isEmpty() ? QStringLiteral("czy = ?") : QStringLiteral("+czy = ?"),
-                     {operatorText});
+        addCondition(query, memberText.isEmpty() ? QStringLiteral("czy = ?") : QStringLiteral("+czy = ?"), {operatorText});
     query.sql += QStringLiteral(" ORDER BY xsrq");
     return query;
 }
@@ -50,9 +48,9 @@ ReportQuery salesJournalRows(const TimeBounds &bounds, const QString &member, co
 ReportQuery productSalesRows(const TimeBounds &bounds, const QString &operatorName, const QString &productCode,
                              std::optional<int> category)
 {
-    ReportQuery query = withinBounds(
-        QStringLiteral("SELECT xsid, spid, xsrq, dj, dzl, zje, sl, zhje, spmc, lbid, czy FROM lsxssp"),
-        QStringLiteral("xsrq"), bounds);
+    ReportQuery query =
+        withinBounds(QStringLiteral("SELECT xsid, spid, xsrq, dj, dzl, zje, sl, zhje, spmc, lbid, czy FROM lsxssp"),
+                     QStringLiteral("xsrq"), bounds);
     const QString code = productCode.trimmed();
     const QString operatorText = operatorName.trimmed();
     // One product's lines are far fewer than an operator's or a category's: the code,
@@ -77,10 +75,10 @@ ReportQuery salesJournalQuery(const TimeBounds &bounds, const QString &member, c
     if (!member.trimmed().isEmpty())
         return query;
     const QString operatorText = operatorName.trimmed();
-    const SummaryFilter summary = operatorText.isEmpty()
-                                      ? SummaryFilter{QStringLiteral("sale_days"), {}, {}}
-                                      : SummaryFilter{QStringLiteral("sale_days_operator"), {QStringLiteral("czy = ?")},
-                                                      {operatorText}};
+    const SummaryFilter summary =
+        operatorText.isEmpty()
+            ? SummaryFilter{QStringLiteral("sale_days"), {}, {}}
+            : SummaryFilter{QStringLiteral("sale_days_operator"), {QStringLiteral("czy = ?")}, {operatorText}};
     query.footers = summaryFooters(
         bounds,
         [member, operatorName, otherPayments](const TimeBounds &part) {
@@ -137,8 +135,7 @@ ReportQuery shiftReportQuery(const TimeBounds &bounds, bool otherPayments)
                                                 " amount, '，') FROM handover_payment h WHERE h.czy = jbbb.czy"
                                                 " AND h.jbdate = jbbb.jbdate) AS qtzfmx")
                                : QString();
-    ReportQuery query =
-        withinBounds(QStringLiteral("SELECT *%1 FROM jbbb").arg(others), QStringLiteral("jbdate"), bounds);
+    ReportQuery query = withinBounds(QStringLiteral("SELECT *%1 FROM jbbb").arg(others), QStringLiteral("jbdate"), bounds);
     query.sql += QStringLiteral(" ORDER BY jbdate");
     return query;
 }

@@ -130,12 +130,12 @@ void ReportsWindow::buildJournalTab()
     journal_->addFilter(journalMember_, QStringLiteral("会员信息"));
     journal_->addButtons("Button1", "Button8");
     journal_->setQuery([this, otherPayments] {
-        return salesJournalQuery(timeBounds(journalFrom_, journalTo_), journalMember_->text(),
-                                 journalOperator_->text(), otherPayments);
+        return salesJournalQuery(timeBounds(journalFrom_, journalTo_), journalMember_->text(), journalOperator_->text(),
+                                 otherPayments);
     });
     journal_->setShopQuery([this, otherPayments] {
-        return shopSalesJournalQuery(timeBounds(journalFrom_, journalTo_), journalMember_->text(),
-                                     journalOperator_->text(), otherPayments);
+        return shopSalesJournalQuery(timeBounds(journalFrom_, journalTo_), journalMember_->text(), journalOperator_->text(),
+                                     otherPayments);
     });
     for (QLineEdit *field : {journalOperator_, journalMember_})
         connect(field, &QLineEdit::returnPressed, journal_, &ReportTab::runQuery);

@@ -17,8 +17,8 @@ class ProductMaintenanceTab;
 class ReportTab;
 
 // TForm4 "报表": the sales journal, product sales, product maintenance, shift reports
-// and the sales charts ("销售图表"; a click on a day's bar shows that day's journal). Made once at start; the loaded reports stay until their "查询" runs again.
-// Esc closes it from any control. With a shop server (lb::windowServer()) a choice above
+// and the sales charts ("销售图表"; a click on a day's bar shows that day's journal). Made once at start; the loaded reports
+// stay until their "查询" runs again. Esc closes it from any control. With a shop server (lb::windowServer()) a choice above
 // the tabs shows the three reports of this till ("本机") or of the whole shop ("全店").
 class ReportsWindow : public QDialog {
     Q_OBJECT
@@ -67,17 +67,17 @@ private:
     ReportTab *shifts_ = nullptr;
     ChartTab *charts_ = nullptr;
 
-    QDateTimeEdit *journalFrom_ = nullptr;  // DateTimePicker1
-    QDateTimeEdit *journalTo_ = nullptr;    // DateTimePicker2
-    QLineEdit *journalOperator_ = nullptr;  // Edit3
-    QLineEdit *journalMember_ = nullptr;    // Edit6
-    QDateEdit *salesFrom_ = nullptr;        // DateTimePicker3
-    QDateEdit *salesTo_ = nullptr;          // DateTimePicker4
-    QLineEdit *salesOperator_ = nullptr;    // Edit4
-    QLineEdit *salesCode_ = nullptr;        // Edit2
-    QComboBox *salesCategory_ = nullptr;    // ComboBox1
-    QDateTimeEdit *shiftFrom_ = nullptr;    // DateTimePicker6
-    QDateTimeEdit *shiftTo_ = nullptr;      // DateTimePicker5
+    QDateTimeEdit *journalFrom_ = nullptr; // DateTimePicker1
+    QDateTimeEdit *journalTo_ = nullptr;   // DateTimePicker2
+    QLineEdit *journalOperator_ = nullptr; // Edit3
+    QLineEdit *journalMember_ = nullptr;   // Edit6
+    QDateEdit *salesFrom_ = nullptr;       // DateTimePicker3
+    QDateEdit *salesTo_ = nullptr;         // DateTimePicker4
+    QLineEdit *salesOperator_ = nullptr;   // Edit4
+    QLineEdit *salesCode_ = nullptr;       // Edit2
+    QComboBox *salesCategory_ = nullptr;   // ComboBox1
+    QDateTimeEdit *shiftFrom_ = nullptr;   // DateTimePicker6
+    QDateTimeEdit *shiftTo_ = nullptr;     // DateTimePicker5
 };
 
 } // namespace lb

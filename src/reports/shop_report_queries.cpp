@@ -21,7 +21,9 @@ ShopReportQuery withinBounds(const char *table, const char *timeColumn, const ch
     const QString time = QLatin1String(timeColumn);
     QStringList order{time, QStringLiteral("till"), QStringLiteral("origin")};
     order += QString::fromLatin1(rowKey).split(u',');
-    return {QLatin1String(table), QList<ShopField>{{QStringLiteral("till"), {}, false}} + fields, order,
+    return {QLatin1String(table),
+            QList<ShopField>{{QStringLiteral("till"), {}, false}} + fields,
+            order,
             {QStringLiteral("%1 >= ?").arg(time), QStringLiteral("%1 <= ?").arg(time)},
             {timeText(bounds.from), timeText(bounds.to)}};
 }
@@ -49,11 +51,11 @@ void addOtherPayments(ShopReportQuery &query, const char *from)
 ShopReportQuery shopSalesJournalQuery(const TimeBounds &bounds, const QString &member, const QString &operatorName,
                                       bool otherPayments)
 {
-    ShopReportQuery query = withinBounds(
-        "posxsd", "xsrq", "id",
-        {text("xsrq"), text("id"), number("yfje"), number("sfje"), number("yhje"), number("xj"), number("xyk"),
-         text("czy"), number("cbje"), text("hy"), text("hymc"), number("czk"), number("lr", "yfje - cbje - yhje")},
-        bounds);
+    ShopReportQuery query = withinBounds("posxsd", "xsrq", "id",
+                                         {text("xsrq"), text("id"), number("yfje"), number("sfje"), number("yhje"),
+                                          number("xj"), number("xyk"), text("czy"), number("cbje"), text("hy"), text("hymc"),
+                                          number("czk"), number("lr", "yfje - cbje - yhje")},
+                                         bounds);
     if (otherPayments)
         addOtherPayments(query, "sale_payment p WHERE p.till = posxsd.till AND p.origin = posxsd.origin"
                                 " AND p.xsid = posxsd.id");
@@ -66,14 +68,14 @@ ShopReportQuery shopSalesJournalQuery(const TimeBounds &bounds, const QString &m
     return query;
 }
 
-ShopReportQuery shopProductSalesQuery(const TimeBounds &bounds, const QString &operatorName,
-                                      const QString &productCode, std::optional<int> category)
+ShopReportQuery shopProductSalesQuery(const TimeBounds &bounds, const QString &operatorName, const QString &productCode,
+                                      std::optional<int> category)
 {
-    ShopReportQuery query = withinBounds(
-        "lsxssp", "xsrq", "xsid,line",
-        {text("xsid"), text("spid"), text("xsrq"), number("dj"), number("dzl"), number("zje"), number("sl"),
-         number("zhje"), text("spmc"), number("lbid"), text("czy")},
-        bounds);
+    ShopReportQuery query =
+        withinBounds("lsxssp", "xsrq", "xsid,line",
+                     {text("xsid"), text("spid"), text("xsrq"), number("dj"), number("dzl"), number("zje"), number("sl"),
+                      number("zhje"), text("spmc"), number("lbid"), text("czy")},
+                     bounds);
     const QString code = productCode.trimmed();
     const QString operatorText = operatorName.trimmed();
     if (!code.isEmpty())
@@ -87,11 +89,12 @@ ShopReportQuery shopProductSalesQuery(const TimeBounds &bounds, const QString &o
 
 ShopReportQuery shopShiftReportQuery(const TimeBounds &bounds, bool otherPayments)
 {
-    ShopReportQuery query = withinBounds("jbbb", "jbdate", "entry,line",
-                        {text("czy"), text("kbdate"), text("jbdate"), number("jybs"), number("jyje"), number("jyxj"),
-                         number("jyylk"), number("xsspsl"), number("xsspje"), number("thspsl"), number("thspje"),
-                         number("hycz"), number("hyss"), number("hyzs")},
-                        bounds);
+    ShopReportQuery query =
+        withinBounds("jbbb", "jbdate", "entry,line",
+                     {text("czy"), text("kbdate"), text("jbdate"), number("jybs"), number("jyje"), number("jyxj"),
+                      number("jyylk"), number("xsspsl"), number("xsspje"), number("thspsl"), number("thspje"),
+                      number("hycz"), number("hyss"), number("hyzs")},
+                     bounds);
     // A handover's rows of the other methods came in its own entry.
     if (otherPayments)
         addOtherPayments(query, "handover_payment p WHERE p.till = jbbb.till AND p.origin = jbbb.origin"

@@ -34,8 +34,8 @@ struct ShopReportQuery {
 // salesJournalQuery, productSalesQuery and shiftReportQuery.
 ShopReportQuery shopSalesJournalQuery(const TimeBounds &bounds, const QString &member, const QString &operatorName,
                                       bool otherPayments = false);
-ShopReportQuery shopProductSalesQuery(const TimeBounds &bounds, const QString &operatorName,
-                                      const QString &productCode, std::optional<int> category);
+ShopReportQuery shopProductSalesQuery(const TimeBounds &bounds, const QString &operatorName, const QString &productCode,
+                                      std::optional<int> category);
 ShopReportQuery shopShiftReportQuery(const TimeBounds &bounds, bool otherPayments = false);
 
 } // namespace lb

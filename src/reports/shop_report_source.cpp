@@ -151,7 +151,8 @@ RecordSource::FooterRead ShopReportSource::footers(const QStringList &sumFields)
             aggregates.count = row.value(0).toLongLong();
             for (qsizetype i = 1; i <= sums; ++i) {
                 const QVariant sum = row.value(i);
-                const std::optional<Decimal> value = sum.isNull() ? std::optional(Decimal()) : Decimal::parse(sum.toString());
+                const std::optional<Decimal> value =
+                    sum.isNull() ? std::optional(Decimal()) : Decimal::parse(sum.toString());
                 if (!value)
                     return std::nullopt;
                 aggregates.sums << *value;

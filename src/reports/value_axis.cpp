@@ -40,8 +40,7 @@ Scale roundScale(double lowest, double highest)
                 continue;
             const double span = scale.top - scale.bottom;
             const double bestSpan = best.top - best.bottom;
-            if (!found || span < bestSpan
-                || (span == bestSpan && std::abs(scale.steps - 5) < std::abs(best.steps - 5))) {
+            if (!found || span < bestSpan || (span == bestSpan && std::abs(scale.steps - 5) < std::abs(best.steps - 5))) {
                 best = scale;
                 found = true;
             }

@@ -5,12 +5,12 @@
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/install_settings.h"
+#include "core/work_while_painting.h"
 #include "maintenance/data_cleanup.h"
-#include "settings/settings_widgets.h"
 #include "maintenance/store_backup.h"
 #include "maintenance/store_compaction.h"
 #include "maintenance/store_restore.h"
-#include "core/work_while_painting.h"
+#include "settings/settings_widgets.h"
 #include "store/store.h"
 
 #include <QCheckBox>
@@ -45,8 +45,7 @@ QCheckBox *checkBox(const QString &text, const char *objectName, QWidget *parent
 
 } // namespace
 
-DataMaintenanceTab::DataMaintenanceTab(QWidget *parent)
-    : QWidget(parent)
+DataMaintenanceTab::DataMaintenanceTab(QWidget *parent) : QWidget(parent)
 {
     auto *cleanup = new QGroupBox(QStringLiteral("数据清理"), this);
     from_ = dateBox("fromDate", cleanup);
@@ -132,14 +131,16 @@ void DataMaintenanceTab::cleanUp()
 
 void DataMaintenanceTab::backup()
 {
-    const QString target = dialogs().saveFileName(
-        QStringLiteral("备份"), QStringLiteral("DataBack") + Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")),
-        QStringLiteral("所有文件 (*)"));
+    const QString target =
+        dialogs().saveFileName(QStringLiteral("备份"),
+                               QStringLiteral("DataBack") + Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")),
+                               QStringLiteral("所有文件 (*)"));
     if (target.isEmpty())
         return;
     progress_->setValue(0);
     progress_->show();
-    const QString error = backupStore(storeFilePath(), target, [this](qint64 done, qint64 total) { showProgress(done, total); });
+    const QString error =
+        backupStore(storeFilePath(), target, [this](qint64 done, qint64 total) { showProgress(done, total); });
     progress_->hide();
     dialogs().message(error.isEmpty() ? QStringLiteral("备份成功！") : QStringLiteral("备份失败，请重试！\n") + error);
 }

@@ -2,8 +2,8 @@
 
 #include "core/action_error.h"
 #include "core/dialogs.h"
-#include "settings/settings_widgets.h"
 #include "promotions_window/promotion_window.h"
+#include "settings/settings_widgets.h"
 #include "settings/store_discount.h"
 
 #include <QHBoxLayout>

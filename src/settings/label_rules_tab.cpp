@@ -53,8 +53,10 @@ LabelRulesTab::LabelRulesTab(QWidget *parent) : QWidget(parent)
     layout->addWidget(list_, 1);
     layout->addWidget(form_);
     layout->addLayout(buttons);
-    layout->addWidget(redLabel(QStringLiteral("位置从条码左边第1位数起；店铺的规则先于默认规则（有前缀22、13位的规则时默认规则不再使用）。"),
-                               this));
+    layout->addWidget(
+        redLabel(QStringLiteral(
+                     "位置从条码左边第1位数起；店铺的规则先于默认规则（有前缀22、13位的规则时默认规则不再使用）。"),
+                 this));
 }
 
 void LabelRulesTab::load()

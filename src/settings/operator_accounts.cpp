@@ -17,7 +17,7 @@ bool isLastAdministrator(qlonglong id)
         return false;
     return Store::scalar(QStringLiteral("SELECT count(*) FROM czy WHERE zw = ? AND id <> ?"), {kAdministrator, id})
                .toLongLong()
-        == 0;
+           == 0;
 }
 
 } // namespace
@@ -55,7 +55,8 @@ qlonglong updateOperatorAccount(const OperatorEdit &edit)
         Store::run(QStringLiteral("UPDATE czy SET id = ?, mc = ?, zw = ? WHERE id = ?"),
                    {id, name, edit.role, edit.loadedId});
     } catch (const ActionError &refusal) {
-        if (id != edit.loadedId && Store::scalar(QStringLiteral("SELECT count(*) FROM czy WHERE id = ?"), {id}).toLongLong() > 0)
+        if (id != edit.loadedId
+            && Store::scalar(QStringLiteral("SELECT count(*) FROM czy WHERE id = ?"), {id}).toLongLong() > 0)
             throw ActionError(QStringLiteral("编号 %1 已被其他操作员使用，修改未保存。\n%2").arg(id).arg(refusal.text()));
         throw;
     }

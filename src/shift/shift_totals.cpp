@@ -18,10 +18,11 @@ QList<std::pair<PaymentMethod, Decimal>> othersInShift(const ShiftTotals &t)
     // A store whose sales used none does not read the shift's sales again.
     if (!Store::scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM sale_payment)")).toBool())
         return {};
-    QSqlQuery q = Store::run(QStringLiteral("SELECT p.method, min(p.mc), %1 FROM posxsd d JOIN sale_payment p ON p.xsid = d.id"
-                                            " WHERE d.czy = ? AND d.xsrq >= ? GROUP BY p.method ORDER BY min(p.rowid)")
-                                 .arg(exactSum(QStringLiteral("p.amount"))),
-                             {t.operatorName, t.shiftStart});
+    QSqlQuery q =
+        Store::run(QStringLiteral("SELECT p.method, min(p.mc), %1 FROM posxsd d JOIN sale_payment p ON p.xsid = d.id"
+                                  " WHERE d.czy = ? AND d.xsrq >= ? GROUP BY p.method ORDER BY min(p.rowid)")
+                       .arg(exactSum(QStringLiteral("p.amount"))),
+                   {t.operatorName, t.shiftStart});
     QList<std::pair<PaymentMethod, Decimal>> others;
     while (Store::next(q)) {
         PaymentMethod method;
@@ -54,20 +55,19 @@ void storeHandover(const ShiftTotals &t)
     const auto topUp = [&t](Decimal TopUpTotals::*field) {
         return t.topUps ? ((*t.topUps).*field).toVariant() : QVariant();
     };
-    static const RecordedInsert handoverRow(
-        QStringLiteral("jbbb"),
-        {QStringLiteral("czy"), QStringLiteral("kbdate"), QStringLiteral("jbdate"), QStringLiteral("jybs"),
-         QStringLiteral("jyje"), QStringLiteral("jyxj"), QStringLiteral("jyylk"), QStringLiteral("xsspsl"),
-         QStringLiteral("xsspje"), QStringLiteral("thspsl"), QStringLiteral("thspje"), QStringLiteral("hycz"),
-         QStringLiteral("hyss"), QStringLiteral("hyzs")});
+    static const RecordedInsert handoverRow(QStringLiteral("jbbb"),
+                                            {QStringLiteral("czy"), QStringLiteral("kbdate"), QStringLiteral("jbdate"),
+                                             QStringLiteral("jybs"), QStringLiteral("jyje"), QStringLiteral("jyxj"),
+                                             QStringLiteral("jyylk"), QStringLiteral("xsspsl"), QStringLiteral("xsspje"),
+                                             QStringLiteral("thspsl"), QStringLiteral("thspje"), QStringLiteral("hycz"),
+                                             QStringLiteral("hyss"), QStringLiteral("hyzs")});
     Transaction transaction(Transaction::Kind::Posting);
     ServerEntry entry(QStringLiteral("handover"));
-    handoverRow.write(entry, {t.operatorName, t.shiftStart, t.handoverTime, t.saleCount,
-                              wholeFigure(t.received).toVariant(), wholeFigure(t.cash).toVariant(),
-                              wholeFigure(t.card).toVariant(), whole(t.sold, &GoodsTotals::quantity),
-                              whole(t.sold, &GoodsTotals::amount), whole(t.returned, &GoodsTotals::quantity),
-                              whole(t.returned, &GoodsTotals::amount), topUp(&TopUpTotals::credited),
-                              topUp(&TopUpTotals::received), topUp(&TopUpTotals::bonus)});
+    handoverRow.write(entry, {t.operatorName, t.shiftStart, t.handoverTime, t.saleCount, wholeFigure(t.received).toVariant(),
+                              wholeFigure(t.cash).toVariant(), wholeFigure(t.card).toVariant(),
+                              whole(t.sold, &GoodsTotals::quantity), whole(t.sold, &GoodsTotals::amount),
+                              whole(t.returned, &GoodsTotals::quantity), whole(t.returned, &GoodsTotals::amount),
+                              topUp(&TopUpTotals::credited), topUp(&TopUpTotals::received), topUp(&TopUpTotals::bonus)});
     static const RecordedInsert otherRow(QStringLiteral("handover_payment"),
                                          {QStringLiteral("czy"), QStringLiteral("jbdate"), QStringLiteral("method"),
                                           QStringLiteral("mc"), QStringLiteral("amount")});

@@ -5,7 +5,10 @@
 namespace lb {
 
 // Whole yuan and whole quantities of the handover: halves go to the even neighbour.
-inline Decimal wholeFigure(const Decimal &value) { return value.roundedHalfEven(); }
+inline Decimal wholeFigure(const Decimal &value)
+{
+    return value.roundedHalfEven();
+}
 
 // Totals the operator's shift closing at handoverTime, from the running shift record;
 // nullopt when there is no sale since the operator's last handover. Throws ActionError

@@ -5,7 +5,9 @@
 
 namespace lb {
 
-CallWatchdog::CallWatchdog() : thread_([this] { watch(); }) {}
+CallWatchdog::CallWatchdog() : thread_([this] { watch(); })
+{
+}
 
 CallWatchdog::~CallWatchdog()
 {

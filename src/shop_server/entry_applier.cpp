@@ -23,9 +23,10 @@ bool serverHoldsEntries(ServerConnection &server, const EntrySource &source, con
     QStringList ids;
     for (const PendingEntry &entry : entries)
         ids << QString::number(entry.id);
-    const QList<QVariantList> held = server.run(
-        QStringLiteral("SELECT count(*) FROM lb_applied WHERE till = ? AND origin = ? AND entry = ANY (?::bigint[])"),
-        {source.till, source.origin, u'{' + ids.join(u',') + u'}'});
+    const QList<QVariantList> held =
+        server.run(QStringLiteral(
+                       "SELECT count(*) FROM lb_applied WHERE till = ? AND origin = ? AND entry = ANY (?::bigint[])"),
+                   {source.till, source.origin, u'{' + ids.join(u',') + u'}'});
     return !held.isEmpty() && held.first().value(0).toLongLong() == entries.size();
 }
 

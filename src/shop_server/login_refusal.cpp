@@ -13,9 +13,11 @@ QString loginRefusal(const QString &text, const QString &user, const QString &da
         return QStringLiteral("服务器上没有数据库“%1”，请核对 install.ini 中 [server] 的 database").arg(database);
     // A checked connection (sslmode verify-full) to a server that is not the one set up.
     if (says("certificate verify failed"))
-        return QStringLiteral("服务器的证书不是 install.ini 中 [server] 的 sslrootcert 那张证书签发的：它可能不是本店的商店服务器，本机不连接它");
+        return QStringLiteral("服务器的证书不是 install.ini 中 [server] 的 sslrootcert "
+                              "那张证书签发的：它可能不是本店的商店服务器，本机不连接它");
     if (says("does not match host name"))
-        return QStringLiteral("服务器证书上的名称和 install.ini 中 [server] 的 host 不符：它可能不是本店的商店服务器，本机不连接它");
+        return QStringLiteral(
+            "服务器证书上的名称和 install.ini 中 [server] 的 host 不符：它可能不是本店的商店服务器，本机不连接它");
     if (says("root certificate file") && says("does not exist"))
         return QStringLiteral("找不到 install.ini 中 [server] 的 sslrootcert 所指的证书文件，不能核对服务器");
     if (says("server does not support SSL"))

@@ -19,8 +19,8 @@ using JoinProgress = std::function<void(const QString &step, qint64 done, qint64
 
 // The store joins the shop server: seeds a server without the shop's data (then takes
 // the rows the server held before), or loads the server's whole master data in place of
-// the local in one local transaction; then shop_join holds the server's number. Without mayReplaceLocal it stops before the load when the store holds
-// products, members or suppliers of its own. Throws UploadFailure.
+// the local in one local transaction; then shop_join holds the server's number. Without mayReplaceLocal it stops before the
+// load when the store holds products, members or suppliers of its own. Throws UploadFailure.
 JoinOutcome joinShop(ServerConnection &server, MasterLocalStore &local, int till, bool mayReplaceLocal,
                      const JoinProgress &progress);
 

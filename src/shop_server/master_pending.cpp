@@ -5,7 +5,6 @@
 #include "shop_server/server_connection.h"
 #include "store/master_tables.h"
 
-
 namespace lb {
 
 QSet<qint64> entriesAppliedUnsent(MasterLocalStore &local, ServerConnection &server, int till)
@@ -21,7 +20,8 @@ QSet<qint64> entriesAppliedUnsent(MasterLocalStore &local, ServerConnection &ser
     if (ids.isEmpty())
         return applied;
     for (const QVariantList &row :
-         server.run(QStringLiteral("SELECT entry FROM lb_applied WHERE till = ? AND origin = ? AND entry = ANY (?::bigint[])"),
+         server.run(QStringLiteral(
+                        "SELECT entry FROM lb_applied WHERE till = ? AND origin = ? AND entry = ANY (?::bigint[])"),
                     {till, origin, u'{' + ids.join(u',') + u'}'}))
         applied.insert(row.value(0).toLongLong());
     return applied;

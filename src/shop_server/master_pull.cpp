@@ -94,8 +94,8 @@ public:
         // Columns without a declared kind keep every value as it came.
         local.run(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name_));
         local.run(QStringLiteral("CREATE TABLE %1 (n INTEGER PRIMARY KEY, %2)").arg(name_, columns.join(u',')));
-        insert_ = local.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(name_, columns.join(u','), marks.join(u',')));
+        insert_ = local.prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(name_, columns.join(u','), marks.join(u',')));
     }
     ~StagedRows()
     {

@@ -8,7 +8,6 @@
 
 #include <cmath>
 
-
 namespace lb {
 namespace {
 
@@ -66,10 +65,12 @@ QString upsertStatement(const MasterTable &table)
         if (column != table.key)
             updates << QStringLiteral("%1 = excluded.%1").arg(column);
     // Keys are unique here but a supplier's name: a name given twice is one supplier there.
-    const QString rows = table.key == QLatin1String("ghsmc")
-        ? QStringLiteral("SELECT DISTINCT ON (%3) %1 FROM json_populate_recordset(NULL::%2, ?::json) WHERE %3 IS NOT NULL")
-              .arg(columns, table.name, table.key)
-        : QStringLiteral("SELECT %1 FROM json_populate_recordset(NULL::%2, ?::json)").arg(columns, table.name);
+    const QString rows =
+        table.key == QLatin1String("ghsmc")
+            ? QStringLiteral(
+                  "SELECT DISTINCT ON (%3) %1 FROM json_populate_recordset(NULL::%2, ?::json) WHERE %3 IS NOT NULL")
+                  .arg(columns, table.name, table.key)
+            : QStringLiteral("SELECT %1 FROM json_populate_recordset(NULL::%2, ?::json)").arg(columns, table.name);
     return QStringLiteral("INSERT INTO %1 (%2) %3 ON CONFLICT (%4) DO UPDATE SET %5")
         .arg(table.name, columns, rows, table.key, updates.join(u','));
 }
@@ -107,8 +108,8 @@ void sendTable(ServerConnection &server, MasterLocalStore &local, const MasterTa
                 appendJsonString(json, column);
                 json += u':';
                 const std::optional<Decimal> lessAdds = table.counted.contains(column) && !value.isNull()
-                    ? pending.lessAdds(table, key, column, value)
-                    : std::nullopt;
+                                                            ? pending.lessAdds(table, key, column, value)
+                                                            : std::nullopt;
                 if (lessAdds)
                     appendJsonString(json, lessAdds->toPlainText());
                 else
@@ -134,7 +135,9 @@ std::optional<SeededChanges> seedShop(ServerConnection &server, MasterLocalStore
 {
     ServerTransaction transaction(server, QStringLiteral("BEGIN"));
     // Another till seeding now holds the row until it ends; then this one finds it taken.
-    if (server.run(QStringLiteral("INSERT INTO lb_shop (seeded_by) VALUES (?) ON CONFLICT DO NOTHING RETURNING lb_one"), {till})
+    if (server
+            .run(QStringLiteral("INSERT INTO lb_shop (seeded_by) VALUES (?) ON CONFLICT DO NOTHING RETURNING lb_one"),
+                 {till})
             .isEmpty())
         return std::nullopt;
     // Numbers around the seeding's own: taken with the lock every change takes, held to the

@@ -64,8 +64,8 @@ QStringList OutboxConnection::originsBefore()
 
 QList<PendingEntry> OutboxConnection::pending(int count)
 {
-    QSqlQuery query = runOn(name_, QStringLiteral("SELECT id, payload FROM outbox WHERE sent IS NULL ORDER BY id LIMIT ?"),
-                            {count});
+    QSqlQuery query =
+        runOn(name_, QStringLiteral("SELECT id, payload FROM outbox WHERE sent IS NULL ORDER BY id LIMIT ?"), {count});
     QList<PendingEntry> entries;
     while (query.next())
         entries.append({query.value(0).toLongLong(), query.value(1).toString().toUtf8()});

@@ -78,12 +78,14 @@ int ServerConnection::socket() const
 void ServerConnection::open()
 {
     QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
-                                                   : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+                                                    : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
     QStringList options{QStringLiteral("connect_timeout=%1").arg(timings_.connectTimeoutSeconds),
                         QStringLiteral("keepalives=1"),
                         QStringLiteral("keepalives_idle=%1").arg(timings_.keepaliveIdleSeconds),
-                        QStringLiteral("keepalives_interval=2"), QStringLiteral("keepalives_count=3"),
-                        QStringLiteral("application_name=%1").arg(quotedOption(QStringLiteral("lbpos till %1").arg(settings_.till)))};
+                        QStringLiteral("keepalives_interval=2"),
+                        QStringLiteral("keepalives_count=3"),
+                        QStringLiteral("application_name=%1")
+                            .arg(quotedOption(QStringLiteral("lbpos till %1").arg(settings_.till)))};
     if (!settings_.sslmode.isEmpty())
         options << QStringLiteral("sslmode=%1").arg(quotedOption(settings_.sslmode));
     if (!settings_.sslrootcert.isEmpty())
@@ -113,10 +115,11 @@ void ServerConnection::open()
     PGconn *connection = libpqConnection(name_);
     if (!settings_.password.isEmpty() && connection && !PQconnectionUsedPassword(connection)) {
         db.close();
-        throw UploadFailure{QStringLiteral("服务器没有要密码就让本机登录了：它可能不是本店的商店服务器，或它的 pg_hba.conf 信任所有登录。"
-                                           "本机不向它上传，待上传的记录都保留着；请检查 install.ini 中 [server] 的 host，"
-                                           "并让服务器用 scram-sha-256 验证收银机"),
-                            true};
+        throw UploadFailure{
+            QStringLiteral("服务器没有要密码就让本机登录了：它可能不是本店的商店服务器，或它的 pg_hba.conf 信任所有登录。"
+                           "本机不向它上传，待上传的记录都保留着；请检查 install.ini 中 [server] 的 host，"
+                           "并让服务器用 scram-sha-256 验证收银机"),
+            true};
     }
     open_ = true;
     run(QStringLiteral("SET statement_timeout = %1").arg(timings_.statementTimeoutMs));
@@ -128,21 +131,24 @@ void ServerConnection::checkSchema()
     // A database without the shop's tables is a setup to finish, not a server that is away.
     if (!run(QStringLiteral("SELECT to_regclass('lb_schema') IS NOT NULL")).value(0).value(0).toBool()) {
         close();
-        throw UploadFailure{QStringLiteral("商店服务器的数据库还没有建好：请在服务器上运行 shop-server.sh，待上传的记录都保留着"),
+        throw UploadFailure{QStringLiteral(
+                                "商店服务器的数据库还没有建好：请在服务器上运行 shop-server.sh，待上传的记录都保留着"),
                             true};
     }
     const QList<QVariantList> rows = run(QStringLiteral("SELECT version FROM lb_schema"));
     const int version = rows.size() == 1 ? rows.first().value(0).toInt() : 0;
     if (version > kServerSchemaVersion) {
         close();
-        throw UploadFailure{QStringLiteral("商店服务器的数据库版本是 %1，本程序只认识版本 %2：请先升级收银程序，待上传的记录都保留着")
+        throw UploadFailure{QStringLiteral(
+                                "商店服务器的数据库版本是 %1，本程序只认识版本 %2：请先升级收银程序，待上传的记录都保留着")
                                 .arg(version)
                                 .arg(kServerSchemaVersion),
                             true};
     }
     if (version < kServerSchemaVersion) {
         close();
-        throw UploadFailure{QStringLiteral("商店服务器的数据库版本是 %1，需要升级到版本 %2：请在服务器上再运行一次 shop-server.sh，待上传的记录都保留着")
+        throw UploadFailure{QStringLiteral("商店服务器的数据库版本是 %1，需要升级到版本 %2：请在服务器上再运行一次 "
+                                           "shop-server.sh，待上传的记录都保留着")
                                 .arg(version)
                                 .arg(kServerSchemaVersion),
                             true};

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shop_server/call_watchdog.h"
 #include "core/server_settings.h"
+#include "shop_server/call_watchdog.h"
 #include "shop_server/upload_timings.h"
 
 #include <QList>
@@ -39,7 +39,6 @@ public:
     int socket() const;
 
 private:
-
     ServerSettings settings_;
     UploadTimings timings_;
     CallWatchdog &watchdog_;

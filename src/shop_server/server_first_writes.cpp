@@ -83,17 +83,20 @@ QString json(const QJsonDocument &document)
 
 ActionError keyTaken(const MasterTable &table, const QString &key)
 {
-    return ActionError(QStringLiteral("商店服务器上已有%1（可能是别的收银台刚加上的），数据没有保存。").arg(rowName(table, key)));
+    return ActionError(
+        QStringLiteral("商店服务器上已有%1（可能是别的收银台刚加上的），数据没有保存。").arg(rowName(table, key)));
 }
 
 ActionError changedElsewhere(const MasterTable &table, const QString &key)
 {
-    return ActionError(QStringLiteral("%1已被其他收银台修改，数据没有保存。请重新查询，再修改一次。").arg(rowName(table, key)));
+    return ActionError(
+        QStringLiteral("%1已被其他收银台修改，数据没有保存。请重新查询，再修改一次。").arg(rowName(table, key)));
 }
 
 ActionError rowGone(const MasterTable &table, const QString &key)
 {
-    return ActionError(QStringLiteral("商店服务器上没有%1（可能已被别的收银台删除），数据没有保存。").arg(rowName(table, key)));
+    return ActionError(
+        QStringLiteral("商店服务器上没有%1（可能已被别的收银台删除），数据没有保存。").arg(rowName(table, key)));
 }
 
 // Changes one statement can carry: the same table, kind and columns, no key twice (one

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/master_write_gate.h"
 #include "shop_server/upload_failure.h"
+#include "store/master_write_gate.h"
 
 #include <QList>
 #include <QVariantList>

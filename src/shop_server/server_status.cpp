@@ -5,7 +5,9 @@
 
 namespace lb {
 
-ServerStatus::ServerStatus(QObject *parent) : QObject(parent), text_(textFor(UploadState())) {}
+ServerStatus::ServerStatus(QObject *parent) : QObject(parent), text_(textFor(UploadState()))
+{
+}
 
 QString ServerStatus::textFor(const UploadState &state)
 {

@@ -19,8 +19,8 @@ class ShopServerLink : public QObject {
     Q_OBJECT
 
 public:
-    ShopServerLink(const ServerSettings &settings, const QString &storePath,
-                   const UploadTimings &timings = UploadTimings(), QObject *parent = nullptr);
+    ShopServerLink(const ServerSettings &settings, const QString &storePath, const UploadTimings &timings = UploadTimings(),
+                   QObject *parent = nullptr);
     ~ShopServerLink() override;
 
     ServerStatus *status() { return &status_; }

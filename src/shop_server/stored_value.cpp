@@ -32,7 +32,7 @@ QSet<QString> pendingStoredValueKeys()
 } // namespace
 
 Expected<StoredValueMove, StoredValueRefusal> moveStoredValue(WindowServer &server, const QString &member,
-                                                                  const Decimal &amount)
+                                                              const Decimal &amount)
 {
     if (!joinedShopChange())
         return refused(StoredValueRefusal{StoredValueRefusal::Kind::NotJoined, {}});
@@ -42,8 +42,8 @@ Expected<StoredValueMove, StoredValueRefusal> moveStoredValue(WindowServer &serv
         // The server takes the shop's change lock before the member's row, checks a take
         // against the card's balance and records the key under this till's login.
         rows = server.run(QStringLiteral("SELECT lb_move_stored_value(?, ?, ?::text[], ?, ?, ?::numeric)"),
-                          {server.settings().till, outboxOrigin(), textArrayLiteral(outboxOriginsBefore()), move.key,
-                           member, amount.toPlainText()});
+                          {server.settings().till, outboxOrigin(), textArrayLiteral(outboxOriginsBefore()), move.key, member,
+                           amount.toPlainText()});
     } catch (const UploadFailure &failure) {
         if (failure.refused)
             return refused(StoredValueRefusal{StoredValueRefusal::Kind::Refused, failure.text});
@@ -58,8 +58,8 @@ Expected<StoredValueMove, StoredValueRefusal> moveStoredValue(WindowServer &serv
 bool returnStoredValue(WindowServer &server, const QString &key)
 {
     // The state guards against a second return and against returning what an entry has linked.
-    const QList<QVariantList> rows = server.run(QStringLiteral("SELECT lb_return_stored_value(?, ?, ?)"),
-                                                {server.settings().till, outboxOrigin(), key});
+    const QList<QVariantList> rows =
+        server.run(QStringLiteral("SELECT lb_return_stored_value(?, ?, ?)"), {server.settings().till, outboxOrigin(), key});
     return rows.value(0).value(0).toBool();
 }
 
@@ -77,9 +77,9 @@ int returnUnclaimedStoredValue(WindowServer &server)
     try {
         // The server's rows first: an entry sent after this read has linked its row, and
         // the guarded return then changes nothing.
-        const QList<QVariantList> taken = server.run(
-            QStringLiteral("SELECT key FROM lb_stored_value WHERE till = ? AND origin = ? AND state = 'taken'"),
-            {server.settings().till, outboxOrigin()});
+        const QList<QVariantList> taken =
+            server.run(QStringLiteral("SELECT key FROM lb_stored_value WHERE till = ? AND origin = ? AND state = 'taken'"),
+                       {server.settings().till, outboxOrigin()});
         if (taken.isEmpty())
             return 0;
         const QSet<QString> pending = pendingStoredValueKeys();

@@ -32,7 +32,8 @@ WindowServer::WindowServer(const ServerSettings &settings, const UploadTimings &
 WindowServer::~WindowServer()
 {
     watchdog_.abandon(); // a call under way ends at once
-    QMetaObject::invokeMethod(context_, [this] { connection_.reset(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        context_, [this] { connection_.reset(); }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
     delete context_; // its thread has ended: nothing runs on it any more
@@ -71,12 +72,15 @@ void WindowServer::call(const std::function<void(ServerConnection &connection)> 
     if (letEventsRun) {
         QEventLoop waiting;
         QSemaphore done;
-        QMetaObject::invokeMethod(context_, [&] {
-            job();
-            // Posted while `waiting` still exists: the caller leaves only after the release.
-            QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
-            done.release();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context_,
+            [&] {
+                job();
+                // Posted while `waiting` still exists: the caller leaves only after the release.
+                QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+                done.release();
+            },
+            Qt::QueuedConnection);
         waiting.exec(QEventLoop::ExcludeUserInputEvents);
         // The loop may end early (the program quitting ends every loop): the call, which
         // uses what lives here, still finishes first.
@@ -107,14 +111,17 @@ bool WindowServer::reachable()
 
 void WindowServer::runUnwaited(const QString &sql)
 {
-    QMetaObject::invokeMethod(context_, [this, sql] {
-        try {
-            if (connection_ && connection_->isOpen())
-                connection_->run(sql);
-        } catch (const UploadFailure &) {
-            // The failure closed the connection; the next call opens it again.
-        }
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_,
+        [this, sql] {
+            try {
+                if (connection_ && connection_->isOpen())
+                    connection_->run(sql);
+            } catch (const UploadFailure &) {
+                // The failure closed the connection; the next call opens it again.
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 WindowServer *windowServer()

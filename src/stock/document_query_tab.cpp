@@ -16,8 +16,8 @@ namespace lb {
 
 DocumentQueryTab::DocumentQueryTab(QWidget *parent)
     : QWidget(parent), from_(namedDayPicker(QStringLiteral("DateTimePicker3"), this)),
-      to_(namedDayPicker(QStringLiteral("DateTimePicker4"), this)),
-      list_(new QueryModel(documentColumns(), this)), grid_(new DataGrid(this))
+      to_(namedDayPicker(QStringLiteral("DateTimePicker4"), this)), list_(new QueryModel(documentColumns(), this)),
+      grid_(new DataGrid(this))
 {
     grid_->setObjectName(QStringLiteral("DBGridEh4"));
     grid_->setModel(list_);
@@ -25,14 +25,12 @@ DocumentQueryTab::DocumentQueryTab(QWidget *parent)
 
     auto *bar = new QHBoxLayout;
     addDayRange(bar, from_, to_);
-    const QueryButtons buttons =
-        layOutListTab(this, bar, grid_, QStringLiteral("Button11"), QStringLiteral("Button12"));
+    const QueryButtons buttons = layOutListTab(this, bar, grid_, QStringLiteral("Button11"), QStringLiteral("Button12"));
 
     connect(buttons.query, &QPushButton::clicked, this, &DocumentQueryTab::Button11Click);
     connect(buttons.exportButton, &QPushButton::clicked, this, &DocumentQueryTab::Button12Click);
-    connect(grid_->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
-        emit documentChosen(list_->value(index.row(), QStringLiteral("id")));
-    });
+    connect(grid_->view(), &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { emit documentChosen(list_->value(index.row(), QStringLiteral("id"))); });
 }
 
 void DocumentQueryTab::Button11Click()

@@ -30,7 +30,7 @@ private:
     QDateEdit *from_; // DateTimePicker3
     QDateEdit *to_;   // DateTimePicker4
     QueryModel *list_;
-    DataGrid *grid_;  // DBGridEh4
+    DataGrid *grid_; // DBGridEh4
 };
 
 } // namespace lb

@@ -21,8 +21,8 @@ MovementTab::MovementTab(QWidget *parent)
     : QWidget(parent), search_(namedLineEdit(QStringLiteral("Edit13"), this)),
       category_(namedCategoryBox(QStringLiteral("ComboBox5"), this)),
       from_(namedDayPicker(QStringLiteral("DateTimePicker1"), this)),
-      to_(namedDayPicker(QStringLiteral("DateTimePicker2"), this)),
-      list_(new QueryModel(movementColumns(), this)), grid_(new DataGrid(this))
+      to_(namedDayPicker(QStringLiteral("DateTimePicker2"), this)), list_(new QueryModel(movementColumns(), this)),
+      grid_(new DataGrid(this))
 {
     grid_->setObjectName(QStringLiteral("DBGridEh3"));
     grid_->setModel(list_);
@@ -32,8 +32,7 @@ MovementTab::MovementTab(QWidget *parent)
     addLabelled(bar, QStringLiteral("输入商品条码/名称"), search_);
     addLabelled(bar, QStringLiteral("类别"), category_);
     addDayRange(bar, from_, to_);
-    const QueryButtons buttons =
-        layOutListTab(this, bar, grid_, QStringLiteral("Button8"), QStringLiteral("Button9"));
+    const QueryButtons buttons = layOutListTab(this, bar, grid_, QStringLiteral("Button8"), QStringLiteral("Button9"));
 
     connect(search_, &QLineEdit::returnPressed, this, &MovementTab::Button8Click);
     connect(buttons.query, &QPushButton::clicked, this, &MovementTab::Button8Click);

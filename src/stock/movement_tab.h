@@ -33,7 +33,7 @@ private:
     QDateEdit *from_;     // DateTimePicker1
     QDateEdit *to_;       // DateTimePicker2
     QueryModel *list_;
-    DataGrid *grid_;      // DBGridEh3
+    DataGrid *grid_; // DBGridEh3
 };
 
 } // namespace lb

@@ -25,13 +25,11 @@ StockEntryTab::StockEntryTab(QWidget *parent)
       size_(namedLineEdit(QStringLiteral("Edit10"), this)), unit_(namedLineEdit(QStringLiteral("Edit11"), this)),
       lines_(new QueryModel(stockEntryColumns(), this)), grid_(new DataGrid(this)),
       type_(namedDropDown(QStringLiteral("ComboBox2"),
-                          {QStringLiteral("进货"), QStringLiteral("退货"), QStringLiteral("报损"),
-                           QStringLiteral("报溢")},
+                          {QStringLiteral("进货"), QStringLiteral("退货"), QStringLiteral("报损"), QStringLiteral("报溢")},
                           QStringLiteral("进货"), this)),
       supplier_(namedDropDown(QStringLiteral("ComboBox3"), {}, QString(), this)),
-      payable_(namedLineEdit(QStringLiteral("Edit14"), this)),
-      paid_(namedLineEdit(QStringLiteral("Edit15"), this)), discount_(namedLineEdit(QStringLiteral("Edit16"), this)),
-      remarks_(namedLineEdit(QStringLiteral("Edit3"), this)),
+      payable_(namedLineEdit(QStringLiteral("Edit14"), this)), paid_(namedLineEdit(QStringLiteral("Edit15"), this)),
+      discount_(namedLineEdit(QStringLiteral("Edit16"), this)), remarks_(namedLineEdit(QStringLiteral("Edit3"), this)),
       post_(namedButton(QStringLiteral("Button4"), QStringLiteral("保存"), this))
 {
     keepCodeOnOneLine(code_);
@@ -117,10 +115,12 @@ void StockEntryTab::reloadLines()
 
 void StockEntryTab::showProduct(const StockProduct *product)
 {
-    const std::pair<QLineEdit *, QVariant> shown[] = {
-        {name_, product ? product->spmc : QVariant()},     {stock_, product ? product->kc : QVariant()},
-        {lastPrice_, product ? product->scjj : QVariant()}, {retail_, product ? product->sj : QVariant()},
-        {size_, product ? product->ggxh : QVariant()},      {unit_, product ? product->dw : QVariant()}};
+    const std::pair<QLineEdit *, QVariant> shown[] = {{name_, product ? product->spmc : QVariant()},
+                                                      {stock_, product ? product->kc : QVariant()},
+                                                      {lastPrice_, product ? product->scjj : QVariant()},
+                                                      {retail_, product ? product->sj : QVariant()},
+                                                      {size_, product ? product->ggxh : QVariant()},
+                                                      {unit_, product ? product->dw : QVariant()}};
     for (const auto &[field, value] : shown)
         field->setText(displayText(value));
 }
@@ -176,8 +176,8 @@ void StockEntryTab::Edit15Enter()
 void StockEntryTab::Button4Click()
 {
     const bool posted = runAction([this] {
-        postStockDocument({type_->currentText(), supplier_->currentText(), payable_->text(), paid_->text(),
-                           remarks_->text()});
+        postStockDocument(
+            {type_->currentText(), supplier_->currentText(), payable_->text(), paid_->text(), remarks_->text()});
     });
     if (!posted)
         return; // the lines stay in entry as they were

@@ -44,15 +44,15 @@ private:
     void showProduct(const StockProduct *product);
 
     std::optional<StockProduct> product_; // the last lookup's product
-    QLineEdit *code_;     // Edit2
-    QLineEdit *price_;    // Edit7
-    QLineEdit *quantity_; // Edit8
-    QLineEdit *name_;     // Edit4
-    QLineEdit *stock_;    // Edit5
-    QLineEdit *lastPrice_;// Edit6
-    QLineEdit *retail_;   // Edit9
-    QLineEdit *size_;     // Edit10
-    QLineEdit *unit_;     // Edit11
+    QLineEdit *code_;                     // Edit2
+    QLineEdit *price_;                    // Edit7
+    QLineEdit *quantity_;                 // Edit8
+    QLineEdit *name_;                     // Edit4
+    QLineEdit *stock_;                    // Edit5
+    QLineEdit *lastPrice_;                // Edit6
+    QLineEdit *retail_;                   // Edit9
+    QLineEdit *size_;                     // Edit10
+    QLineEdit *unit_;                     // Edit11
     QueryModel *lines_;
     DataGrid *grid_;      // DBGridEh2
     QComboBox *type_;     // ComboBox2

@@ -11,12 +11,18 @@ namespace lb {
 
 std::optional<StockProduct> findStockProduct(const QString &code)
 {
-    QSqlQuery query = Store::run(QStringLiteral("SELECT id, spmc, lbid, ggxh, dw, sj, kc, scjj FROM spxx WHERE id = ?"),
-                                 {code.trimmed()});
+    QSqlQuery query =
+        Store::run(QStringLiteral("SELECT id, spmc, lbid, ggxh, dw, sj, kc, scjj FROM spxx WHERE id = ?"), {code.trimmed()});
     if (!Store::next(query))
         return std::nullopt;
-    return StockProduct{query.value(0).toString(), query.value(1), query.value(2), query.value(3),
-                        query.value(4),            query.value(5), query.value(6), query.value(7)};
+    return StockProduct{query.value(0).toString(),
+                        query.value(1),
+                        query.value(2),
+                        query.value(3),
+                        query.value(4),
+                        query.value(5),
+                        query.value(6),
+                        query.value(7)};
 }
 
 void addStockLine(const std::optional<StockProduct> &product, const StockLineTexts &texts)

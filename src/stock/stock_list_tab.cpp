@@ -20,8 +20,8 @@ namespace lb {
 
 StockListTab::StockListTab(QWidget *parent)
     : QWidget(parent), search_(namedLineEdit(QStringLiteral("Edit1"), this)),
-      category_(namedCategoryBox(QStringLiteral("ComboBox1"), this)),
-      list_(new QueryModel(stockListColumns(), this)), grid_(new DataGrid(this))
+      category_(namedCategoryBox(QStringLiteral("ComboBox1"), this)), list_(new QueryModel(stockListColumns(), this)),
+      grid_(new DataGrid(this))
 {
     list_->followMasterData();
     grid_->setObjectName(QStringLiteral("DBGridEh1"));
@@ -32,8 +32,7 @@ StockListTab::StockListTab(QWidget *parent)
     auto *bar = new QHBoxLayout;
     addLabelled(bar, QStringLiteral("输入商品条码/名称："), search_);
     addLabelled(bar, QStringLiteral("类别"), category_);
-    const QueryButtons buttons =
-        layOutListTab(this, bar, grid_, QStringLiteral("Button3"), QStringLiteral("Button10"));
+    const QueryButtons buttons = layOutListTab(this, bar, grid_, QStringLiteral("Button3"), QStringLiteral("Button10"));
     layout()->addWidget(makeCategoryLegend(this));
 
     connect(search_, &QLineEdit::returnPressed, this, &StockListTab::Button3Click);

@@ -28,7 +28,7 @@ private:
     QLineEdit *search_;   // Edit1
     QComboBox *category_; // ComboBox1
     QueryModel *list_;
-    DataGrid *grid_;      // DBGridEh1
+    DataGrid *grid_; // DBGridEh1
 };
 
 } // namespace lb

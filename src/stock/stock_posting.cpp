@@ -21,10 +21,11 @@ struct EnteredLine {
 QList<EnteredLine> enteredLines()
 {
     QList<EnteredLine> lines;
-    QSqlQuery query = Store::run(QStringLiteral("SELECT spid, spmc, sj, lbid, ggxh, dw, dj, sl, zje FROM jhsp2 ORDER BY rowid"));
+    QSqlQuery query =
+        Store::run(QStringLiteral("SELECT spid, spmc, sj, lbid, ggxh, dw, dj, sl, zje FROM jhsp2 ORDER BY rowid"));
     while (Store::next(query))
-        lines.append({query.value(0), query.value(1), query.value(2), query.value(3), query.value(4),
-                      query.value(5), query.value(6), query.value(7), query.value(8)});
+        lines.append({query.value(0), query.value(1), query.value(2), query.value(3), query.value(4), query.value(5),
+                      query.value(6), query.value(7), query.value(8)});
     return lines;
 }
 
@@ -106,11 +107,12 @@ QString postStockDocument(const StockDocument &document)
     const QString stockOperator = session().currentOperator;
     const bool inwards = raisesStock(document.type);
 
-    static const RecordedInsert documentLine(
-        QStringLiteral("jhsp"),
-        {QStringLiteral("jhid"), QStringLiteral("djlx"), QStringLiteral("spid"), QStringLiteral("spmc"),
-         QStringLiteral("lbid"), QStringLiteral("ggxh"), QStringLiteral("dw"), QStringLiteral("sj"), QStringLiteral("dj"),
-         QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("ghs"), QStringLiteral("czy"), QStringLiteral("jhrq")});
+    static const RecordedInsert documentLine(QStringLiteral("jhsp"),
+                                             {QStringLiteral("jhid"), QStringLiteral("djlx"), QStringLiteral("spid"),
+                                              QStringLiteral("spmc"), QStringLiteral("lbid"), QStringLiteral("ggxh"),
+                                              QStringLiteral("dw"), QStringLiteral("sj"), QStringLiteral("dj"),
+                                              QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("ghs"),
+                                              QStringLiteral("czy"), QStringLiteral("jhrq")});
     static const RecordedInsert documentHead(QStringLiteral("jhd"),
                                              {QStringLiteral("id"), QStringLiteral("jhrq"), QStringLiteral("ghsname"),
                                               QStringLiteral("yfje"), QStringLiteral("sfje"), QStringLiteral("yhje"),

@@ -15,8 +15,8 @@ bool raisesStock(const QString &documentType);
 // The product's new average cost price after `quantity` at `price` came onto `stock`
 // at `costPrice`: the value rounded up to cents, divided by the new stock, rounded up
 // to cents again. None when the new stock is zero: there is nothing to average over.
-std::optional<Decimal> averageCostPrice(const Decimal &costPrice, const Decimal &stock,
-                                        const Decimal &quantity, const Decimal &price);
+std::optional<Decimal> averageCostPrice(const Decimal &costPrice, const Decimal &stock, const Decimal &quantity,
+                                        const Decimal &price);
 
 // "yymmddhhmmss" of the posting time.
 QString documentNumberText(const QDateTime &time);

@@ -13,8 +13,8 @@ namespace lb {
 struct LabelRule {
     enum class Value { Price, Weight };
 
-    int id = 0;               // the row's key in label_rule; 0 for the built-in rule and a rule not yet kept
-    QList<int> prefixes;      // ascending, each once
+    int id = 0;          // the row's key in label_rule; 0 for the built-in rule and a rule not yet kept
+    QList<int> prefixes; // ascending, each once
     int codeLength = 13;
     int pluStart = 3;
     int pluLength = 5;
@@ -22,7 +22,7 @@ struct LabelRule {
     int valueLength = 5;
     Value value = Value::Price; // the price on the label in yuan, or the weight in kilograms
     int valueDecimals = 2;
-    bool checkDigit = false;  // the last character must be the code's EAN check digit
+    bool checkDigit = false; // the last character must be the code's EAN check digit
 
     bool takes(const QString &code) const;
     // Both take codes of one length and one prefix.

@@ -41,7 +41,8 @@ std::optional<QString> labelRuleRefusal(const LabelRule &rule)
         return QStringLiteral("商品编码最多%1位。").arg(kLongestScaleCode);
     if (rule.valueLength > kLongestValue)
         return QStringLiteral("%1最多%2位。").arg(valueName).arg(kLongestValue);
-    const bool apart = rule.pluStart + rule.pluLength <= rule.valueStart || rule.valueStart + rule.valueLength <= rule.pluStart;
+    const bool apart =
+        rule.pluStart + rule.pluLength <= rule.valueStart || rule.valueStart + rule.valueLength <= rule.pluStart;
     if (!apart)
         return QStringLiteral("商品编码和%1的位置重叠了，请分开设置。").arg(valueName);
     if (rule.valueDecimals < 0 || rule.valueDecimals > kMostDecimals || rule.valueDecimals > rule.valueLength)

@@ -44,9 +44,16 @@ LabelRule ruleOf(const PreparedQuery &q)
 
 QVariantList columnsOf(const LabelRule &rule)
 {
-    return {prefixesText(rule.prefixes), rule.codeLength, rule.pluStart, rule.pluLength, rule.valueStart,
-            rule.valueLength, rule.value == LabelRule::Value::Weight ? kWeight : kPrice, rule.valueDecimals,
-            rule.checkDigit ? 1 : 0, rule.id};
+    return {prefixesText(rule.prefixes),
+            rule.codeLength,
+            rule.pluStart,
+            rule.pluLength,
+            rule.valueStart,
+            rule.valueLength,
+            rule.value == LabelRule::Value::Weight ? kWeight : kPrice,
+            rule.valueDecimals,
+            rule.checkDigit ? 1 : 0,
+            rule.id};
 }
 
 void refuseUnlessFits(const LabelRule &rule)
@@ -86,11 +93,11 @@ void changeLabelRule(const LabelRule &rule)
 {
     Transaction transaction;
     refuseUnlessFits(rule);
-    const QSqlQuery changed = Store::run(
-        QStringLiteral("UPDATE label_rule SET prefixes = ?, code_length = ?, plu_start = ?, plu_length = ?,"
-                       " value_start = ?, value_length = ?, value_kind = ?, value_decimals = ?, check_digit = ?"
-                       " WHERE id = ?"),
-        columnsOf(rule));
+    const QSqlQuery changed =
+        Store::run(QStringLiteral("UPDATE label_rule SET prefixes = ?, code_length = ?, plu_start = ?, plu_length = ?,"
+                                  " value_start = ?, value_length = ?, value_kind = ?, value_decimals = ?, check_digit = ?"
+                                  " WHERE id = ?"),
+                   columnsOf(rule));
     if (changed.numRowsAffected() == 0)
         throw ActionError(QStringLiteral("这条规则已不存在（可能已被别的收银台删除），规则没有保存。"));
     transaction.commit();

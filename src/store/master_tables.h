@@ -15,11 +15,11 @@ namespace lb {
 struct MasterTable {
     QString name;
     QString key;
-    QStringList columns;        // the key first (prt: no key here)
-    QStringList numberColumns;  // NUMERIC: exact text on the server, Decimal::toVariant here
-    QStringList wholeColumns;   // integer on the server
-    QStringList counted;        // counted from the tills' entries: a posting never sends them
-    bool oneRow = false;        // prt: the one settings row, lb_one = 1 on the server
+    QStringList columns;       // the key first (prt: no key here)
+    QStringList numberColumns; // NUMERIC: exact text on the server, Decimal::toVariant here
+    QStringList wholeColumns;  // integer on the server
+    QStringList counted;       // counted from the tills' entries: a posting never sends them
+    bool oneRow = false;       // prt: the one settings row, lb_one = 1 on the server
 };
 
 // In the order they are applied.

@@ -97,8 +97,8 @@ QString keyText(const QVariant &value)
 // (the hooks may not run statements).
 struct StoredTable {
     const MasterTable *table = nullptr;
-    QList<int> places;  // the store's column index of each of table->columns, -1 when missing
-    int keyPlace = -1;  // -1: the one-row table
+    QList<int> places; // the store's column index of each of table->columns, -1 when missing
+    int keyPlace = -1; // -1: the one-row table
 };
 
 class MasterWriteGate {

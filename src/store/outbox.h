@@ -17,7 +17,7 @@ bool outboxEnabled();
 // Inside the caller's open Transaction: one entry (its payload as JSON text, `kind`
 // inside it too); does nothing when not enabled.
 void queueServerEntry(const QString &kind, const QByteArray &payload);
-QString outboxOrigin();   // on the store's connection
+QString outboxOrigin(); // on the store's connection
 // The origins the store had before restores gave it new ones (store's connection).
 QStringList outboxOriginsBefore();
 

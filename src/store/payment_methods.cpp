@@ -8,12 +8,17 @@
 namespace lb {
 namespace {
 
-const QString kColumns = QStringLiteral("id, mc, gives_change, may_exceed, sort_order, enabled, code_prefixes, code_lengths");
+const QString kColumns =
+    QStringLiteral("id, mc, gives_change, may_exceed, sort_order, enabled, code_prefixes, code_lengths");
 
 PaymentMethod methodOf(const QSqlQuery &row)
 {
-    return {row.value(0).toInt(),  row.value(1).toString(), row.value(2).toInt() != 0,
-            row.value(3).toInt() != 0, row.value(4).toInt(), row.value(5).toInt() != 0,
+    return {row.value(0).toInt(),
+            row.value(1).toString(),
+            row.value(2).toInt() != 0,
+            row.value(3).toInt() != 0,
+            row.value(4).toInt(),
+            row.value(5).toInt() != 0,
             {row.value(6).toString(), row.value(7).toString()}};
 }
 
@@ -39,8 +44,8 @@ QString refusalOf(const QList<PaymentMethod> &methods)
 
 QVariantList valuesOf(const PaymentMethod &method, int id)
 {
-    return {id, method.name.trimmed(), int(method.givesChange), int(method.mayExceed), method.order,
-            int(method.enabled), method.codes.prefixes.trimmed(), method.codes.lengths.trimmed()};
+    return {id,           method.name.trimmed(), int(method.givesChange),         int(method.mayExceed),
+            method.order, int(method.enabled),   method.codes.prefixes.trimmed(), method.codes.lengths.trimmed()};
 }
 
 } // namespace

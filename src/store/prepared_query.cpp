@@ -5,8 +5,8 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <sqlite3.h>
 #include <memory>
+#include <sqlite3.h>
 #include <unordered_map>
 
 namespace lb {
@@ -40,9 +40,9 @@ sqlite3 *storeHandle()
 
 [[noreturn]] void fail(sqlite3 *db)
 {
-    throw ActionError(Store::failureText(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)),
-                                                   QSqlError::StatementError,
-                                                   QString::number(sqlite3_extended_errcode(db)))));
+    throw ActionError(
+        Store::failureText(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+                                     QString::number(sqlite3_extended_errcode(db)))));
 }
 
 sqlite3_stmt *prepare(sqlite3 *db, const QString &sql)
@@ -57,8 +57,7 @@ sqlite3_stmt *prepare(sqlite3 *db, const QString &sql)
 
 // Each value read in place by its kind, without a conversion call: a posting binds a
 // thousand of them.
-template <typename T>
-const T &held(const QVariant &value)
+template <typename T> const T &held(const QVariant &value)
 {
     return *static_cast<const T *>(value.constData());
 }
@@ -180,8 +179,7 @@ void PreparedQuery::forgetAll()
     kept().connection = nullptr;
 }
 
-PreparedQuery::PreparedQuery(PreparedQuery &&other) noexcept
-    : kept_(other.kept_), own_(other.own_), stepped_(other.stepped_)
+PreparedQuery::PreparedQuery(PreparedQuery &&other) noexcept : kept_(other.kept_), own_(other.own_), stepped_(other.stepped_)
 {
     other.kept_ = nullptr;
 }
@@ -229,8 +227,7 @@ QVariant valueOf(sqlite3_stmt *statement, int column, PreparedQuery::Texts *text
     case SQLITE_NULL:
         return QVariant();
     default: {
-        const QByteArrayView utf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
-                                  sqlite3_value_bytes(value));
+        const QByteArrayView utf8(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
         return QVariant(texts ? texts->textOf(utf8) : QString::fromUtf8(utf8));
     }
     }

@@ -84,8 +84,8 @@ private:
     PreparedQuery(Kept *kept, bool own) : kept_(kept), own_(own) {}
 
     Kept *kept_;
-    bool own_;          // a statement of this handle alone, finalized with it
-    int stepped_ = -1;  // the result of the first step, not yet handed out by next()
+    bool own_;         // a statement of this handle alone, finalized with it
+    int stepped_ = -1; // the result of the first step, not yet handed out by next()
 };
 
 } // namespace lb

@@ -11,8 +11,7 @@ constexpr int kSteps = 6; // statements of 1, 2, 4 ... 32 rows
 
 RowBatches::RowBatches(int columns, const std::function<QString(const QString &values)> &statementOf)
 {
-    const QString row =
-        QStringLiteral("(%1)").arg(QStringList(columns, QStringLiteral("?")).join(QStringLiteral(", ")));
+    const QString row = QStringLiteral("(%1)").arg(QStringList(columns, QStringLiteral("?")).join(QStringLiteral(", ")));
     for (int k = 0; k < kSteps; ++k)
         statements_ << statementOf(QStringLiteral("VALUES ") + QStringList(1 << k, row).join(QStringLiteral(", ")));
 }

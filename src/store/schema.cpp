@@ -222,8 +222,10 @@ bool execute(QSqlQuery &query, const QString &sql, QSqlError &error)
 QSqlError writeFirstRows(QSqlQuery &query)
 {
     QSqlError error;
-    if (!execute(query, QStringLiteral("INSERT INTO prt (bt1, bt2, foot1, foot2, zk, jf, dayinji)"
-                                       " VALUES (NULL, NULL, NULL, NULL, 1, 1, '')"), error))
+    if (!execute(query,
+                 QStringLiteral("INSERT INTO prt (bt1, bt2, foot1, foot2, zk, jf, dayinji)"
+                                " VALUES (NULL, NULL, NULL, NULL, 1, 1, '')"),
+                 error))
         return error;
     const InstallSettings install = readInstallSettings();
     QString hash;
@@ -254,8 +256,7 @@ QSqlError prepareStore(QSqlDatabase &db, const StoreProgress &progress)
     // A store without its tables (a first start, one cut short before its transaction
     // landed, an empty file) is made whole here, first rows included.
     bool fresh = false;
-    if (execute(query, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'czy'"),
-                error)) {
+    if (execute(query, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'czy'"), error)) {
         fresh = query.next() && query.value(0).toInt() == 0;
         query.finish();
     }

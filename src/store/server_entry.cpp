@@ -82,7 +82,9 @@ void appendFigures(QByteArray &json, const char *name, ServerEntry::Figures figu
 
 } // namespace
 
-ServerEntry::ServerEntry(QString kind) : kind_(std::move(kind)), gathering_(outboxEnabled()) {}
+ServerEntry::ServerEntry(QString kind) : kind_(std::move(kind)), gathering_(outboxEnabled())
+{
+}
 
 ServerEntry::ColumnKeys ServerEntry::columnKeys(const QStringList &columns)
 {

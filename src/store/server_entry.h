@@ -47,8 +47,8 @@ private:
     QString kind_;
     bool gathering_;
     QList<std::pair<QString, QByteArray>> rows_; // each table's rows: "{...},{...}"
-    QByteArray effects_;                        // "{...},{...}"
-    QByteArray storedValue_;                    // ",\"stored_value\":{...}" or empty
+    QByteArray effects_;                         // "{...},{...}"
+    QByteArray storedValue_;                     // ",\"stored_value\":{...}" or empty
 };
 
 } // namespace lb

@@ -35,10 +35,11 @@ std::optional<ShiftTotals> shiftTotalsFromDetailRows(const QSqlDatabase &db, con
     const QVariant lastHandover =
         aggregate(db, QStringLiteral("SELECT max(jbdate) FROM jbbb WHERE czy = ?"), {operatorName}).value(0);
     {
-        const QSqlQuery shift = lastHandover.isNull()
-            ? aggregate(db, QStringLiteral("SELECT count(*), min(xsrq) FROM posxsd WHERE czy = ?"), {operatorName})
-            : aggregate(db, QStringLiteral("SELECT count(*), min(xsrq) FROM posxsd WHERE czy = ? AND xsrq >= ?"),
-                        {operatorName, lastHandover});
+        const QSqlQuery shift =
+            lastHandover.isNull()
+                ? aggregate(db, QStringLiteral("SELECT count(*), min(xsrq) FROM posxsd WHERE czy = ?"), {operatorName})
+                : aggregate(db, QStringLiteral("SELECT count(*), min(xsrq) FROM posxsd WHERE czy = ? AND xsrq >= ?"),
+                            {operatorName, lastHandover});
         t.saleCount = shift.value(0).toLongLong();
         if (t.saleCount == 0)
             return std::nullopt;
@@ -48,11 +49,11 @@ std::optional<ShiftTotals> shiftTotalsFromDetailRows(const QSqlDatabase &db, con
     // Everything below counts from the shift's first sale, not from the last handover,
     // and is summed in SQL on the indexes made for it (a shift may span a year of lines).
     {
-        const QSqlQuery sales = aggregate(
-            db, QStringLiteral("SELECT %1, %2, %3, %4 FROM posxsd WHERE czy = ? AND xsrq >= ?")
-                .arg(exactSum(QStringLiteral("sfje")), exactSum(QStringLiteral("xj")), exactSum(QStringLiteral("xyk")),
-                     exactSum(QStringLiteral("czk"))),
-            {operatorName, t.shiftStart});
+        const QSqlQuery sales = aggregate(db,
+                                          QStringLiteral("SELECT %1, %2, %3, %4 FROM posxsd WHERE czy = ? AND xsrq >= ?")
+                                              .arg(exactSum(QStringLiteral("sfje")), exactSum(QStringLiteral("xj")),
+                                                   exactSum(QStringLiteral("xyk")), exactSum(QStringLiteral("czk"))),
+                                          {operatorName, t.shiftStart});
         t.received = fromMillionths(sales.value(0));
         t.cash = fromMillionths(sales.value(1));
         t.card = fromMillionths(sales.value(2));
@@ -62,21 +63,23 @@ std::optional<ShiftTotals> shiftTotalsFromDetailRows(const QSqlDatabase &db, con
         // A quantity that is not a number counts as 0, among the goods sold.
         const QString sold = QStringLiteral("CASE WHEN sl >= 0 THEN %1 END");
         const QString returned = QStringLiteral("CASE WHEN sl < 0 THEN %1 END");
-        const QSqlQuery goods = aggregate(
-            db, QStringLiteral("SELECT count(%1), %2, %3, count(%4), %5, %6 FROM lsxssp"
-                           " WHERE czy = ? AND xsrq >= ? AND sl IS NOT NULL")
-                .arg(sold.arg(1), exactSum(sold.arg(QStringLiteral("sl"))), exactSum(sold.arg(QStringLiteral("zhje"))),
-                     returned.arg(1), exactSum(returned.arg(QStringLiteral("sl"))),
-                     exactSum(returned.arg(QStringLiteral("zhje")))),
-            {operatorName, t.shiftStart});
+        const QSqlQuery goods =
+            aggregate(db,
+                      QStringLiteral("SELECT count(%1), %2, %3, count(%4), %5, %6 FROM lsxssp"
+                                     " WHERE czy = ? AND xsrq >= ? AND sl IS NOT NULL")
+                          .arg(sold.arg(1), exactSum(sold.arg(QStringLiteral("sl"))),
+                               exactSum(sold.arg(QStringLiteral("zhje"))), returned.arg(1),
+                               exactSum(returned.arg(QStringLiteral("sl"))), exactSum(returned.arg(QStringLiteral("zhje")))),
+                      {operatorName, t.shiftStart});
         t.sold = goodsTotals(goods, 0);
         t.returned = goodsTotals(goods, 3);
     }
     {
-        const QSqlQuery topUps = aggregate(
-            db, QStringLiteral("SELECT count(*), %1, %2, %3 FROM czxf WHERE czy = ? AND crq >= ?")
-                .arg(exactSum(QStringLiteral("je")), exactSum(QStringLiteral("ss")), exactSum(QStringLiteral("zs"))),
-            {operatorName, t.shiftStart});
+        const QSqlQuery topUps = aggregate(db,
+                                           QStringLiteral("SELECT count(*), %1, %2, %3 FROM czxf WHERE czy = ? AND crq >= ?")
+                                               .arg(exactSum(QStringLiteral("je")), exactSum(QStringLiteral("ss")),
+                                                    exactSum(QStringLiteral("zs"))),
+                                           {operatorName, t.shiftStart});
         const qint64 count = topUps.value(0).toLongLong();
         if (count > 0)
             t.topUps = TopUpTotals{fromMillionths(topUps.value(1)), fromMillionths(topUps.value(2)),

@@ -28,10 +28,10 @@ struct ShiftTotals {
     QString shiftStart;   // xsrq of the shift's first sale, as stored
     QString handoverTime; // jbdate
     qint64 saleCount = 0;
-    Decimal received;     // posxsd.sfje
-    Decimal cash;         // posxsd.xj
-    Decimal card;         // posxsd.xyk
-    Decimal storedValue;  // posxsd.czk: printed, not stored
+    Decimal received;                    // posxsd.sfje
+    Decimal cash;                        // posxsd.xj
+    Decimal card;                        // posxsd.xyk
+    Decimal storedValue;                 // posxsd.czk: printed, not stored
     std::optional<GoodsTotals> sold;     // lines with sl >= 0, when there are any
     std::optional<GoodsTotals> returned; // lines with sl < 0, when there are any
     std::optional<TopUpTotals> topUps;   // czxf rows, when there are any

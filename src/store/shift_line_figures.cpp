@@ -34,8 +34,7 @@ const QList<LineFigure> &lineFigures()
         {QStringLiteral("returned_lines"), QStringLiteral("(l.sl < 0)"), F::Returned, F::Count},
         {QStringLiteral("returned_quantity"), millionthsOrZero("CASE WHEN l.sl < 0 THEN l.sl END"), F::Returned,
          F::Quantity},
-        {QStringLiteral("returned_amount"), millionthsOrZero("CASE WHEN l.sl < 0 THEN l.zhje END"), F::Returned,
-         F::Amount},
+        {QStringLiteral("returned_amount"), millionthsOrZero("CASE WHEN l.sl < 0 THEN l.zhje END"), F::Returned, F::Amount},
     };
     return figures;
 }
@@ -61,8 +60,13 @@ LineToCount lineToCount(const PreparedQuery &row, const QList<int> &columns)
             return std::optional<qint64>(0);
         return value.kind == PreparedQuery::Kind::Integer ? std::optional<qint64>(value.integer) : std::nullopt;
     };
-    return {row.storedAt(columns[0]).integer, row.value(columns[1]), row.storedAt(columns[2]).integer != 0,
-            whole(3), whole(4), whole(5), whole(6)};
+    return {row.storedAt(columns[0]).integer,
+            row.value(columns[1]),
+            row.storedAt(columns[2]).integer != 0,
+            whole(3),
+            whole(4),
+            whole(5),
+            whole(6)};
 }
 
 // Every partial sum, and every figure of the record, stays below this: no addition on
@@ -148,10 +152,14 @@ NewSaleLines::NewSaleLines(qint64 linesBefore) : linesBefore_(linesBefore)
     // The summaries read the same millionths without the COALESCE: a NULL quantity or
     // amount is taken as 0 here, as millionthsOrZero gives it.
     reading_.source = QStringLiteral("lsxssp");
-    reading_.expressions = {QStringLiteral("rowid"),         QStringLiteral("czy"),
-                            QStringLiteral("sl IS NOT NULL"), QStringLiteral("sl >= 0"),
-                            QStringLiteral("sl < 0"),         exactMillionths(QStringLiteral("sl")),
-                            exactMillionths(QStringLiteral("zhje")), QStringLiteral("xsid"),
+    reading_.expressions = {QStringLiteral("rowid"),
+                            QStringLiteral("czy"),
+                            QStringLiteral("sl IS NOT NULL"),
+                            QStringLiteral("sl >= 0"),
+                            QStringLiteral("sl < 0"),
+                            exactMillionths(QStringLiteral("sl")),
+                            exactMillionths(QStringLiteral("zhje")),
+                            QStringLiteral("xsid"),
                             QStringLiteral("xsrq")};
     reading_.take = [this](const PreparedQuery &row, const QList<int> &columns) {
         const auto text = [&](int column) {

@@ -21,8 +21,8 @@ void countLineInShift(const QVariant &lineRow);
 // A line of a posted sale as read for counting: whether it is sold or returned (1 or
 // 0), its quantity and amount in millionths, each nullopt when not a whole number.
 struct LineToCount {
-    qint64 row = 0;    // lsxssp rowid
-    QVariant operatorName; // as stored; null when none
+    qint64 row = 0;         // lsxssp rowid
+    QVariant operatorName;  // as stored; null when none
     bool countable = false; // its quantity is set
     std::optional<qint64> sold, returned, quantity, amount;
 };

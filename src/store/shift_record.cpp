@@ -15,16 +15,21 @@ namespace {
 
 // The sums, in whole millionths; their columns have no declared kind, so that a sum
 // gone beyond 64 bits stays the real number that fromMillionths refuses.
-const QStringList kSumColumns = {QStringLiteral("received"),          QStringLiteral("cash"),
-                                 QStringLiteral("card"),              QStringLiteral("stored_value"),
-                                 QStringLiteral("sold_quantity"),     QStringLiteral("sold_amount"),
-                                 QStringLiteral("returned_quantity"), QStringLiteral("returned_amount"),
-                                 QStringLiteral("top_up_credited"),   QStringLiteral("top_up_received"),
+const QStringList kSumColumns = {QStringLiteral("received"),
+                                 QStringLiteral("cash"),
+                                 QStringLiteral("card"),
+                                 QStringLiteral("stored_value"),
+                                 QStringLiteral("sold_quantity"),
+                                 QStringLiteral("sold_amount"),
+                                 QStringLiteral("returned_quantity"),
+                                 QStringLiteral("returned_amount"),
+                                 QStringLiteral("top_up_credited"),
+                                 QStringLiteral("top_up_received"),
                                  QStringLiteral("top_up_bonus")};
 
-const QString kFigures = QStringLiteral(
-    "sale_count, received, cash, card, stored_value, sold_lines, sold_quantity, sold_amount, returned_lines,"
-    " returned_quantity, returned_amount, top_ups, top_up_credited, top_up_received, top_up_bonus");
+const QString kFigures =
+    QStringLiteral("sale_count, received, cash, card, stored_value, sold_lines, sold_quantity, sold_amount, returned_lines,"
+                   " returned_quantity, returned_amount, top_ups, top_up_credited, top_up_received, top_up_bonus");
 
 // "column = column + value in millionths", a value that is NULL adding nothing.
 QString added(const char *column, const char *value)
@@ -43,11 +48,10 @@ void writeRow(const QSqlDatabase &db, const QString &operatorName, const QVarian
           QStringLiteral("INSERT OR REPLACE INTO shift_record (czy, last_handover, shift_start, %1,"
                          " beyond_range) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
               .arg(kFigures),
-          {operatorName, lastHandover, totals ? QVariant(t.shiftStart) : QVariant(), t.saleCount,
-           toMillionths(t.received), toMillionths(t.cash), toMillionths(t.card), toMillionths(t.storedValue),
-           sold.lines, toMillionths(sold.quantity), toMillionths(sold.amount), returned.lines,
-           toMillionths(returned.quantity), toMillionths(returned.amount), topUps.count,
-           toMillionths(topUps.credited), toMillionths(topUps.received), toMillionths(topUps.bonus),
+          {operatorName, lastHandover, totals ? QVariant(t.shiftStart) : QVariant(), t.saleCount, toMillionths(t.received),
+           toMillionths(t.cash), toMillionths(t.card), toMillionths(t.storedValue), sold.lines, toMillionths(sold.quantity),
+           toMillionths(sold.amount), returned.lines, toMillionths(returned.quantity), toMillionths(returned.amount),
+           topUps.count, toMillionths(topUps.credited), toMillionths(topUps.received), toMillionths(topUps.bonus),
            beyondRange ? 1 : 0});
 }
 
@@ -84,15 +88,15 @@ QList<QVariant> firstColumn(QSqlQuery query)
 QList<QVariant> operatorsToBuild(const QSqlDatabase &db)
 {
     QList<QVariant> operators;
-    QSqlQuery unrecorded = runOn(
-        db, QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM shift_record) AND EXISTS (SELECT 1 FROM posxsd)"));
+    QSqlQuery unrecorded =
+        runOn(db, QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM shift_record) AND EXISTS (SELECT 1 FROM posxsd)"));
     if (Store::next(unrecorded) && unrecorded.value(0).toBool())
         operators = firstColumn(runOn(db, QStringLiteral("SELECT DISTINCT czy FROM posxsd WHERE czy IS NOT NULL")));
     QStringList real;
     for (const QString &column : kSumColumns)
         real << QStringLiteral("typeof(%1) = 'real'").arg(column);
-    operators += firstColumn(runOn(
-        db, QStringLiteral("SELECT czy FROM shift_record WHERE beyond_range OR %1").arg(real.join(QStringLiteral(" OR ")))));
+    operators += firstColumn(runOn(db, QStringLiteral("SELECT czy FROM shift_record WHERE beyond_range OR %1")
+                                           .arg(real.join(QStringLiteral(" OR ")))));
     return operators;
 }
 
@@ -128,11 +132,11 @@ bool builtNow(const QString &operatorName)
 
 void countTopUp(const QVariant &row)
 {
-    static const QString sql = QStringLiteral("UPDATE shift_record SET top_ups = top_ups + 1, %1, %2, %3 FROM czxf AS c"
-                                              " WHERE c.rowid = ? AND shift_record.czy = c.czy"
-                                              " AND c.crq >= shift_record.shift_start")
-                                   .arg(added("top_up_credited", "c.je"), added("top_up_received", "c.ss"),
-                                        added("top_up_bonus", "c.zs"));
+    static const QString sql =
+        QStringLiteral("UPDATE shift_record SET top_ups = top_ups + 1, %1, %2, %3 FROM czxf AS c"
+                       " WHERE c.rowid = ? AND shift_record.czy = c.czy"
+                       " AND c.crq >= shift_record.shift_start")
+            .arg(added("top_up_credited", "c.je"), added("top_up_received", "c.ss"), added("top_up_bonus", "c.zs"));
     PreparedQuery::run(sql, {row});
 }
 
@@ -151,8 +155,8 @@ void widenShift(const QString &operatorName, const QString &from, const QVariant
     PreparedQuery::run(QStringLiteral("UPDATE shift_record SET shift_start = ? WHERE czy = ?"), {from, operatorName});
     const bool open = formerStart.isNull();
     const auto rows = [&](const char *table, const char *time) {
-        const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE czy = ? AND %2 >= ?")
-                                .arg(QLatin1String(table), QLatin1String(time));
+        const QString sql =
+            QStringLiteral("SELECT rowid FROM %1 WHERE czy = ? AND %2 >= ?").arg(QLatin1String(table), QLatin1String(time));
         return firstColumn(open ? PreparedQuery::run(sql, {operatorName, from})
                                 : PreparedQuery::run(sql + QStringLiteral(" AND %1 < ?").arg(QLatin1String(time)),
                                                      {operatorName, from, formerStart}));
@@ -186,8 +190,7 @@ void countSaleRow(const QVariant &row)
     static const QString sql =
         QStringLiteral("UPDATE shift_record SET sale_count = sale_count + 1, %1, %2, %3, %4 FROM posxsd AS s"
                        " WHERE s.rowid = ? AND shift_record.czy = s.czy")
-            .arg(added("received", "s.sfje"), added("cash", "s.xj"), added("card", "s.xyk"),
-                 added("stored_value", "s.czk"));
+            .arg(added("received", "s.sfje"), added("cash", "s.xj"), added("card", "s.xyk"), added("stored_value", "s.czk"));
     PreparedQuery::run(sql, {row});
 }
 
@@ -209,9 +212,10 @@ std::optional<GoodsTotals> goods(const PreparedQuery &row, int linesColumn)
 std::optional<ShiftTotals> recordedShift(const QString &operatorName)
 {
     builtNow(operatorName);
-    PreparedQuery row = PreparedQuery::run(
-        QStringLiteral("SELECT beyond_range, shift_start, %1 FROM shift_record WHERE czy = ?").arg(kFigures),
-        {operatorName});
+    PreparedQuery row =
+        PreparedQuery::run(QStringLiteral("SELECT beyond_range, shift_start, %1 FROM shift_record WHERE czy = ?")
+                               .arg(kFigures),
+                           {operatorName});
     row.next();
     if (row.value(0).toLongLong() != 0)
         throw ActionError(sumOutOfRangeText());
@@ -277,8 +281,9 @@ void restartShiftRecord(const QString &operatorName, const QString &handoverTime
         Store::scalar(QStringLiteral("SELECT last_handover FROM shift_record WHERE czy = ?"), {operatorName}).toString();
     const QString lastHandover = std::max(last, handoverTime);
     writeRow(Store::database(), operatorName, lastHandover, std::nullopt, false);
-    const QList<QVariant> sales = firstColumn(PreparedQuery::run(
-        QStringLiteral("SELECT rowid FROM posxsd WHERE czy = ? AND xsrq >= ?"), {operatorName, lastHandover}));
+    const QList<QVariant> sales =
+        firstColumn(PreparedQuery::run(QStringLiteral("SELECT rowid FROM posxsd WHERE czy = ? AND xsrq >= ?"),
+                                       {operatorName, lastHandover}));
     for (const QVariant &row : sales)
         countSaleRow(row);
 }
@@ -299,8 +304,8 @@ void buildMissingShiftRecords(const QSqlDatabase &db)
 
 bool shiftRecordsToBuild(const QSqlDatabase &db)
 {
-    QSqlQuery table = runOn(
-        db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'shift_record'"));
+    QSqlQuery table =
+        runOn(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'shift_record'"));
     if (Store::next(table) && table.value(0).toInt() > 0)
         return !operatorsToBuild(db).isEmpty();
     // A store from before the record: every seller's row is to be built.

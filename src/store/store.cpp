@@ -32,7 +32,7 @@ QString adviceFor(const QSqlError &error)
     if (!numeric)
         return kFailed;
     switch (extended & 0xff) { // primary SQLite result code
-    case SQLITE_ERROR: // an exact sum beyond 64 bits is the one integer overflow a statement meets
+    case SQLITE_ERROR:         // an exact sum beyond 64 bits is the one integer overflow a statement meets
         if (error.databaseText() == QLatin1String("integer overflow"))
             return sumOutOfRangeText();
         return kFailed;

@@ -17,8 +17,7 @@ namespace {
 // A connection to the file of its own, removed with the object.
 class OwnConnection {
 public:
-    OwnConnection(const QString &filePath, const QString &options)
-        : name_(QStringLiteral("store-upgrade-%1").arg(++serial_))
+    OwnConnection(const QString &filePath, const QString &options) : name_(QStringLiteral("store-upgrade-%1").arg(++serial_))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db.setDatabaseName(filePath);

@@ -10,7 +10,8 @@ namespace {
 const QString kDay = QStringLiteral("substr(%1, 1, 10)");
 const QString kMonth = QStringLiteral("substr(%1, 1, 7)");
 // A time within the day of its first ten characters, as every time the program writes is.
-const QString kWithinItsDay = QStringLiteral("%1 >= substr(%1, 1, 10) || ' 00:00:00' AND %1 <= substr(%1, 1, 10) || ' 23:59:59'");
+const QString kWithinItsDay =
+    QStringLiteral("%1 >= substr(%1, 1, 10) || ' 00:00:00' AND %1 <= substr(%1, 1, 10) || ' 23:59:59'");
 
 struct Measures {
     QStringList names;
@@ -18,9 +19,8 @@ struct Measures {
 };
 
 // What the sales journal footers add, and the payment mix of the charts.
-const Measures kSaleMeasures{
-    {"yfje", "sfje", "yhje", "xj", "xyk", "czk", "cbje", "lr"},
-    {"yfje", "sfje", "yhje", "xj", "xyk", "czk", "cbje", "yfje - cbje - yhje"}};
+const Measures kSaleMeasures{{"yfje", "sfje", "yhje", "xj", "xyk", "czk", "cbje", "lr"},
+                             {"yfje", "sfje", "yhje", "xj", "xyk", "czk", "cbje", "yfje - cbje - yhje"}};
 const Measures kHourMeasures{{"yfje", "sfje", "lr"}, {"yfje", "sfje", "yfje - cbje - yhje"}};
 // What the product sales footers add, and the cost for the charts' gross profit.
 const Measures kLineMeasures{{"sl", "zhje", "cbje"}, {"sl", "zhje", "sl * cbj"}};
@@ -29,8 +29,8 @@ Summary sales(const char *table, QStringList keys, QStringList keyValues, const 
 {
     keys.prepend(QStringLiteral("rq"));
     keyValues.prepend(kDay.arg(QStringLiteral("xsrq")));
-    return {QLatin1String(table), QString(), keys, keyValues, kWithinItsDay.arg(QStringLiteral("xsrq")),
-            measures.names, measures.values, false, {}};
+    return {QLatin1String(table), QString(),       keys,  keyValues, kWithinItsDay.arg(QStringLiteral("xsrq")),
+            measures.names,       measures.values, false, {}};
 }
 
 // What a line can add at most to a ranking by amount or by gross profit (its amount, or
@@ -47,10 +47,14 @@ QString rankBound()
 Summary productMonthsSummary()
 {
     const QString spid = QStringLiteral("spid");
-    return {QStringLiteral("line_months_product"), QStringLiteral("lsxssp"), {QStringLiteral("yf"), spid},
-            {kMonth.arg(QStringLiteral("xsrq")), spid}, kWithinItsDay.arg(QStringLiteral("xsrq")),
+    return {QStringLiteral("line_months_product"),
+            QStringLiteral("lsxssp"),
+            {QStringLiteral("yf"), spid},
+            {kMonth.arg(QStringLiteral("xsrq")), spid},
+            kWithinItsDay.arg(QStringLiteral("xsrq")),
             kLineMeasures.names + QStringList{QStringLiteral("rank_bound")},
-            kLineMeasures.values + QStringList{rankBound()}, true,
+            kLineMeasures.values + QStringList{rankBound()},
+            true,
             {QStringLiteral("CREATE INDEX IF NOT EXISTS line_months_product_rank ON line_months_product (yf, rank_bound)"
                             " WHERE rank_bound >= %1")
                  .arg(kRankIndexedFrom)}};
@@ -66,8 +70,15 @@ Summary fromSource(Summary summary, const char *source)
 Summary perDay(const char *table, const char *source, const char *dayColumn, const Measures &measures)
 {
     const QString day = QLatin1String(dayColumn);
-    return {QLatin1String(table), QLatin1String(source), {QStringLiteral("rq")}, {day},
-            day + QStringLiteral(" IS NOT NULL"), measures.names, measures.values, false, {}};
+    return {QLatin1String(table),
+            QLatin1String(source),
+            {QStringLiteral("rq")},
+            {day},
+            day + QStringLiteral(" IS NOT NULL"),
+            measures.names,
+            measures.values,
+            false,
+            {}};
 }
 
 QList<Summary> makeSummaries()
@@ -83,8 +94,7 @@ QList<Summary> makeSummaries()
         fromSource(sales("line_days_operator", {czy}, {czy}, kLineMeasures), "lsxssp"),
         fromSource(sales("line_days_category", {lbid}, {lbid}, kLineMeasures), "lsxssp"),
         fromSource(sales("line_days_operator_category", {czy, lbid}, {czy, lbid}, kLineMeasures), "lsxssp"),
-        fromSource(sales("line_days_product", {QStringLiteral("spid")}, {QStringLiteral("spid")}, kLineMeasures),
-                   "lsxssp"),
+        fromSource(sales("line_days_product", {QStringLiteral("spid")}, {QStringLiteral("spid")}, kLineMeasures), "lsxssp"),
         productMonthsSummary(),
         perDay("stock_days", "jhd", "jhrq", {{"yfje", "sfje", "yhje"}, {"yfje", "sfje", "yhje"}}),
         perDay("top_up_days", "czxf", "rq", {{"je", "ss", "zs"}, {"je", "ss", "zs"}}),
@@ -168,8 +178,7 @@ QString summaryUpsert(const Summary &summary, const QString &tableName, const QS
 
 QString summaryRows(const Summary &summary, const QString &rowCondition)
 {
-    return summaryGrouping(summary.source,
-                           summary.holds + QStringLiteral(" AND ") + summaryKeysPresent(summary.keyValues),
+    return summaryGrouping(summary.source, summary.holds + QStringLiteral(" AND ") + summaryKeysPresent(summary.keyValues),
                            summary.keyValues, summary.measureValues, rowCondition);
 }
 

@@ -109,14 +109,14 @@ SummaryList allSummaries()
 
 bool hasTable(const QSqlDatabase &db, const QString &table)
 {
-    QSqlQuery query = exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                           {table});
+    QSqlQuery query =
+        exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), {table});
     return query.next() && query.value(0).toInt() > 0;
 }
 
 // Adds every detail row to the summaries named `prefix` + their table, a step of rows at a time.
-void fillSummaries(const QSqlDatabase &db, const SummaryList &which, const QString &prefix,
-                   const StoreProgress &progress, qint64 done, qint64 total)
+void fillSummaries(const QSqlDatabase &db, const SummaryList &which, const QString &prefix, const StoreProgress &progress,
+                   qint64 done, qint64 total)
 {
     for (const Grain &grain : grains(which)) {
         exec(db, QStringLiteral("DROP TABLE IF EXISTS temp.summary_step"));
@@ -142,8 +142,7 @@ QString rowText(const QSqlQuery &query)
     QStringList values;
     for (int i = 2; i < query.record().count(); ++i)
         values << query.value(i).toString();
-    return query.value(0).toString() + u' ' + query.value(1).toString() + QStringLiteral(": ")
-           + values.join(u'|');
+    return query.value(0).toString() + u' ' + query.value(1).toString() + QStringLiteral(": ") + values.join(u'|');
 }
 
 } // namespace
@@ -187,8 +186,8 @@ QSqlError buildSummaries(const QSqlDatabase &db, const StoreProgress &progress, 
     return buildSummaries(db, allSummaries(), progress, done, total);
 }
 
-QSqlError buildSummaries(const QSqlDatabase &db, const SummaryList &which, const StoreProgress &progress,
-                         qint64 done, qint64 total)
+QSqlError buildSummaries(const QSqlDatabase &db, const SummaryList &which, const StoreProgress &progress, qint64 done,
+                         qint64 total)
 {
     try {
         exec(db, QStringLiteral("DELETE FROM %1").arg(summariesMarkerTable()));
@@ -213,10 +212,11 @@ QStringList summaryDifferences(const QSqlDatabase &db)
         fillSummaries(db, allSummaries(), kCheckPrefix, {}, 0, 0);
         for (const Summary &summary : summaries()) {
             const QString rebuilt = kCheckPrefix + summary.table;
-            QSqlQuery rows = exec(
-                db, QStringLiteral("SELECT '%1', 'stored', * FROM (SELECT * FROM %1 EXCEPT SELECT * FROM %2)"
-                                   " UNION ALL SELECT '%1', 'rebuilt', * FROM (SELECT * FROM %2 EXCEPT SELECT * FROM %1)")
-                        .arg(summary.table, rebuilt));
+            QSqlQuery rows =
+                exec(db,
+                     QStringLiteral("SELECT '%1', 'stored', * FROM (SELECT * FROM %1 EXCEPT SELECT * FROM %2)"
+                                    " UNION ALL SELECT '%1', 'rebuilt', * FROM (SELECT * FROM %2 EXCEPT SELECT * FROM %1)")
+                         .arg(summary.table, rebuilt));
             while (rows.next())
                 differences << rowText(rows);
             if (rows.lastError().isValid())

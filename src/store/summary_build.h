@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QList>
 #include <QStringList>
 #include <functional>
 
@@ -25,11 +25,10 @@ qint64 summaryBuildRows(const QSqlDatabase &db, const SummaryList &which);
 // Builds every summary anew from the detail rows, in steps of rows, and sets the marker
 // last; runs inside the caller's transaction, so that a build cut short leaves the marker
 // unset and the next one starts over. `progress` gets `done` plus the rows read so far.
-QSqlError buildSummaries(const QSqlDatabase &db, const StoreProgress &progress = {}, qint64 done = 0,
-                         qint64 total = 0);
+QSqlError buildSummaries(const QSqlDatabase &db, const StoreProgress &progress = {}, qint64 done = 0, qint64 total = 0);
 // The same for some of them only (the marker set at the end all the same).
-QSqlError buildSummaries(const QSqlDatabase &db, const SummaryList &which, const StoreProgress &progress,
-                         qint64 done, qint64 total);
+QSqlError buildSummaries(const QSqlDatabase &db, const SummaryList &which, const StoreProgress &progress, qint64 done,
+                         qint64 total);
 
 // Builds the summaries from the detail rows into temporary tables and compares them with
 // the stored ones: one text per row found on one side only ("sale_days stored: 2014-07-24|3|..."

@@ -14,7 +14,7 @@
 namespace lb {
 namespace {
 
-constexpr int kMostKeys = 4; // of any summary: the day, operator and category at most
+constexpr int kMostKeys = 4;     // of any summary: the day, operator and category at most
 constexpr int kMostMeasures = 8; // of any summary: the sales' eight sums
 
 // Where one summary finds its values among the columns read from its source.
@@ -22,7 +22,7 @@ struct SummaryColumns {
     const Summary *summary = nullptr;
     int holds = 0; // 1 when the row belongs to the summary's rows
     QList<int> keys;
-    QList<int> measures; // in whole millionths
+    QList<int> measures;                       // in whole millionths
     std::shared_ptr<const RowBatches> upserts; // summary rows from bound values
 };
 
@@ -62,9 +62,10 @@ SourceReading readingOf(const QString &source, const QStringList &alongside)
         }
         for (const QString &value : summary.measureValues)
             s.measures << columnOf(columns, exactMillionths(value));
-        s.upserts = std::make_shared<const RowBatches>(
-            int(summary.keys.size() + 1 + summary.measures.size()),
-            [&](const QString &values) { return summaryUpsert(summary, summary.table, values); });
+        s.upserts = std::make_shared<const RowBatches>(int(summary.keys.size() + 1 + summary.measures.size()),
+                                                       [&](const QString &values) {
+                                                           return summaryUpsert(summary, summary.table, values);
+                                                       });
         reading.summaries << s;
     }
     for (const QString &expression : alongside)
@@ -130,8 +131,7 @@ public:
     const QVariant &valueOf(int number) const { return values_[number]; }
 
 private:
-    template <typename Value>
-    int numberIn(QHash<Value, int> &numbers, const Value &key, const PreparedQuery::Stored &value)
+    template <typename Value> int numberIn(QHash<Value, int> &numbers, const Value &key, const PreparedQuery::Stored &value)
     {
         auto found = numbers.constFind(key);
         if (found == numbers.constEnd())
@@ -252,8 +252,11 @@ void addRowsToSummaries(const QString &source, qint64 afterRowid, const Alongsid
     QList<KeyValues> keyValues(reading.columns);
     {
         PreparedQuery read = PreparedQuery::run(reading.select, {afterRowid});
-        ReadRow row{QList<PreparedQuery::Stored>(reading.columns), &keyValues, QList<int>(reading.columns, -1),
-                    QList<bool>(reading.columns, false), QList<qint64>(reading.columns, 0),
+        ReadRow row{QList<PreparedQuery::Stored>(reading.columns),
+                    &keyValues,
+                    QList<int>(reading.columns, -1),
+                    QList<bool>(reading.columns, false),
+                    QList<qint64>(reading.columns, 0),
                     QList<bool>(reading.columns, true)};
         while (read.next()) {
             for (int column = 0; column < reading.columns; ++column) {

@@ -11,16 +11,15 @@ NewRowsToSummaries::NewRowsToSummaries(std::initializer_list<const char *> sourc
 {
     for (const char *source : sources) {
         sources_ << QLatin1String(source);
-        lastRowids_ << Store::scalar(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM %1").arg(sources_.last()))
-                           .toLongLong();
+        lastRowids_
+            << Store::scalar(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM %1").arg(sources_.last())).toLongLong();
     }
 }
 
 void NewRowsToSummaries::addNewRows(const AlongsideReading *alongside) const
 {
     for (qsizetype i = 0; i < sources_.size(); ++i)
-        addRowsToSummaries(sources_[i], lastRowids_[i],
-                           alongside && alongside->source == sources_[i] ? alongside : nullptr);
+        addRowsToSummaries(sources_[i], lastRowids_[i], alongside && alongside->source == sources_[i] ? alongside : nullptr);
 }
 
 qint64 NewRowsToSummaries::lastRowidBefore(const QString &source) const

@@ -16,7 +16,8 @@ QString supplierCellValue(const QString &field, const QString &cell)
 void addSupplier(const SupplierTexts &s)
 {
     Store::run(QStringLiteral("INSERT INTO ghsxx (ghsmc, lxr, lxdh, lxdz, bz) VALUES (?, ?, ?, ?, ?)"),
-               {supplierCellValue(QStringLiteral("ghsmc"), s.ghsmc), s.lxr.trimmed(), s.lxdh.trimmed(), s.lxdz.trimmed(), s.bz.trimmed()});
+               {supplierCellValue(QStringLiteral("ghsmc"), s.ghsmc), s.lxr.trimmed(), s.lxdh.trimmed(), s.lxdz.trimmed(),
+                s.bz.trimmed()});
 }
 
 void writeSupplier(const QVariant &rowid, const SupplierTexts &s)

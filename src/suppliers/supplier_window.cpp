@@ -44,8 +44,10 @@ SupplierWindow::SupplierWindow(QWidget *parent)
     panel->addWidget(required, 0, 2);
 
     auto *buttons = new QHBoxLayout;
-    const std::pair<const char *, const char *> names[] = {
-        {"Button1", "增加"}, {"Button2", "删除"}, {"Button3", "保存"}, {"importButton", "导入"}};
+    const std::pair<const char *, const char *> names[] = {{"Button1", "增加"},
+                                                           {"Button2", "删除"},
+                                                           {"Button3", "保存"},
+                                                           {"importButton", "导入"}};
     const std::function<void()> handlers[] = {[this] { Button1Click(); }, [this] { Button2Click(); },
                                               [this] { Button3Click(); }, [this] { importSuppliers(); }};
     for (int i = 0; i < 4; ++i) {
@@ -122,8 +124,7 @@ void SupplierWindow::Button1Click()
 {
     finishCellEdit();
     writeEditedRow();
-    SupplierTexts texts{fields_[0]->text(), fields_[1]->text(), fields_[2]->text(), fields_[3]->text(),
-                        fields_[4]->text()};
+    SupplierTexts texts{fields_[0]->text(), fields_[1]->text(), fields_[2]->text(), fields_[3]->text(), fields_[4]->text()};
     runAction([&] {
         addSupplier(texts);
         reload();

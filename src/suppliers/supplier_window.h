@@ -23,9 +23,9 @@ public:
 
     QueryModel *list() const { return list_; }
 
-    void Button1Click(); // "增加"
-    void Button2Click(); // "删除"
-    void Button3Click(); // "保存"
+    void Button1Click();    // "增加"
+    void Button2Click();    // "删除"
+    void Button3Click();    // "保存"
     void importSuppliers(); // "导入"
 
     // Closing writes the row still being edited before the window reports it closed.
@@ -49,7 +49,7 @@ private:
 
     QLineEdit *fields_[5]; // Edit1 .. Edit5
     QueryModel *list_;
-    DataGrid *grid_;       // DBGridEh2
+    DataGrid *grid_; // DBGridEh2
     std::optional<EditedRow> edited_;
 };
 

@@ -42,8 +42,9 @@ void holdSale(const Sale &sale, const QString &note)
 {
     const QString cashier = session().currentOperator;
     Transaction transaction;
-    QSqlQuery lines = Store::run(
-        QStringLiteral("SELECT count(*), %1 FROM posxssp WHERE czy = ?").arg(exactSum(QStringLiteral("zhje"))), {cashier});
+    QSqlQuery lines =
+        Store::run(QStringLiteral("SELECT count(*), %1 FROM posxssp WHERE czy = ?").arg(exactSum(QStringLiteral("zhje"))),
+                   {cashier});
     Store::next(lines);
     const int count = lines.value(0).toInt();
     if (count == 0)
@@ -52,11 +53,11 @@ void holdSale(const Sale &sale, const QString &note)
     lines.finish();
     const SelectedMember &member = sale.member();
     const bool withMember = member.attached && !member.cardNumber.isEmpty();
-    const QSqlQuery added = Store::run(
-        QStringLiteral("INSERT INTO held_sale (held_at, czy, note, member_card, member_name, line_count, total)"
-                       " VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {timeText(Clock::now()), cashier, note, withMember ? member.cardNumber : QString(),
-         withMember ? member.name : QString(), count, total.toVariant()});
+    const QSqlQuery added =
+        Store::run(QStringLiteral("INSERT INTO held_sale (held_at, czy, note, member_card, member_name, line_count, total)"
+                                  " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                   {timeText(Clock::now()), cashier, note, withMember ? member.cardNumber : QString(),
+                    withMember ? member.name : QString(), count, total.toVariant()});
     const qint64 id = added.lastInsertId().toLongLong();
     Store::run(QStringLiteral("INSERT INTO held_line (held_sale, line, %1)"
                               " SELECT ?, row_number() OVER (ORDER BY id), %1 FROM posxssp WHERE czy = ?")

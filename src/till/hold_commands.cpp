@@ -41,7 +41,8 @@ void resumeAHeldSale(Sale &sale, QWidget *parent)
         return;
     }
     sale.releaseMember();
-    dialogs().message(QStringLiteral("会员“%1”（%2）已不存在或已停用，这笔单取回时没有带会员。").arg(held.memberName, held.memberCard));
+    dialogs().message(
+        QStringLiteral("会员“%1”（%2）已不存在或已停用，这笔单取回时没有带会员。").arg(held.memberName, held.memberCard));
 }
 
 } // namespace lb

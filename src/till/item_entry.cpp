@@ -30,8 +30,13 @@ std::optional<Product> findProduct(const QString &id)
         PreparedQuery::run(QStringLiteral("SELECT id, spmc, sj, cbj, lbid, jf, zk FROM spxx WHERE id = ?"), {id});
     if (!q.next())
         return std::nullopt;
-    return Product{q.value(0).toString(), q.value(1).toString(), Decimal::fromVariant(q.value(2)),
-                   Decimal::fromVariant(q.value(3)), q.value(4), q.value(5).toInt() != 0, q.value(6).toInt() != 0};
+    return Product{q.value(0).toString(),
+                   q.value(1).toString(),
+                   Decimal::fromVariant(q.value(2)),
+                   Decimal::fromVariant(q.value(3)),
+                   q.value(4),
+                   q.value(5).toInt() != 0,
+                   q.value(6).toInt() != 0};
 }
 
 std::optional<Decimal> memberRate(const SelectedMember &member)
@@ -105,10 +110,11 @@ ItemEntry::Result ItemEntry::addLine(const QString &code)
     const LinePrice line = priceLine(input);
 
     PreparedQuery::run(QStringLiteral("INSERT INTO posxssp (xsid, dj, spid, sl, zje, czy, dzl, zhje, spmc, lbid, cbj, jf)"
-                              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {sale_.number(), product->price.toVariant(), product->id, line.quantity.roundedTo(2).toVariant(),
-                line.unitPrice.toVariant(), session().currentOperator, line.rate.toVariant(), line.amount.toVariant(),
-                product->name, product->category, product->cost.toVariant(), product->earnsPoints ? 1 : 0});
+                                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {sale_.number(), product->price.toVariant(), product->id, line.quantity.roundedTo(2).toVariant(),
+                        line.unitPrice.toVariant(), session().currentOperator, line.rate.toVariant(),
+                        line.amount.toVariant(), product->name, product->category, product->cost.toVariant(),
+                        product->earnsPoints ? 1 : 0});
     sale_.addWrittenLine();
     return Result::Added;
 }

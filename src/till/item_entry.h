@@ -11,10 +11,10 @@ class Sale;
 
 // What item entry needs from the till around it: the devices and the questions.
 struct ItemEntryHost {
-    std::function<void(const QString &text)> showUnitPrice;  // customer display
-    std::function<QString()> scalePort;                      // Edit3; "无" for no scale
-    std::function<Weighing()> weigh;                         // one weighing on the scale
-    std::function<bool(const QString &code)> offerNewProduct;// true when a product and its line were added
+    std::function<void(const QString &text)> showUnitPrice;   // customer display
+    std::function<QString()> scalePort;                       // Edit3; "无" for no scale
+    std::function<Weighing()> weigh;                          // one weighing on the scale
+    std::function<bool(const QString &code)> offerNewProduct; // true when a product and its line were added
 };
 
 // Enter in the till's entry field: turns the code into one line of posxssp.

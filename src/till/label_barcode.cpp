@@ -27,7 +27,8 @@ void checkTheCheckDigit(const QString &code)
 {
     const std::optional<int> expected = eanCheckDigit(QStringView(code).chopped(1));
     if (!expected || code.back() != QChar(u'0' + *expected))
-        throw ActionError(QStringLiteral("条码“%1”的校验位不对，可能扫错了或标签损坏：请重新扫描，或输入商品编码。").arg(code));
+        throw ActionError(
+            QStringLiteral("条码“%1”的校验位不对，可能扫错了或标签损坏：请重新扫描，或输入商品编码。").arg(code));
 }
 
 } // namespace
@@ -41,8 +42,7 @@ LabelBarcode readLabelBarcode(const LabelRule &rule, const QString &code)
             throw ActionError(QStringLiteral("条码“%1”中的“%2”不是有效的数字！").arg(code, part));
     if (rule.checkDigit)
         checkTheCheckDigit(code);
-    return {QString::number(scale.toLongLong()), rule.value,
-            Decimal(value.toLongLong()) / powerOfTen(rule.valueDecimals)};
+    return {QString::number(scale.toLongLong()), rule.value, Decimal(value.toLongLong()) / powerOfTen(rule.valueDecimals)};
 }
 
 Decimal labelQuantity(const LabelBarcode &label, const Decimal &price)

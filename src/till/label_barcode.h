@@ -10,9 +10,9 @@ namespace lb {
 
 // What a label-scale barcode carries, read by the rule that takes it.
 struct LabelBarcode {
-    QString scaleCode;  // without leading zeros: 00012 -> "12"
+    QString scaleCode; // without leading zeros: 00012 -> "12"
     LabelRule::Value kind = LabelRule::Value::Price;
-    Decimal value;      // the label's price in yuan, or the weight in kilograms
+    Decimal value; // the label's price in yuan, or the weight in kilograms
 };
 
 // Throws ActionError when the scale code or the value are not digits, or when the rule

@@ -56,7 +56,8 @@ void setOrAddQuantity(Sale &sale, const QString &typed)
     const std::optional<CurrentLine> line = currentLine(sale);
     if (!line)
         return;
-    const Decimal quantity = typed.trimmed().isEmpty() ? line->quantity + 1 : RoundUpCents(typedNumber(typed, Figure::Quantity));
+    const Decimal quantity =
+        typed.trimmed().isEmpty() ? line->quantity + 1 : RoundUpCents(typedNumber(typed, Figure::Quantity));
     saveLine(sale, line->record, quantity, line->unitPrice, line->rate);
 }
 
@@ -74,8 +75,7 @@ void overridePrice(Sale &sale, const QString &typed)
         return;
     const Decimal unitPrice = RoundUpCents(typedNumber(typed, Figure::Amount));
     // The rate is the new price over the undiscounted one, kept to two decimals.
-    const Decimal rate = line->price.isZero() ? line->rate
-                                              : Decimal::parseOrZero((unitPrice / line->price).toFixed(2));
+    const Decimal rate = line->price.isZero() ? line->rate : Decimal::parseOrZero((unitPrice / line->price).toFixed(2));
     saveLine(sale, line->record, line->quantity, unitPrice, rate);
 }
 

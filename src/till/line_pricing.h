@@ -16,12 +16,12 @@ struct LinePrice {
 };
 
 struct LinePriceInput {
-    Decimal price;                       // the product's sj
-    Decimal quantity = 1;                // 1, or what a label-scale barcode sells (labelQuantity)
-    bool discountable = true;            // the product's zk
-    std::optional<Decimal> memberRate;   // the attached member's category rate
-    Decimal storeRate = 1;               // prt.zk
-    std::optional<Decimal> weightGrams;  // a weight the scale gave
+    Decimal price;                      // the product's sj
+    Decimal quantity = 1;               // 1, or what a label-scale barcode sells (labelQuantity)
+    bool discountable = true;           // the product's zk
+    std::optional<Decimal> memberRate;  // the attached member's category rate
+    Decimal storeRate = 1;              // prt.zk
+    std::optional<Decimal> weightGrams; // a weight the scale gave
 };
 
 // Member rate first (products that take discounts only), then the scale's weight, then

@@ -29,10 +29,10 @@ QString valueText(const QVariant &v)
 std::optional<SelectedMember> findActiveMember(const QString &v)
 {
     // SQLite answers the OR from the card, name and telephone indexes; the first row wins.
-    QSqlQuery q = Store::run(
-        QStringLiteral("SELECT h.id, h.mc, h.ye, h.zhje, h.jb, j.zkl, h.mm FROM hyxx h, hyjbxx j"
-                       " WHERE h.jb = j.jbid AND h.zt = 1 AND (h.id = ? OR h.mc = ? OR h.dh = ?) LIMIT 1"),
-        {v, v, v});
+    QSqlQuery q =
+        Store::run(QStringLiteral("SELECT h.id, h.mc, h.ye, h.zhje, h.jb, j.zkl, h.mm FROM hyxx h, hyjbxx j"
+                                  " WHERE h.jb = j.jbid AND h.zt = 1 AND (h.id = ? OR h.mc = ? OR h.dh = ?) LIMIT 1"),
+                   {v, v, v});
     if (!Store::next(q))
         return std::nullopt;
     SelectedMember m;

@@ -36,7 +36,8 @@ ReturnDialog::ReturnDialog(OriginalSale original, QWidget *parent) : QDialog(par
     const QString soldAt = original_.till > 0 && original_.till != thisTill().till
                                ? QStringLiteral("（收银台 %1）").arg(original_.till)
                                : QString();
-    auto *heading = new QLabel(QStringLiteral("原单号：%1%2　　时间：%3").arg(original_.number, soldAt, original_.postedAt), this);
+    auto *heading =
+        new QLabel(QStringLiteral("原单号：%1%2　　时间：%3").arg(original_.number, soldAt, original_.postedAt), this);
     lines_ = new QTableWidget(int(original_.lines.size()), 6, this);
     lines_->setObjectName(QStringLiteral("returnLines"));
     lines_->setHorizontalHeaderLabels({QStringLiteral("商品名称"), QStringLiteral("单价"), QStringLiteral("已售"),
@@ -120,7 +121,8 @@ void ReturnDialog::confirm()
 {
     runAction([this] {
         const Refund refund = refundOf(original_, quantities(), refundTo());
-        if (dialogs().confirm(QStringLiteral("退款 %1 元，确定退货吗？").arg(refund.total.toPlainText()), QStringLiteral("退货")))
+        if (dialogs().confirm(QStringLiteral("退款 %1 元，确定退货吗？").arg(refund.total.toPlainText()),
+                              QStringLiteral("退货")))
             accept();
     });
 }
@@ -139,7 +141,8 @@ void returnAgainstReceipt(Sale &sale, QWidget *parent)
     if (sale.lines()->recordCount() > 0)
         throw ActionError(QStringLiteral("请先结算或挂单当前的商品，再退货！"));
     QString number;
-    if (!dialogs().input(QStringLiteral("退货"), QStringLiteral("扫描或输入原小票号："), number) || number.trimmed().isEmpty())
+    if (!dialogs().input(QStringLiteral("退货"), QStringLiteral("扫描或输入原小票号："), number)
+        || number.trimmed().isEmpty())
         return;
     ReturnDialog dialog(findOriginalSale(number.trimmed()), parent);
     if (dialog.exec() == QDialog::Accepted)

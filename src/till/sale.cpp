@@ -82,8 +82,8 @@ const QStringList &lineFields()
 void Sale::reload(bool toLastLine)
 {
     // Held whole (a sale is short), on a kept statement.
-    static const QString sql = QStringLiteral("SELECT %1 FROM posxssp WHERE czy = ? ORDER BY id")
-                                   .arg(lineColumns().join(QStringLiteral(", ")));
+    static const QString sql =
+        QStringLiteral("SELECT %1 FROM posxssp WHERE czy = ? ORDER BY id").arg(lineColumns().join(QStringLiteral(", ")));
     linesOperator_ = session().currentOperator;
     lines_.setRecords(lineFields(), PreparedQuery::run(sql, {linesOperator_}).remainingRows(&lineTexts_));
     if (toLastLine)
@@ -154,7 +154,8 @@ void Sale::showLinesAsCharged()
             unitPrice = (quantity.isZero() ? paid : RoundUpCents(paid / quantity)).toVariant();
             amount = paid.toVariant();
         }
-        for (const auto &[field, value] : {std::pair{QStringLiteral("zje"), unitPrice}, std::pair{QStringLiteral("zhje"), amount}})
+        for (const auto &[field, value] :
+             {std::pair{QStringLiteral("zje"), unitPrice}, std::pair{QStringLiteral("zhje"), amount}})
             if (Decimal::fromVariant(lines_.value(r, field)) != Decimal::fromVariant(value))
                 lines_.setValue(r, field, value);
     }

@@ -70,7 +70,7 @@ private:
     PromotionBook book_;
     bool bookRead_ = false;
     PromotedSale promoted_;
-    QString linesOperator_; // whose lines are held
+    QString linesOperator_;          // whose lines are held
     PreparedQuery::Texts lineTexts_; // the lines are read again after every scan
     QString number_;
     Decimal ownTotal_; // the lines' own zhje summed, kept as lines come and change

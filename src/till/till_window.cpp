@@ -15,10 +15,10 @@
 #include "till/held_sales.h"
 #include "till/hold_commands.h"
 #include "till/item_entry.h"
-#include "till/return_dialog.h"
 #include "till/line_commands.h"
 #include "till/member_lookup.h"
 #include "till/member_panel.h"
+#include "till/return_dialog.h"
 #include "ui/data_grid.h"
 #include "ui/form_controls.h"
 #include "ui/receipt_notice.h"
@@ -101,9 +101,12 @@ void TillWindow::buildMenu()
         const char *caption;
         QDialog *TillWindows::*window;
     } items[] = {
-        {"N1", "系统设置", &TillWindows::settings}, {"N2", "单据查询", &TillWindows::reports},
-        {"N5", "库存管理", &TillWindows::stock},    {"N6", "会员管理", &TillWindows::members},
-        {"N3", "交班打印", nullptr},                {"N4", "软件帮助", &TillWindows::help},
+        {"N1", "系统设置", &TillWindows::settings},
+        {"N2", "单据查询", &TillWindows::reports},
+        {"N5", "库存管理", &TillWindows::stock},
+        {"N6", "会员管理", &TillWindows::members},
+        {"N3", "交班打印", nullptr},
+        {"N4", "软件帮助", &TillWindows::help},
     };
     for (const auto &item : items) {
         QAction *action = menu_->addAction(QString::fromUtf8(item.caption));
@@ -392,9 +395,7 @@ Weighing TillWindow::weighOnScale()
 {
     weight_->show();
     weightLabel_->show();
-    const Weighing weighing = scale_.weigh(scalePort_->text(), [] {
-        dialogs().message(QStringLiteral("计重商品取重"));
-    });
+    const Weighing weighing = scale_.weigh(scalePort_->text(), [] { dialogs().message(QStringLiteral("计重商品取重")); });
     if (weighing.outcome == Weighing::Outcome::Weight) {
         weight_->clear();
         weight_->hide();
@@ -405,8 +406,8 @@ Weighing TillWindow::weighOnScale()
 
 bool TillWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->window() == this && isVisible())
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this
+        && isVisible())
         return handleKey(static_cast<QKeyEvent *>(event));
     return QDialog::eventFilter(watched, event);
 }

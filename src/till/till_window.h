@@ -20,12 +20,12 @@ class MemberPanel;
 
 // The windows the till opens from its menu and keys.
 struct TillWindows {
-    QDialog *settings = nullptr;   // N1
-    QDialog *reports = nullptr;    // N2
-    QDialog *stock = nullptr;      // N5
-    QDialog *members = nullptr;    // N6
-    QDialog *help = nullptr;       // N4
-    QDialog *checkout = nullptr;   // "结算" and "/"
+    QDialog *settings = nullptr;                         // N1
+    QDialog *reports = nullptr;                          // N2
+    QDialog *stock = nullptr;                            // N5
+    QDialog *members = nullptr;                          // N6
+    QDialog *help = nullptr;                             // N4
+    QDialog *checkout = nullptr;                         // "结算" and "/"
     std::function<bool(const QString &code)> newProduct; // true when the product was added
 };
 
@@ -82,16 +82,16 @@ private:
     bool shown_ = false;
 
     QMenuBar *menu_ = nullptr;
-    QLabel *saleNumber_ = nullptr;    // Label2
+    QLabel *saleNumber_ = nullptr; // Label2
     MemberPanel *memberPanel_ = nullptr;
-    DataGrid *grid_ = nullptr;        // DBGridEh1
-    QLineEdit *total_ = nullptr;      // DBEdit2
-    QLabel *promotions_ = nullptr;    // what the sale's promotions save, shown when it meets any
-    QLineEdit *entry_ = nullptr;      // Edit1
-    QLineEdit *displayPort_ = nullptr;// Edit2
-    QLineEdit *scalePort_ = nullptr;  // Edit3
-    QLineEdit *weight_ = nullptr;     // Edit4
-    QLabel *weightLabel_ = nullptr;   // Label18
+    DataGrid *grid_ = nullptr;              // DBGridEh1
+    QLineEdit *total_ = nullptr;            // DBEdit2
+    QLabel *promotions_ = nullptr;          // what the sale's promotions save, shown when it meets any
+    QLineEdit *entry_ = nullptr;            // Edit1
+    QLineEdit *displayPort_ = nullptr;      // Edit2
+    QLineEdit *scalePort_ = nullptr;        // Edit3
+    QLineEdit *weight_ = nullptr;           // Edit4
+    QLabel *weightLabel_ = nullptr;         // Label18
     QPushButton *checkoutButton_ = nullptr; // Button1
     QLabel *clockPanel_ = nullptr;
     QLabel *operatorPanel_ = nullptr;
@@ -99,7 +99,7 @@ private:
     QLabel *receiptNotice_ = nullptr;
     QLabel *serverStatus_ = nullptr;
     QLabel *handoverStatus_ = nullptr;
-    QTimer *clock_ = nullptr;         // Timer1
+    QTimer *clock_ = nullptr; // Timer1
 };
 
 } // namespace lb

@@ -18,8 +18,8 @@ int widthShowing(const QString &text, const QLineEdit *field)
 {
     const QMargins textMargins = field->textMargins();
     const QMargins contentsMargins = field->contentsMargins();
-    const int contents = field->fontMetrics().horizontalAdvance(text) + 2 * kInnerMargin + kCursorWidth
-        + textMargins.left() + textMargins.right() + contentsMargins.left() + contentsMargins.right();
+    const int contents = field->fontMetrics().horizontalAdvance(text) + 2 * kInnerMargin + kCursorWidth + textMargins.left()
+                         + textMargins.right() + contentsMargins.left() + contentsMargins.right();
     // The frame around it as the style draws a line edit (QLineEdit::sizeHint's own reckoning).
     QStyleOptionFrame option;
     option.initFrom(field);

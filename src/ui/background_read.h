@@ -23,10 +23,9 @@ public:
     // the file cannot be opened); `done` then gets the result on `receiver`'s thread,
     // unless cancelled first (or `receiver` is gone).
     template <typename Result>
-    static std::shared_ptr<BackgroundRead> start(const QString &databasePath,
-                                                 std::function<Result(const QSqlDatabase &db)> read,
-                                                 std::function<Result(const QSqlError &why)> unopened,
-                                                 QObject *receiver, std::function<void(const Result &)> done)
+    static std::shared_ptr<BackgroundRead>
+    start(const QString &databasePath, std::function<Result(const QSqlDatabase &db)> read,
+          std::function<Result(const QSqlError &why)> unopened, QObject *receiver, std::function<void(const Result &)> done)
     {
         auto job = std::make_shared<BackgroundRead>();
         QThreadPool::globalInstance()->start([=] {

@@ -20,8 +20,8 @@ constexpr int RowNumberWidth = 40;
 } // namespace
 
 DataGrid::DataGrid(QWidget *parent)
-    : QWidget(parent), view_(new QTableView(this)), header_(new GridHeader(view_)),
-      delegate_(new GridDelegate(view_)), footer_(new GridFooter(view_, this))
+    : QWidget(parent), view_(new QTableView(this)), header_(new GridHeader(view_)), delegate_(new GridDelegate(view_)),
+      footer_(new GridFooter(view_, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

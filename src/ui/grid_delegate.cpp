@@ -48,8 +48,8 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         painter->fillRect(opt.rect, opt.backgroundBrush);
         painter->setPen(opt.palette.color(QPalette::Text));
         painter->setFont(opt.font);
-        painter->drawText(opt.rect.adjusted(RowNumberOffset.x(), RowNumberOffset.y(), 0, 0),
-                          Qt::AlignLeft | Qt::AlignTop, opt.text);
+        painter->drawText(opt.rect.adjusted(RowNumberOffset.x(), RowNumberOffset.y(), 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                          opt.text);
         if (current)
             drawCurrentMark(painter, opt.rect, opt.palette.color(QPalette::Text));
         painter->restore();

@@ -97,9 +97,10 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
         const int right = rect.right() - TextMargin;
         const int mid = rect.center().y();
         const int half = ArrowWidth / 2;
-        const QPolygon arrow = marker == SortMarker::Ascending
-            ? QPolygon({QPoint(right - ArrowWidth, mid + 2), QPoint(right, mid + 2), QPoint(right - half, mid - 2)})
-            : QPolygon({QPoint(right - ArrowWidth, mid - 2), QPoint(right, mid - 2), QPoint(right - half, mid + 2)});
+        const QPolygon arrow =
+            marker == SortMarker::Ascending
+                ? QPolygon({QPoint(right - ArrowWidth, mid + 2), QPoint(right, mid + 2), QPoint(right - half, mid - 2)})
+                : QPolygon({QPoint(right - ArrowWidth, mid - 2), QPoint(right, mid - 2), QPoint(right - half, mid + 2)});
         painter->setPen(Qt::NoPen);
         painter->setBrush(palette().color(QPalette::ButtonText));
         painter->drawPolygon(arrow);

@@ -4,8 +4,7 @@
 
 namespace lb {
 
-PickListDelegate::PickListDelegate(QStringList choices, QObject *parent)
-    : GridDelegate(parent), choices_(std::move(choices))
+PickListDelegate::PickListDelegate(QStringList choices, QObject *parent) : GridDelegate(parent), choices_(std::move(choices))
 {
 }
 

@@ -322,8 +322,9 @@ void QueryModel::sortInMemory(int fieldIdx, bool descending)
 {
     const int key = fieldIdx < 0 ? int(fields_.size()) : fieldIdx; // no field: fetch order
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QList<int> newRowOf = rows_.sortStably(
-        [&](const QList<QVariant> &row) { return fieldIdx < 0 ? row[key] : valueShown(row, fieldIdx); }, descending);
+    const QList<int> newRowOf =
+        rows_.sortStably([&](const QList<QVariant> &row) { return fieldIdx < 0 ? row[key] : valueShown(row, fieldIdx); },
+                         descending);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     for (const QModelIndex &i : before)
@@ -355,7 +356,7 @@ QString QueryModel::orderedSql(int field, bool descending, QVariantList &values,
 }
 
 void QueryModel::readLater(const StatementBlocks &from, qsizetype count, ReadKind kind,
-                          std::function<void(const ResultBlock &)> take)
+                           std::function<void(const ResultBlock &)> take)
 {
     const quint64 read = ++reads_;
     auto done = [this, read, take = std::move(take)](const std::optional<ResultBlock> &block, const QString &error) {
@@ -388,14 +389,15 @@ void QueryModel::sortByQuery(int column, int fieldIdx, bool descending)
     const QString sql = orderedSql(fieldIdx, descending, values, true);
     StatementBlocks sorted(sql, values);
     const qsizetype count = std::max<qsizetype>(rows_.size(), BlockSize);
-    readLater(sorted, count, ReadKind::NewOrder, [this, sorted, column, fieldIdx, descending](const ResultBlock &block) mutable {
-        sorted.advance(block);
-        blocks_.reset();
-        if (sorted.more())
-            blocks_ = std::move(sorted);
-        source_.reset();
-        takeSorted(column, fieldIdx, descending, block);
-    });
+    readLater(sorted, count, ReadKind::NewOrder,
+              [this, sorted, column, fieldIdx, descending](const ResultBlock &block) mutable {
+                  sorted.advance(block);
+                  blocks_.reset();
+                  if (sorted.more())
+                      blocks_ = std::move(sorted);
+                  source_.reset();
+                  takeSorted(column, fieldIdx, descending, block);
+              });
 }
 
 void QueryModel::takeSorted(int column, int fieldIdx, bool descending, const ResultBlock &block)
@@ -403,8 +405,7 @@ void QueryModel::takeSorted(int column, int fieldIdx, bool descending, const Res
     heldSortColumn_ = -1;
     sortField_ = fieldIdx;
     sortDescending_ = descending;
-    const std::optional<QList<QVariant>> currentRow =
-        current_ >= 0 ? std::optional(rows_.at(current_)) : std::nullopt;
+    const std::optional<QList<QVariant>> currentRow = current_ >= 0 ? std::optional(rows_.at(current_)) : std::nullopt;
     // The rows come back as stored: changes held in memory are gone, and with them their share of the footers.
     footers_.dropChanges();
     HeldRows fresh;
@@ -527,7 +528,8 @@ void QueryModel::computeFooters()
     };
     if (source_) {
         RecordSource::FooterRead footers = source_->footers(sumFields());
-        footers_.await(load, BackgroundRead::startWork<Outcome>(std::move(footers.read), std::move(footers.stop), this, take));
+        footers_.await(load,
+                       BackgroundRead::startWork<Outcome>(std::move(footers.read), std::move(footers.stop), this, take));
         return;
     }
     footers_.await(load, BackgroundRead::start<Outcome>(

@@ -220,11 +220,11 @@ private:
     int heldSortColumn_ = -1;
     // The store statement of the current order, held while records remain to read from it.
     std::optional<StatementBlocks> blocks_;
-    std::shared_ptr<RecordSource> source_; // held while records remain to read from it
+    std::shared_ptr<RecordSource> source_;    // held while records remain to read from it
     std::shared_ptr<BackgroundRead> reading_; // a new order, a further block or a refresh
     ReadKind readKind_ = ReadKind::NewOrder;
     bool refreshWanted_ = false; // asked for while a read was under way
-    quint64 reads_ = 0; // tells a background block which read it belongs to
+    quint64 reads_ = 0;          // tells a background block which read it belongs to
 
     ListFooters footers_;
 };

@@ -16,7 +16,7 @@ sqlite3 *sqliteHandleOf(const QSqlDatabase &db)
 }
 
 QSqlError withReadOnlyConnection(const QString &databasePath, const std::atomic_bool &stop,
-                            const std::function<void(const QSqlDatabase &db)> &work)
+                                 const std::function<void(const QSqlDatabase &db)> &work)
 {
     static std::atomic_int serial = 0;
     const QString name = QStringLiteral("read-only-%1").arg(++serial);
@@ -30,8 +30,7 @@ QSqlError withReadOnlyConnection(const QString &databasePath, const std::atomic_
         } else {
             if (sqlite3 *handle = sqliteHandleOf(db))
                 sqlite3_progress_handler(
-                    handle, 10000,
-                    [](void *flag) { return static_cast<const std::atomic_bool *>(flag)->load() ? 1 : 0; },
+                    handle, 10000, [](void *flag) { return static_cast<const std::atomic_bool *>(flag)->load() ? 1 : 0; },
                     const_cast<std::atomic_bool *>(&stop));
             work(db);
             db.close();

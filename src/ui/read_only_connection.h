@@ -18,6 +18,6 @@ sqlite3 *sqliteHandleOf(const QSqlDatabase &db);
 // is set, the statement running on it stops at its next step. Returns why the file could
 // not be opened (an invalid error when `work` ran).
 QSqlError withReadOnlyConnection(const QString &databasePath, const std::atomic_bool &stop,
-                            const std::function<void(const QSqlDatabase &db)> &work);
+                                 const std::function<void(const QSqlDatabase &db)> &work);
 
 } // namespace lb

@@ -37,8 +37,8 @@ std::optional<ResultAggregates> runAggregates(const QSqlDatabase &db, const QStr
 // Computes a result's count and the sums of `sumFields` on `db`; nullopt (and `error`
 // set) on failure. A list's footers may come from elsewhere than its own rows this way
 // (the reports read the daily summaries).
-using AggregatesReader = std::function<std::optional<ResultAggregates>(const QSqlDatabase &db,
-                                                                       const QStringList &sumFields, QString *error)>;
+using AggregatesReader =
+    std::function<std::optional<ResultAggregates>(const QSqlDatabase &db, const QStringList &sumFields, QString *error)>;
 // The reader of runAggregates over the statement itself.
 AggregatesReader statementAggregates(const QString &sql, const QVariantList &values);
 

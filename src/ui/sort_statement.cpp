@@ -47,8 +47,7 @@ QString stablySorted(const QString &sql, const QString &term, bool descending)
 QString sortedForBlocks(const QSqlDatabase &db, const QString &sql, const QVariantList &values, const QString &term,
                         const QVariantList &termValues, bool descending)
 {
-    const QString merged =
-        QStringLiteral("SELECT * FROM (%1)").arg(subquery(sql)) + orderBy(term, descending);
+    const QString merged = QStringLiteral("SELECT * FROM (%1)").arg(subquery(sql)) + orderBy(term, descending);
     const std::optional<QStringList> own = planSteps(db, sql, values);
     std::optional<QStringList> sorted =
         planSteps(db, QStringLiteral("SELECT * FROM (%1) LIMIT -1 OFFSET 0").arg(merged), values + termValues);

@@ -1,9 +1,9 @@
 #include "ui/statement_blocks.h"
 
 #include "core/action_error.h"
+#include "store/bound_query.h"
 #include "store/store.h"
 #include "ui/background_read.h"
-#include "store/bound_query.h"
 #include "ui/read_only_connection.h"
 #include "ui/result_aggregates.h"
 

@@ -54,10 +54,13 @@ QString openStoreShowingUpgrade(const QString &filePath)
     // The build reports from its own thread; the bar moves on the windows' thread.
     runWhileWindowsPaint([&filePath, shown] {
         return upgradeStore(filePath, [shown](qint64 done, qint64 total) {
-            QMetaObject::invokeMethod(shown.data(), [shown, done, total] {
-                if (shown)
-                    shown->showProgress(done, total);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                shown.data(),
+                [shown, done, total] {
+                    if (shown)
+                        shown->showProgress(done, total);
+                },
+                Qt::QueuedConnection);
         });
     });
     keepWindowsPainting();

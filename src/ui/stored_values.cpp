@@ -11,9 +11,7 @@ namespace {
 // characters beyond U+FFFF (surrogates) would come before U+E000 to U+FFFF.
 bool textLessThan(const QString &a, const QString &b)
 {
-    const auto codePointOrder = [](char16_t c) {
-        return c < 0xD800 ? int(c) : c < 0xE000 ? c + 0x2000 : c - 0x800;
-    };
+    const auto codePointOrder = [](char16_t c) { return c < 0xD800 ? int(c) : c < 0xE000 ? c + 0x2000 : c - 0x800; };
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](QChar x, QChar y) {
         return codePointOrder(x.unicode()) < codePointOrder(y.unicode());
     });

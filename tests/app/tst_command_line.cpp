@@ -48,12 +48,12 @@ private slots:
         QTest::newRow("-v") << QStringList{"-v"} << print << QString() << QStringLiteral("lbpos " LBPOS_VERSION);
         QTest::newRow("--help") << QStringList{"--help"} << print << QString()
                                 << QStringLiteral("  --home <文件夹>   数据文件夹");
-        QTest::newRow("-h wins over --home") << QStringList{"--home", "/srv/shop", "-h"} << print << QString()
-                                             << QStringLiteral("用法：lbpos [选项]");
+        QTest::newRow("-h wins over --home")
+            << QStringList{"--home", "/srv/shop", "-h"} << print << QString() << QStringLiteral("用法：lbpos [选项]");
         QTest::newRow("unknown") << QStringList{"--shop"} << refuse << QString()
                                  << QStringLiteral("未知的选项：shop。用 lbpos --help 查看用法。");
-        QTest::newRow("--home without folder") << QStringList{"--home"} << refuse << QString()
-                                               << QStringLiteral("选项 --home 后面要写一个文件夹。");
+        QTest::newRow("--home without folder")
+            << QStringList{"--home"} << refuse << QString() << QStringLiteral("选项 --home 后面要写一个文件夹。");
         QTest::newRow("--home= empty") << QStringList{"--home="} << refuse << QString()
                                        << QStringLiteral("选项 --home 后面要写一个文件夹。");
         QTest::newRow("stray argument") << QStringList{"/srv/shop"} << refuse << QString()
@@ -86,8 +86,10 @@ private slots:
     {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("--version") << "--version" << "lbpos " LBPOS_VERSION;
-        QTest::newRow("--help") << "--help" << "--home";
+        QTest::newRow("--version") << "--version"
+                                   << "lbpos " LBPOS_VERSION;
+        QTest::newRow("--help") << "--help"
+                                << "--home";
     }
     void helpAndVersionNeedNoDisplay()
     {

@@ -107,8 +107,8 @@ private:
 QStringList storeTables()
 {
     QStringList tables;
-    QSqlQuery query = lb::Store::run(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+    QSqlQuery query =
+        lb::Store::run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
     while (query.next())
         tables << query.value(0).toString();
     return tables;
@@ -118,8 +118,9 @@ void refuseEveryWrite()
 {
     for (const QString &table : storeTables())
         for (const char *change : {"INSERT", "UPDATE", "DELETE"})
-            TempStore::exec(QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'injected'); END")
-                                .arg(QLatin1String(change), table));
+            TempStore::exec(
+                QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'injected'); END")
+                    .arg(QLatin1String(change), table));
 }
 
 void dropEveryTable()
@@ -226,22 +227,19 @@ class NoSlotEndsProgramTest : public QObject {
                 continue;
             bringForward(box);
             box->setFocus();
-            drive(name + QStringLiteral(" Enter in ") + box->objectName(),
-                  [box] { QTest::keyClick(box, Qt::Key_Return); });
+            drive(name + QStringLiteral(" Enter in ") + box->objectName(), [box] { QTest::keyClick(box, Qt::Key_Return); });
         }
         if (!window->isVisible())
             window->show();
         QWidget *target = window->focusWidget() ? window->focusWidget() : window;
         for (char typed : {'+', '-', '*', '/'})
             drive(name + QStringLiteral(" key ") + QLatin1Char(typed), [&] { QTest::keyClick(target, typed); });
-        const QList<Qt::Key> keys{Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Up,  Qt::Key_Down, Qt::Key_F1,
-                                  Qt::Key_F2,     Qt::Key_F3,     Qt::Key_F4,  Qt::Key_F5,   Qt::Key_F6,
-                                  Qt::Key_F7,     Qt::Key_F8,     Qt::Key_F9,  Qt::Key_F10,  Qt::Key_F11,
-                                  Qt::Key_F12,    Qt::Key_Escape};
+        const QList<Qt::Key> keys{Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Up,  Qt::Key_Down, Qt::Key_F1,    Qt::Key_F2,
+                                  Qt::Key_F3,     Qt::Key_F4,     Qt::Key_F5,  Qt::Key_F6,   Qt::Key_F7,    Qt::Key_F8,
+                                  Qt::Key_F9,     Qt::Key_F10,    Qt::Key_F11, Qt::Key_F12,  Qt::Key_Escape};
         for (Qt::Key key : keys) {
             target = window->focusWidget() ? window->focusWidget() : window;
-            drive(name + QStringLiteral(" key %1").arg(QKeySequence(key).toString()),
-                  [&] { QTest::keyClick(target, key); });
+            drive(name + QStringLiteral(" key %1").arg(QKeySequence(key).toString()), [&] { QTest::keyClick(target, key); });
         }
     }
 
@@ -250,7 +248,7 @@ private slots:
 
     void everyWindowSurvivesFailures_data()
     {
-        QTest::addColumn<QString>("store");   // works, refuses writes, or has lost its tables
+        QTest::addColumn<QString>("store");       // works, refuses writes, or has lost its tables
         QTest::addColumn<bool>("configIsFolder"); // else its folder is missing
         QTest::newRow("store works, settings folder missing") << "works" << false;
         QTest::newRow("writes refused, settings path is a folder") << "refuses" << true;
@@ -273,7 +271,8 @@ private slots:
         TempStore::exec(QStringLiteral("INSERT INTO ghsxx (ghsmc, lxr) VALUES ('供货商1', '张三')"));
         lb::session().currentOperator = QStringLiteral("收银员1");
 
-        const QString config = configIsFolder ? home.home() : QDir(home.home()).filePath(QStringLiteral("missing/config.ini"));
+        const QString config =
+            configIsFolder ? home.home() : QDir(home.home()).filePath(QStringLiteral("missing/config.ini"));
         qputenv("LBPOS_CONFIG", config.toUtf8());
         AnswersEverything boxes(home.home());
 
@@ -303,9 +302,9 @@ private slots:
         closer.start(20);
 
         const std::pair<const char *, QDialog *> order[] = {
-            {"TForm7", windows.login.get()},    {"TForm1", windows.till.get()},    {"TForm10", windows.members.get()},
-            {"TForm9", windows.suppliers.get()}, {"TForm8", windows.stock.get()},  {"TForm4", windows.reports.get()},
-            {"TForm5", windows.settings.get()}, {"TForm6", windows.help.get()},   {"TForm2", windows.checkout.get()},
+            {"TForm7", windows.login.get()},      {"TForm1", windows.till.get()},  {"TForm10", windows.members.get()},
+            {"TForm9", windows.suppliers.get()},  {"TForm8", windows.stock.get()}, {"TForm4", windows.reports.get()},
+            {"TForm5", windows.settings.get()},   {"TForm6", windows.help.get()},  {"TForm2", windows.checkout.get()},
             {"TForm3", windows.newProduct.get()},
         };
         for (int pass = 1; pass <= 2; ++pass)
@@ -313,8 +312,7 @@ private slots:
                 driveWindow(QStringLiteral("%1 (pass %2)").arg(QLatin1String(name)).arg(pass), window);
         closer.stop();
 
-        qInfo() << "boxes shown:" << boxes.shown.size() << "modal windows closed:" << modals_
-                << "restarts:" << restarts;
+        qInfo() << "boxes shown:" << boxes.shown.size() << "modal windows closed:" << modals_ << "restarts:" << restarts;
         QVERIFY2(escaped_.isEmpty(), qPrintable(escaped_.join(u'\n')));
         QVERIFY(!boxes.shown.isEmpty()); // the failures were said
     }

@@ -33,21 +33,32 @@ namespace {
 QStringList allowedPatterns()
 {
     const InstallSettings install = readInstallSettings();
-    return {QStringLiteral("COM[1-4]"), QStringLiteral("xls"), QStringLiteral("VIP"), QStringLiteral("V2014"),
-            QStringLiteral("XS[0-9]{14,}"), QStringLiteral("Delete"), QStringLiteral("F[1-9]"),
+    return {QStringLiteral("COM[1-4]"),
+            QStringLiteral("xls"),
+            QStringLiteral("VIP"),
+            QStringLiteral("V2014"),
+            QStringLiteral("XS[0-9]{14,}"),
+            QStringLiteral("Delete"),
+            QStringLiteral("F[1-9]"),
             QRegularExpression::escape(install.defaultOperatorName),
-            QRegularExpression::escape(install.supplierWebAddress), QRegularExpression::escape(lb::configFilePath()), QRegularExpression::escape(lb::programLogPath()),
+            QRegularExpression::escape(install.supplierWebAddress),
+            QRegularExpression::escape(lb::configFilePath()),
+            QRegularExpression::escape(lb::programLogPath()),
             QRegularExpression::escape(lb::homeFolder())};
 }
 
 QWidget *windowNamed(const ProgramWindows &windows, const QString &name)
 {
-    const QList<std::pair<QString, QWidget *>> all{
-        {QStringLiteral("login"), windows.login.get()},         {QStringLiteral("till"), windows.till.get()},
-        {QStringLiteral("members"), windows.members.get()},     {QStringLiteral("suppliers"), windows.suppliers.get()},
-        {QStringLiteral("stock"), windows.stock.get()},         {QStringLiteral("reports"), windows.reports.get()},
-        {QStringLiteral("settings"), windows.settings.get()},   {QStringLiteral("help"), windows.help.get()},
-        {QStringLiteral("checkout"), windows.checkout.get()},   {QStringLiteral("new product"), windows.newProduct.get()}};
+    const QList<std::pair<QString, QWidget *>> all{{QStringLiteral("login"), windows.login.get()},
+                                                   {QStringLiteral("till"), windows.till.get()},
+                                                   {QStringLiteral("members"), windows.members.get()},
+                                                   {QStringLiteral("suppliers"), windows.suppliers.get()},
+                                                   {QStringLiteral("stock"), windows.stock.get()},
+                                                   {QStringLiteral("reports"), windows.reports.get()},
+                                                   {QStringLiteral("settings"), windows.settings.get()},
+                                                   {QStringLiteral("help"), windows.help.get()},
+                                                   {QStringLiteral("checkout"), windows.checkout.get()},
+                                                   {QStringLiteral("new product"), windows.newProduct.get()}};
     for (const auto &[windowName, window] : all)
         if (windowName == name)
             return window;
@@ -94,8 +105,8 @@ private slots:
     void onlyChineseOnEveryWindow_data()
     {
         QTest::addColumn<QString>("window");
-        for (const char *name : {"login", "till", "members", "suppliers", "stock", "reports", "settings", "help",
-                                 "checkout", "new product"})
+        for (const char *name :
+             {"login", "till", "members", "suppliers", "stock", "reports", "settings", "help", "checkout", "new product"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void onlyChineseOnEveryWindow()

@@ -134,7 +134,7 @@ private slots:
         auto *unit = d.findChild<QComboBox *>(QStringLiteral("ComboBox1"));
         QCOMPARE(unit->count(), 13);
         QCOMPARE(unit->itemText(10), QStringLiteral("千克"));
-        const QStringList texts{text(d, "Edit1"), text(d, "Edit2"), text(d, "Edit3"), text(d, "Edit5"),
+        const QStringList texts{text(d, "Edit1"),     text(d, "Edit2"), text(d, "Edit3"), text(d, "Edit5"),
                                 text(d, "ComboBox1"), text(d, "Edit6"), text(d, "Edit4"), text(d, "Edit7")};
         QCOMPARE(texts, (QStringList{"", "商品", "", "", "个", "0", "0", "0"}));
         QLabel *note = nullptr;
@@ -151,8 +151,8 @@ private slots:
         QWidget *focus = nullptr;
         QString selected;
         openWhile(*dialog_, kKnownCode, [&] {
-            seen = {text(*dialog_, "Edit1"), text(*dialog_, "Edit2"), text(*dialog_, "Edit3"),
-                    text(*dialog_, "ComboBox1"), text(*dialog_, "Edit5")};
+            seen = {text(*dialog_, "Edit1"), text(*dialog_, "Edit2"), text(*dialog_, "Edit3"), text(*dialog_, "ComboBox1"),
+                    text(*dialog_, "Edit5")};
             focus = dialog_->focusWidget();
             selected = dialog_->findChild<QLineEdit *>(QStringLiteral("Edit6"))->selectedText();
         });
@@ -166,8 +166,8 @@ private slots:
         openWhile(*dialog_, kKnownCode, [] {});
         QStringList seen;
         openWhile(*dialog_, QStringLiteral("6909999999999"), [&] {
-            seen = {text(*dialog_, "Edit1"), text(*dialog_, "Edit2"), text(*dialog_, "Edit3"),
-                    text(*dialog_, "ComboBox1"), text(*dialog_, "Edit5")};
+            seen = {text(*dialog_, "Edit1"), text(*dialog_, "Edit2"), text(*dialog_, "Edit3"), text(*dialog_, "ComboBox1"),
+                    text(*dialog_, "Edit5")};
         });
         QCOMPARE(seen, (QStringList{"6909999999999", "商品", "", "个", ""}));
     }
@@ -179,8 +179,7 @@ private slots:
         QStringList seen;
         openWhile(*dialog_, kKnownCode, [] {});
         openWhile(*dialog_, QStringLiteral("6900000000123"), [&] {
-            seen = {text(*dialog_, "Edit2"), text(*dialog_, "Edit3"), text(*dialog_, "ComboBox1"),
-                    text(*dialog_, "Edit5")};
+            seen = {text(*dialog_, "Edit2"), text(*dialog_, "Edit3"), text(*dialog_, "ComboBox1"), text(*dialog_, "Edit5")};
         });
         QCOMPARE(seen, (QStringList{"牙刷", "500ml", "瓶", "广州"}));
     }
@@ -195,8 +194,7 @@ private slots:
         });
         QStringList seen;
         openWhile(*dialog_, kKnownCode, [&] {
-            seen = {text(*dialog_, "Edit1"), text(*dialog_, "Edit2"), text(*dialog_, "ComboBox1"),
-                    text(*dialog_, "Edit6")};
+            seen = {text(*dialog_, "Edit1"), text(*dialog_, "Edit2"), text(*dialog_, "ComboBox1"), text(*dialog_, "Edit6")};
         });
         QCOMPARE(seen, (QStringList{kKnownCode, "散装糖", "斤", "7.5"}));
     }
@@ -206,11 +204,16 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("price 0") << "123" << "0" << kRefused;
-        QTest::newRow("price 0.00") << "123" << "0.00" << kRefused;
-        QTest::newRow("price not a number") << "123" << "12a" << kNotANumber;
-        QTest::newRow("price empty") << "123" << "" << kRefused;
-        QTest::newRow("code blank") << "   " << "5" << kRefused;
+        QTest::newRow("price 0") << "123"
+                                 << "0" << kRefused;
+        QTest::newRow("price 0.00") << "123"
+                                    << "0.00" << kRefused;
+        QTest::newRow("price not a number") << "123"
+                                            << "12a" << kNotANumber;
+        QTest::newRow("price empty") << "123"
+                                     << "" << kRefused;
+        QTest::newRow("code blank") << "   "
+                                    << "5" << kRefused;
     }
     void refusesZeroPriceOrEmptyCode()
     {
@@ -230,12 +233,25 @@ private slots:
         QTest::addColumn<QString>("openingStock");
         QTest::addColumn<QString>("problem"); // empty: may be stored
         const QString amount = QStringLiteral("金额超出范围（最大9999999.99）");
-        QTest::newRow("all at the range's end") << "9999999.99" << "9999999.99" << "9999999.99" << "";
-        QTest::newRow("price beyond") << "10000000" << "0" << "0" << amount;
-        QTest::newRow("price 1e35") << "1e35" << "0" << "0" << amount;
-        QTest::newRow("cost beyond") << "5" << "-10000000" << "0" << amount;
-        QTest::newRow("opening stock beyond") << "5" << "0" << "1e35" << QStringLiteral("数量超出范围（最大9999999.99）");
-        QTest::newRow("price not a number") << "abc" << "0" << "0" << kNotANumber;
+        QTest::newRow("all at the range's end") << "9999999.99"
+                                                << "9999999.99"
+                                                << "9999999.99"
+                                                << "";
+        QTest::newRow("price beyond") << "10000000"
+                                      << "0"
+                                      << "0" << amount;
+        QTest::newRow("price 1e35") << "1e35"
+                                    << "0"
+                                    << "0" << amount;
+        QTest::newRow("cost beyond") << "5"
+                                     << "-10000000"
+                                     << "0" << amount;
+        QTest::newRow("opening stock beyond") << "5"
+                                              << "0"
+                                              << "1e35" << QStringLiteral("数量超出范围（最大9999999.99）");
+        QTest::newRow("price not a number") << "abc"
+                                            << "0"
+                                            << "0" << kNotANumber;
     }
     void figuresBeyondRangeAreRefused()
     {
@@ -346,11 +362,15 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("situation");
         QTest::addColumn<int>("queued");
-        QTest::newRow("long, unknown") << "6909999999999" << "online" << 1;
+        QTest::newRow("long, unknown") << "6909999999999"
+                                       << "online" << 1;
         QTest::newRow("long, known") << kKnownCode << "online" << 0;
-        QTest::newRow("7 characters, unknown") << "6909999" << "online" << 0;
-        QTest::newRow("long, unknown, catalogue off") << "6909999999999" << "flag N" << 0;
-        QTest::newRow("long, unknown, catalogue down") << "6909999999999" << "down" << 0;
+        QTest::newRow("7 characters, unknown") << "6909999"
+                                               << "online" << 0;
+        QTest::newRow("long, unknown, catalogue off") << "6909999999999"
+                                                      << "flag N" << 0;
+        QTest::newRow("long, unknown, catalogue down") << "6909999999999"
+                                                       << "down" << 0;
     }
     void queuesOnlyWhatTheCatalogueLacks()
     {

@@ -1,10 +1,10 @@
 #include "catalogue/catalogue_entry.h"
 #include "catalogue/catalogue_server.h"
 #include "core/session.h"
+#include "store/store.h"
 #include "support/pg_server.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_store.h"
-#include "store/store.h"
 
 #include <QDir>
 
@@ -28,8 +28,10 @@ class SynchronisationTest : public QObject {
 
     void queue(const QString &id, const QString &name, const QString &price)
     {
-        TempStore::exec(QStringLiteral("INSERT INTO spxx2 (id, lbid, spmc, dw, ggxh, sj, sccs) VALUES (?, 3, ?, '瓶', '500ml', ?, '杭州')"),
-                        {id, name, lb::Decimal::parseOrZero(price).toVariant()});
+        TempStore::exec(
+            QStringLiteral(
+                "INSERT INTO spxx2 (id, lbid, spmc, dw, ggxh, sj, sccs) VALUES (?, 3, ?, '瓶', '500ml', ?, '杭州')"),
+            {id, name, lb::Decimal::parseOrZero(price).toVariant()});
     }
     void useServer(const QString &connectionText) { lbtest::writeCatalogueSetting(store_->home(), connectionText); }
 
@@ -175,8 +177,7 @@ private slots:
             QSqlQuery q = lb::Store::run(QStringLiteral("SELECT spmc, ggxh, dw, sccs FROM spxx WHERE id = ?"),
                                          {QString::fromLatin1(id)});
             q.next();
-            return QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                               q.value(3).toString()};
+            return QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
         };
         QCOMPARE(product("6900000000011"), (QStringList{"酸奶", "200g", "盒", "内蒙古"}));
         QCOMPARE(product("6900000000012"), (QStringList{"商品", "", "个", ""}));

@@ -43,12 +43,12 @@ public:
                         const QVariant &cost = QVariant(), const QString &who = kOperator)
     {
         const lb::Decimal amount = lb::Decimal::parseOrZero(price) * lb::Decimal::parseOrZero(quantity);
-        lbtest::TempStore::exec(
-            QStringLiteral("INSERT INTO posxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, jf)"
-                           " VALUES ('', ?, ?, 3, ?, 1, ?, ?, ?, ?, ?, ?)"),
-            {product, QStringLiteral("商品") + product, lb::Decimal::parseOrZero(price).toVariant(),
-             lb::Decimal::parseOrZero(price).toVariant(), lb::Decimal::parseOrZero(quantity).toVariant(),
-             amount.toVariant(), who, cost, points ? 1 : 0});
+        lbtest::TempStore::exec(QStringLiteral(
+                                    "INSERT INTO posxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, jf)"
+                                    " VALUES ('', ?, ?, 3, ?, 1, ?, ?, ?, ?, ?, ?)"),
+                                {product, QStringLiteral("商品") + product, lb::Decimal::parseOrZero(price).toVariant(),
+                                 lb::Decimal::parseOrZero(price).toVariant(), lb::Decimal::parseOrZero(quantity).toVariant(),
+                                 amount.toVariant(), who, cost, points ? 1 : 0});
     }
 
     void attachMember(const QString &card, const QString &balance, const QString &passwordHash = QString())

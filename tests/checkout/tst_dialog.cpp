@@ -160,8 +160,8 @@ private slots:
             till.press(Qt::Key_Tab);
             visited << till.focused();
         }
-        QCOMPARE(visited, (QStringList{"Edit2", "Edit3", "Edit4", "Edit5", "Button2", "Edit1", "Edit6", "Edit7",
-                                       "Edit8", "Button1"}));
+        QCOMPARE(visited, (QStringList{"Edit2", "Edit3", "Edit4", "Edit5", "Button2", "Edit1", "Edit6", "Edit7", "Edit8",
+                                       "Button1"}));
         QCOMPARE(till.boxes.shown, QStringList());
     }
 
@@ -270,7 +270,8 @@ private slots:
         QCOMPARE(till.focused(), QStringLiteral("Button1"));
         till.boxes.inputs.enqueue({true, QStringLiteral("123")});
         till.press(Qt::Key_Return);
-        QCOMPARE(till.boxes.shown, (QStringList{QStringLiteral("输入密码........"), QStringLiteral("付款金额不正确！-1.00")}));
+        QCOMPARE(till.boxes.shown,
+                 (QStringList{QStringLiteral("输入密码........"), QStringLiteral("付款金额不正确！-1.00")}));
         QCOMPARE(till.focused(), QStringLiteral("Edit2"));
         till.type("Edit2", QStringLiteral("1"));
         till.press(Qt::Key_Return);

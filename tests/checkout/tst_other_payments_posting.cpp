@@ -38,7 +38,8 @@ QString post(Checkout &till, const QString &due, const QString &cash, const QLis
 
 QJsonObject lastEntryRows()
 {
-    const QString payload = TempStore::scalar(QStringLiteral("SELECT payload FROM outbox ORDER BY id DESC LIMIT 1")).toString();
+    const QString payload =
+        TempStore::scalar(QStringLiteral("SELECT payload FROM outbox ORDER BY id DESC LIMIT 1")).toString();
     return QJsonDocument::fromJson(payload.toUtf8()).object().value("rows").toObject();
 }
 
@@ -55,8 +56,8 @@ private slots:
         Checkout till;
         lb::setOutboxEnabled(true);
         Checkout::addLine("A", "25", "4");
-        const QString number = post(till, "100", "20", {paid(1, "微信", "40"), paid(2, "支付宝", "0"), paid(3, "代金券", "35.5")},
-                                    "0.5");
+        const QString number =
+            post(till, "100", "20", {paid(1, "微信", "40"), paid(2, "支付宝", "0"), paid(3, "代金券", "35.5")}, "0.5");
         QCOMPARE(rows(QStringLiteral("SELECT yfje, sfje, xj, xyk, czk FROM posxsd")),
                  QStringList{"yfje=100 sfje=95 xj=20 xyk=0 czk=0"});
         QCOMPARE(rows(QStringLiteral("SELECT xsid, method, mc, amount FROM sale_payment ORDER BY rowid")),

@@ -73,22 +73,25 @@ private slots:
         QTest::newRow("exact, with cash, card and a discount") << "100 20 30 0 5 0 | 25 20" << none << "";
         QTest::newRow("short") << "100 0 0 0 0 0 | 60 30" << none << "付款金额不正确！-10.00";
         QTest::newRow("over by a method") << "100 0 0 0 0 0 | 110 0" << none << "微信付款不能超过尚欠金额，最多 100.00 元！";
-        QTest::newRow("over by two methods") << "100 0 0 0 0 0 | 60 50" << none << "微信付款不能超过尚欠金额，最多 50.00 元！";
-        QTest::newRow("over beside the card") << "100 0 80 0 0 0 | 0 30" << none << "支付宝付款不能超过尚欠金额，最多 20.00 元！";
-        QTest::newRow("over, no change written") << "100 0 0 0 0 10 | 110 0" << none << "微信付款不能超过尚欠金额，最多 100.00 元！";
+        QTest::newRow("over by two methods")
+            << "100 0 0 0 0 0 | 60 50" << none << "微信付款不能超过尚欠金额，最多 50.00 元！";
+        QTest::newRow("over beside the card")
+            << "100 0 80 0 0 0 | 0 30" << none << "支付宝付款不能超过尚欠金额，最多 20.00 元！";
+        QTest::newRow("over, no change written")
+            << "100 0 0 0 0 10 | 110 0" << none << "微信付款不能超过尚欠金额，最多 100.00 元！";
         QTest::newRow("change from cash") << "100 50 0 0 0 10 | 60 0" << none << "";
         QTest::newRow("change from cash not written") << "100 50 0 0 0 0 | 60 0" << none << "付款金额不正确！10.00";
         QTest::newRow("a method that may exceed") << "100 0 0 0 0 10 | 0 0 110" << none << "";
         QTest::newRow("stored value mixed in") << "100 0 0 30 0 0 | 70 0" << member("50") << "";
-        QTest::newRow("stored value mixed in, over") << "100 0 0 30 0 0 | 80 0" << member("50")
-                                                     << "微信付款不能超过尚欠金额，最多 70.00 元！";
-        QTest::newRow("stored value beyond the balance first") << "100 0 0 60 0 0 | 40 0" << member("50")
-                                                               << "您的储值卡余额不足！";
+        QTest::newRow("stored value mixed in, over")
+            << "100 0 0 30 0 0 | 80 0" << member("50") << "微信付款不能超过尚欠金额，最多 70.00 元！";
+        QTest::newRow("stored value beyond the balance first")
+            << "100 0 0 60 0 0 | 40 0" << member("50") << "您的储值卡余额不足！";
         QTest::newRow("a return refunded by a method") << "-10 0 0 0 0 0 | -10 0" << none << "";
-        QTest::newRow("a return refunded beyond it") << "-10 0 0 0 0 0 | -12 0" << none
-                                                     << "微信付款不能超过尚欠金额，最多 10.00 元！";
-        QTest::newRow("a method amount beyond range") << "100 0 0 0 0 0 | 1e50 0" << none
-                                                      << *lb::typedFigureRefusal(u"1e50", lb::Figure::Amount);
+        QTest::newRow("a return refunded beyond it")
+            << "-10 0 0 0 0 0 | -12 0" << none << "微信付款不能超过尚欠金额，最多 10.00 元！";
+        QTest::newRow("a method amount beyond range")
+            << "100 0 0 0 0 0 | 1e50 0" << none << *lb::typedFigureRefusal(u"1e50", lb::Figure::Amount);
     }
     void settling()
     {
@@ -104,23 +107,42 @@ private slots:
         QTest::addColumn<QString>("rule");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("leaving cash counts the methods")
-            << "leaveCash" << "100 50 0 0 0 0 | 60 0" << "100 50 0 0 0 10 | 60 0 0";
-        QTest::newRow("leaving cash, short: no discount made")
-            << "leaveCash" << "100 20 0 0 0 5 | 60 0" << "100 20 0 0 0 0 | 60 0 0";
-        QTest::newRow("leaving cash, after a discount typed")
-            << "leaveCash" << "100 50 0 0 5 0 | 60 0" << "100 50 0 0 5 5 | 60 0 0";
-        QTest::newRow("leaving the discount counts the methods")
-            << "leaveDiscount" << "100 40 0 0 5 0 | 60 0" << "100 40 0 0 5 5 | 60 0 0";
-        QTest::newRow("the card takes all") << "clickBankCard" << "100 0 0 0 0 0 | 60 40" << "100 0 100 0 0 0 | 0 0 0";
-        QTest::newRow("opening empties the methods") << "open" << "7 0 0 0 0 0 | 60 40" << "7 7 0 0 0 0 | 0 0 0";
-        QTest::newRow("remainder, cash as proposed") << "take 0" << "100 100 0 0 0 0 | 0 0" << "100 0 0 0 0 0 | 100 0 0";
-        QTest::newRow("remainder after typed cash") << "take 0" << "100 30 0 0 0 0 | 0 0" << "100 30 0 0 0 0 | 70 0 0";
-        QTest::newRow("remainder after card, discount and another")
-            << "take 1" << "100 100 20 0 5 0 | 25 0" << "100 0 20 0 5 0 | 25 50 0";
-        QTest::newRow("remainder after stored value") << "take 0" << "100 0 0 30 0 0 | 0 0" << "100 0 0 30 0 0 | 70 0 0";
-        QTest::newRow("remainder of nothing") << "take 1" << "100 0 100 0 0 0 | 0 9" << "100 0 100 0 0 0 | 0 0 0";
-        QTest::newRow("remainder of a return") << "take 0" << "-10 -10 0 0 0 0 | 0 0" << "-10 0 0 0 0 0 | -10 0 0";
+        QTest::newRow("leaving cash counts the methods") << "leaveCash"
+                                                         << "100 50 0 0 0 0 | 60 0"
+                                                         << "100 50 0 0 0 10 | 60 0 0";
+        QTest::newRow("leaving cash, short: no discount made") << "leaveCash"
+                                                               << "100 20 0 0 0 5 | 60 0"
+                                                               << "100 20 0 0 0 0 | 60 0 0";
+        QTest::newRow("leaving cash, after a discount typed") << "leaveCash"
+                                                              << "100 50 0 0 5 0 | 60 0"
+                                                              << "100 50 0 0 5 5 | 60 0 0";
+        QTest::newRow("leaving the discount counts the methods") << "leaveDiscount"
+                                                                 << "100 40 0 0 5 0 | 60 0"
+                                                                 << "100 40 0 0 5 5 | 60 0 0";
+        QTest::newRow("the card takes all") << "clickBankCard"
+                                            << "100 0 0 0 0 0 | 60 40"
+                                            << "100 0 100 0 0 0 | 0 0 0";
+        QTest::newRow("opening empties the methods") << "open"
+                                                     << "7 0 0 0 0 0 | 60 40"
+                                                     << "7 7 0 0 0 0 | 0 0 0";
+        QTest::newRow("remainder, cash as proposed") << "take 0"
+                                                     << "100 100 0 0 0 0 | 0 0"
+                                                     << "100 0 0 0 0 0 | 100 0 0";
+        QTest::newRow("remainder after typed cash") << "take 0"
+                                                    << "100 30 0 0 0 0 | 0 0"
+                                                    << "100 30 0 0 0 0 | 70 0 0";
+        QTest::newRow("remainder after card, discount and another") << "take 1"
+                                                                    << "100 100 20 0 5 0 | 25 0"
+                                                                    << "100 0 20 0 5 0 | 25 50 0";
+        QTest::newRow("remainder after stored value") << "take 0"
+                                                      << "100 0 0 30 0 0 | 0 0"
+                                                      << "100 0 0 30 0 0 | 70 0 0";
+        QTest::newRow("remainder of nothing") << "take 1"
+                                              << "100 0 100 0 0 0 | 0 9"
+                                              << "100 0 100 0 0 0 | 0 0 0";
+        QTest::newRow("remainder of a return") << "take 0"
+                                               << "-10 -10 0 0 0 0 | 0 0"
+                                               << "-10 0 0 0 0 0 | -10 0 0";
     }
     void fieldRules()
     {

@@ -53,9 +53,12 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("cash");
-        QTest::newRow("WeChat into the cash field") << "Edit1" << kWeChatCode << "OtherPayment1" << "0";
-        QTest::newRow("Alipay into the card field") << "Edit6" << kAlipayCode << "OtherPayment2" << "0";
-        QTest::newRow("WeChat into a method's field") << "OtherPayment3" << kWeChatCode << "OtherPayment1" << "0";
+        QTest::newRow("WeChat into the cash field") << "Edit1" << kWeChatCode << "OtherPayment1"
+                                                    << "0";
+        QTest::newRow("Alipay into the card field") << "Edit6" << kAlipayCode << "OtherPayment2"
+                                                    << "0";
+        QTest::newRow("WeChat into a method's field") << "OtherPayment3" << kWeChatCode << "OtherPayment1"
+                                                      << "0";
     }
     void aScanPicksTheMethodByItsRule()
     {
@@ -145,7 +148,10 @@ private slots:
         lb::ItemEntryHost host;
         host.showUnitPrice = [](const QString &) {};
         host.scalePort = [] { return QStringLiteral("无"); };
-        host.offerNewProduct = [&](const QString &code) { offered << code; return false; };
+        host.offerNewProduct = [&](const QString &code) {
+            offered << code;
+            return false;
+        };
         lb::ItemEntry entry(till.sale, host);
         QCOMPARE(entry.enter(kWeChatCode), lb::ItemEntry::Result::PaymentCode);
         QCOMPARE(till.boxes.shown, QStringList{"这是顾客的微信付款码，不是商品：请在结算窗口扫描。"});

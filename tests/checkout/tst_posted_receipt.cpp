@@ -5,9 +5,9 @@
 #include "checkout/sale_returns.h"
 #include "core/action_error.h"
 #include "core/clock.h"
+#include "core/gbk.h"
 #include "core/session.h"
 #include "core/texts.h"
-#include "core/gbk.h"
 #include "devices/receipt_status.h"
 #include "store/config_file.h"
 #include "store/shop_settings.h"
@@ -36,7 +36,8 @@ private slots:
         Checkout till;
         lb::WriteConfigValue(QStringLiteral("Set"), QStringLiteral("sfdy"), QStringLiteral("-1"));
         lb::WriteConfigValue(QStringLiteral("Set"), QStringLiteral("dayinji"), QStringLiteral("till"));
-        TempStore::exec(QStringLiteral("UPDATE prt SET bt1 = '澜柏超市', bt2 = NULL, foot1 = '谢谢惠顾', foot2 = '欢迎再来'"));
+        TempStore::exec(
+            QStringLiteral("UPDATE prt SET bt1 = '澜柏超市', bt2 = NULL, foot1 = '谢谢惠顾', foot2 = '欢迎再来'"));
         Checkout::addLine(QStringLiteral("6901"), QStringLiteral("3.5"), QStringLiteral("2"));
         Checkout::addLine(QStringLiteral("6902"), QStringLiteral("86.5"), QStringLiteral("1"));
         Checkout::addLine(QStringLiteral("6903"), QStringLiteral("2"), QStringLiteral("-1"));
@@ -58,8 +59,8 @@ private slots:
             {QStringLiteral("商品6903"), 2, -1, 1, -2},
         };
         const QByteArray expected = lb::buildSaleReceipt(lb::readShopSettings(), number, checkouttest::kNow, lines,
-                                                         {QStringLiteral("91.5"), QStringLiteral("0"),
-                                                          QStringLiteral("100"), QStringLiteral("8.5")});
+                                                         {QStringLiteral("91.5"), QStringLiteral("0"), QStringLiteral("100"),
+                                                          QStringLiteral("8.5")});
         const std::optional<QByteArray> job = printer.takeJob();
         QVERIFY(job.has_value());
         QCOMPARE(*job, expected);
@@ -84,7 +85,8 @@ private slots:
             till.type("Edit1", QStringLiteral("20"));
             till.press(Qt::Key_Return);
             till.press(Qt::Key_Return);
-            numbers << TempStore::scalar(QStringLiteral("SELECT id FROM posxsd ORDER BY xsrq DESC, id DESC LIMIT 1")).toString();
+            numbers
+                << TempStore::scalar(QStringLiteral("SELECT id FROM posxsd ORDER BY xsrq DESC, id DESC LIMIT 1")).toString();
             const std::optional<QByteArray> job = printer.takeJob();
             QVERIFY(job.has_value());
             printed << *job;
@@ -129,7 +131,8 @@ private slots:
         lb::postReturn(till.sale, {lb::findOriginalSale(original), {lb::Decimal(1)}}, lb::RefundTo::Cash);
         const std::optional<QByteArray> job = printer.takeJob();
         QVERIFY(job.has_value());
-        QVERIFY(job->startsWith(lb::toGbk(QStringLiteral("澜柏超市\r\n退货小票\r\n原单号：") + original + QStringLiteral("\r\n"))));
+        QVERIFY(job->startsWith(
+            lb::toGbk(QStringLiteral("澜柏超市\r\n退货小票\r\n原单号：") + original + QStringLiteral("\r\n"))));
         QVERIFY(job->contains(lb::toGbk(QStringLiteral("合计：-3.5"))));
     }
 
@@ -177,18 +180,19 @@ private slots:
         Checkout::addLine(QStringLiteral("6901"), QStringLiteral("3.5"), QStringLiteral("2"));
         QVERIFY(till.open());
         const auto written = [] {
-            return TempStore::scalar(QStringLiteral("SELECT (SELECT count(*) FROM posxsd) || '/' || (SELECT count(*) FROM lsxssp)"
-                                                    " || '/' || (SELECT count(*) FROM posxssp) || '/' || (SELECT kc FROM spxx)"))
+            return TempStore::scalar(
+                       QStringLiteral("SELECT (SELECT count(*) FROM posxsd) || '/' || (SELECT count(*) FROM lsxssp)"
+                                      " || '/' || (SELECT count(*) FROM posxssp) || '/' || (SELECT kc FROM spxx)"))
                 .toString();
         };
         const QString before = written();
         lb::ReceiptStatus::instance().reportNotPrinted(QStringLiteral("earlier"));
         QString atPrinting;
-        QMetaObject::Connection seen = connect(&lb::ReceiptStatus::instance(), &lb::ReceiptStatus::changed, this,
-                                               [&](const QString &text) {
-                                                   if (text.isEmpty())
-                                                       atPrinting = written();
-                                               });
+        QMetaObject::Connection seen =
+            connect(&lb::ReceiptStatus::instance(), &lb::ReceiptStatus::changed, this, [&](const QString &text) {
+                if (text.isEmpty())
+                    atPrinting = written();
+            });
         till.press(Qt::Key_Return);
         till.press(Qt::Key_Return);
         disconnect(seen);

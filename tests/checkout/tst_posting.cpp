@@ -41,7 +41,8 @@ QStringList snapshot()
 {
     QStringList all;
     for (const char *table : {"posxssp", "posxsd", "lsxssp", "spxx", "hyxx"})
-        all << QString::fromLatin1(table) + QStringLiteral(": ") + rows(QStringLiteral("SELECT * FROM ") + QLatin1String(table)).join(QStringLiteral(" | "));
+        all << QString::fromLatin1(table) + QStringLiteral(": ")
+                   + rows(QStringLiteral("SELECT * FROM ") + QLatin1String(table)).join(QStringLiteral(" | "));
     return all;
 }
 
@@ -58,36 +59,65 @@ private slots:
         QTest::addColumn<QString>("lines");
         QTest::addColumn<QString>("member");
         QTest::addColumn<QString>("script");
-        QTest::addColumn<QString>("sale"); // posxsd without id, xsrq, czy, cbje
-        QTest::addColumn<QString>("stock"); // spxx.kc of products 1, 2
+        QTest::addColumn<QString>("sale");          // posxsd without id, xsrq, czy, cbje
+        QTest::addColumn<QString>("stock");         // spxx.kc of products 1, 2
         QTest::addColumn<QString>("storedBalance"); // hyxx.zhje afterwards
-        QTest::newRow("cash with change")
-            << "1 50 1,2 43.5 1" << "" << "type Edit1 100; enter; enter"
-            << "yfje=93.5 sfje=93.5 yhje=0 xj=100 xyk=0 czk=0 zffs=2 djj=0 hy= hymc=" << "9 9" << "";
-        QTest::newRow("shortfall as discount")
-            << "1 50 1,2 43.5 1" << "" << "type Edit1 90; enter; enter"
-            << "yfje=93.5 sfje=90 yhje=3.5 xj=90 xyk=0 czk=0 zffs=2 djj=0 hy= hymc=" << "9 9" << "";
-        QTest::newRow("bank card")
-            << "1 50 1,2 43.5 1" << "" << "click Edit6; enter; enter"
-            << "yfje=93.5 sfje=93.5 yhje=0 xj=0 xyk=93.5 czk=0 zffs=2 djj=0 hy= hymc=" << "9 9" << "";
+        QTest::newRow("cash with change") << "1 50 1,2 43.5 1"
+                                          << ""
+                                          << "type Edit1 100; enter; enter"
+                                          << "yfje=93.5 sfje=93.5 yhje=0 xj=100 xyk=0 czk=0 zffs=2 djj=0 hy= hymc="
+                                          << "9 9"
+                                          << "";
+        QTest::newRow("shortfall as discount") << "1 50 1,2 43.5 1"
+                                               << ""
+                                               << "type Edit1 90; enter; enter"
+                                               << "yfje=93.5 sfje=90 yhje=3.5 xj=90 xyk=0 czk=0 zffs=2 djj=0 hy= hymc="
+                                               << "9 9"
+                                               << "";
+        QTest::newRow("bank card") << "1 50 1,2 43.5 1"
+                                   << ""
+                                   << "click Edit6; enter; enter"
+                                   << "yfje=93.5 sfje=93.5 yhje=0 xj=0 xyk=93.5 czk=0 zffs=2 djj=0 hy= hymc="
+                                   << "9 9"
+                                   << "";
         QTest::newRow("stored value with password")
-            << "1 40 2" << "100" << "password 246; enter; enter"
-            << "yfje=80 sfje=80 yhje=0 xj=0 xyk=0 czk=80 zffs=2 djj=0 hy=8001 hymc=会员8001" << "8 10" << "20";
+            << "1 40 2"
+            << "100"
+            << "password 246; enter; enter"
+            << "yfje=80 sfje=80 yhje=0 xj=0 xyk=0 czk=80 zffs=2 djj=0 hy=8001 hymc=会员8001"
+            << "8 10"
+            << "20";
         QTest::newRow("mixed stored, cash and card")
-            << "1 40 2" << "50" << "type Edit6 10; type Edit1 20; enter; password 246; enter"
-            << "yfje=80 sfje=80 yhje=0 xj=20 xyk=10 czk=50 zffs=2 djj=0 hy=8001 hymc=会员8001" << "8 10" << "0";
-        QTest::newRow("mixed with change")
-            << "1 40 2" << "50" << "type Edit1 50; enter; password 246; enter"
-            << "yfje=80 sfje=80 yhje=0 xj=50 xyk=0 czk=50 zffs=2 djj=0 hy=8001 hymc=会员8001" << "8 10" << "0";
-        QTest::newRow("rounding off")
-            << "1 11.75 2" << "" << "click Button2; click Button1"
-            << "yfje=23.5 sfje=23 yhje=0.5 xj=23 xyk=0 czk=0 zffs=2 djj=0 hy= hymc=" << "8 10" << "";
-        QTest::newRow("a return line raises the stock")
-            << "1 10 1,2 4 -1" << "" << "enter; enter"
-            << "yfje=6 sfje=6 yhje=0 xj=6 xyk=0 czk=0 zffs=2 djj=0 hy= hymc=" << "9 11" << "";
-        QTest::newRow("cents that sum exactly")
-            << "1 0.1 1,2 0.2 1" << "" << "type Edit6 0.2; type Edit1 0.1; enter; enter"
-            << "yfje=0.3 sfje=0.3 yhje=0 xj=0.1 xyk=0.2 czk=0 zffs=2 djj=0 hy= hymc=" << "9 9" << "";
+            << "1 40 2"
+            << "50"
+            << "type Edit6 10; type Edit1 20; enter; password 246; enter"
+            << "yfje=80 sfje=80 yhje=0 xj=20 xyk=10 czk=50 zffs=2 djj=0 hy=8001 hymc=会员8001"
+            << "8 10"
+            << "0";
+        QTest::newRow("mixed with change") << "1 40 2"
+                                           << "50"
+                                           << "type Edit1 50; enter; password 246; enter"
+                                           << "yfje=80 sfje=80 yhje=0 xj=50 xyk=0 czk=50 zffs=2 djj=0 hy=8001 hymc=会员8001"
+                                           << "8 10"
+                                           << "0";
+        QTest::newRow("rounding off") << "1 11.75 2"
+                                      << ""
+                                      << "click Button2; click Button1"
+                                      << "yfje=23.5 sfje=23 yhje=0.5 xj=23 xyk=0 czk=0 zffs=2 djj=0 hy= hymc="
+                                      << "8 10"
+                                      << "";
+        QTest::newRow("a return line raises the stock") << "1 10 1,2 4 -1"
+                                                        << ""
+                                                        << "enter; enter"
+                                                        << "yfje=6 sfje=6 yhje=0 xj=6 xyk=0 czk=0 zffs=2 djj=0 hy= hymc="
+                                                        << "9 11"
+                                                        << "";
+        QTest::newRow("cents that sum exactly") << "1 0.1 1,2 0.2 1"
+                                                << ""
+                                                << "type Edit6 0.2; type Edit1 0.1; enter; enter"
+                                                << "yfje=0.3 sfje=0.3 yhje=0 xj=0.1 xyk=0.2 czk=0 zffs=2 djj=0 hy= hymc="
+                                                << "9 9"
+                                                << "";
     }
     void payments()
     {
@@ -107,8 +137,10 @@ private slots:
         }
         if (!member.isEmpty()) {
             TempStore::addMember("8001", "会员8001", "139", "", member, kPassword);
-            till.attachMember("8001", member, lb::Decimal::parseOrZero(member).isZero() ? QString()
-                              : TempStore::scalar("SELECT mm FROM hyxx").toString());
+            till.attachMember("8001", member,
+                              lb::Decimal::parseOrZero(member).isZero()
+                                  ? QString()
+                                  : TempStore::scalar("SELECT mm FROM hyxx").toString());
         }
         QVERIFY(till.open());
         act(till, script);
@@ -118,7 +150,8 @@ private slots:
         QCOMPARE(rows("SELECT id, czy, xsrq FROM posxsd"),
                  QStringList{"id=" + kFirstNumber + " czy=" + kOperator + " xsrq=2014-07-24 15:30:05"});
         QCOMPARE(QStringList({TempStore::number("SELECT kc FROM spxx WHERE id = '1'").toPlainText(),
-                              TempStore::number("SELECT kc FROM spxx WHERE id = '2'").toPlainText()}).join(u' '),
+                              TempStore::number("SELECT kc FROM spxx WHERE id = '2'").toPlainText()})
+                     .join(u' '),
                  stock);
         if (!storedBalance.isEmpty())
             QCOMPARE(TempStore::number("SELECT zhje FROM hyxx").toPlainText(), storedBalance);
@@ -130,7 +163,7 @@ private slots:
         Checkout till;
         TempStore::addProduct("1", "商品1", "3.5");
         Checkout::addLine("1", "3.5", "2", true, QVariant(1.25));
-        Checkout::addLine("9", "4", "1", false, QVariant()); // no longer in spxx, cost not set
+        Checkout::addLine("9", "4", "1", false, QVariant());         // no longer in spxx, cost not set
         Checkout::addLine("1", "3.5", "5", true, 1, kOtherOperator); // parked by another operator
         QVERIFY(till.open());
         QCOMPARE(till.sale.number(), kFirstNumber);
@@ -200,13 +233,21 @@ private slots:
         QTest::addColumn<QString>("member");
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wrong password") << "100" << "password 135; enter; enter" << "密码不正确！";
-        QTest::newRow("cancelled password") << "100" << "enter; enter" << "密码不正确！";
-        QTest::newRow("stored value without member") << "" << "type Edit7 10; type Edit1 0; enter; enter"
+        QTest::newRow("wrong password") << "100"
+                                        << "password 135; enter; enter"
+                                        << "密码不正确！";
+        QTest::newRow("cancelled password") << "100"
+                                            << "enter; enter"
+                                            << "密码不正确！";
+        QTest::newRow("stored value without member") << ""
+                                                     << "type Edit7 10; type Edit1 0; enter; enter"
                                                      << "没有输入会员，您不能使用储值卡付款！";
-        QTest::newRow("balance too low") << "100" << "type Edit7 120; password 246; enter; enter"
+        QTest::newRow("balance too low") << "100"
+                                         << "type Edit7 120; password 246; enter; enter"
                                          << "您的储值卡余额不足！";
-        QTest::newRow("payment not balanced") << "" << "type Edit8 0.9; enter; enter" << "付款金额不正确！-10.00";
+        QTest::newRow("payment not balanced") << ""
+                                              << "type Edit8 0.9; enter; enter"
+                                              << "付款金额不正确！-10.00";
     }
     void refusedSettleWritesNothing()
     {

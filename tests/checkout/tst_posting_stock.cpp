@@ -29,7 +29,7 @@ private slots:
 
     void stockMoves_data()
     {
-        QTest::addColumn<QVariant>("before");    // spxx.kc of product 1
+        QTest::addColumn<QVariant>("before");        // spxx.kc of product 1
         QTest::addColumn<QStringList>("quantities"); // lines of product 1
         QTest::addColumn<QString>("after");
         QTest::newRow("sold pieces") << QVariant(10) << QStringList{"1", "2"} << "7";

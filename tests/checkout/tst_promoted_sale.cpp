@@ -66,7 +66,8 @@ private slots:
         QCOMPARE(TempStore::rows(QStringLiteral("SELECT spid, dj, zje, sl, zhje FROM lsxssp ORDER BY rowid")),
                  (QStringList{QStringLiteral("spid=6901 dj=4 zje=3.34 sl=3 zhje=10"),
                               QStringLiteral("spid=6902 dj=5 zje=5 sl=1 zhje=5")}));
-        QCOMPARE(TempStore::rows(QStringLiteral("SELECT xsid, sale_line, promotion, name, sl, zhje, saving FROM promoted_line")),
+        QCOMPARE(TempStore::rows(
+                     QStringLiteral("SELECT xsid, sale_line, promotion, name, sl, zhje, saving FROM promoted_line")),
                  QStringList{QStringLiteral("xsid=%1 sale_line=1 promotion=%2 name=饮料三件十元 sl=3 zhje=10 saving=2")
                                  .arg(number)
                                  .arg(promotion)});
@@ -81,10 +82,10 @@ private slots:
         QVERIFY2(job->contains(lines + promotionLine + QByteArray(32, '=')), job->constData());
         const QList<lb::SaleReceiptLine> printed{{QStringLiteral("商品6901"), 4, 3, 1, 10},
                                                  {QStringLiteral("商品6902"), 5, 1, 1, 5}};
-        QCOMPARE(*job, lb::buildSaleReceipt(lb::readShopSettings(), number, checkouttest::kNow, printed,
-                                            {QStringLiteral("15"), QStringLiteral("0"), QStringLiteral("20"),
-                                             QStringLiteral("5")},
-                                            false, {{QStringLiteral("饮料三件十元"), 2}}));
+        QCOMPARE(*job,
+                 lb::buildSaleReceipt(lb::readShopSettings(), number, checkouttest::kNow, printed,
+                                      {QStringLiteral("15"), QStringLiteral("0"), QStringLiteral("20"), QStringLiteral("5")},
+                                      false, {{QStringLiteral("饮料三件十元"), 2}}));
 
         // Goods back against the receipt: what was paid for them, not the shelf price.
         const lb::OriginalSale original = lb::findOriginalSale(number);

@@ -83,27 +83,90 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("after");
-        QTest::newRow("cash over: change") << "cash" << "93.5 100 0 0 2 0" << "1" << "93.5 100 0 0 0 6.5";
-        QTest::newRow("cash short: discount") << "cash" << "93.5 90 0 0 0 4" << "1" << "93.5 90 0 0 3.5 0";
-        QTest::newRow("cash exact") << "cash" << "93.5 93.5 0 0 1 1" << "1" << "93.5 93.5 0 0 0 0";
-        QTest::newRow("cash with card and stored") << "cash" << "80 20 30 40 0 0" << "1" << "80 20 30 40 0 10";
-        QTest::newRow("cash not a number") << "cash" << "10 1..2 0 0 0 0" << "1" << "10 1..2 0 0 10 0";
-        QTest::newRow("cash cents that sum exactly") << "cash" << "0.3 0.1 0.2 0 5 5" << "1" << "0.3 0.1 0.2 0 0 0";
-        QTest::newRow("discount covers: change") << "discount" << "93.5 90 0 0 5 0" << "1" << "93.5 90 0 0 5 1.5";
-        QTest::newRow("discount exact") << "discount" << "93.5 90 0 0 3.5 9" << "1" << "93.5 90 0 0 3.5 0";
-        QTest::newRow("discount short: unchanged") << "discount" << "93.5 90 0 0 0 7" << "1" << "93.5 90 0 0 0 7";
-        QTest::newRow("rate on stored value") << "rate" << "10.01 0 0 10.01 0 0" << "0.9" << "10.01 0 0 9.01 0 0";
-        QTest::newRow("rate on stored uses due") << "rate" << "10 5 0 3 0 0" << "0.5" << "10 5 0 5 0 0";
-        QTest::newRow("rate on cash") << "rate" << "10 10 0 0 0 0" << "0.95" << "10 9.5 0 0 0 0";
-        QTest::newRow("rate on cash again") << "rate" << "10 9.5 0 0 0 0" << "0.95" << "10 9.03 0 0 0 0";
-        QTest::newRow("rate 1 changes nothing") << "rate" << "10 10 0 3 0 0" << "1" << "10 10 0 3 0 0";
-        QTest::newRow("rate 1.0 is a rate") << "rate" << "10 10 0 0 0 0" << "1.0" << "10 10 0 0 0 0";
-        QTest::newRow("rate with stored 0.0") << "rate" << "10 10 0 0.0 0 0" << "0.9" << "10 10 0 9 0 0";
-        QTest::newRow("rate nothing to apply") << "rate" << "10 0 10 0 0 0" << "0.9" << "10 0 10 0 0 0";
-        QTest::newRow("bank card") << "card" << "93.5 100 5 7 2 6" << "1" << "93.5 0 93.5 0 0 0";
-        QTest::newRow("round off") << "roundoff" << "23.5 30 1 2 0 3" << "1" << "23.5 23 1 2 0.5 3";
-        QTest::newRow("round off whole") << "roundoff" << "23 30 0 0 4 0" << "1" << "23 23 0 0 0 0";
-        QTest::newRow("round off return") << "roundoff" << "-3.7 0 0 0 0 0" << "1" << "-3.7 -3 0 0 -0.7 0";
+        QTest::newRow("cash over: change") << "cash"
+                                           << "93.5 100 0 0 2 0"
+                                           << "1"
+                                           << "93.5 100 0 0 0 6.5";
+        QTest::newRow("cash short: discount") << "cash"
+                                              << "93.5 90 0 0 0 4"
+                                              << "1"
+                                              << "93.5 90 0 0 3.5 0";
+        QTest::newRow("cash exact") << "cash"
+                                    << "93.5 93.5 0 0 1 1"
+                                    << "1"
+                                    << "93.5 93.5 0 0 0 0";
+        QTest::newRow("cash with card and stored") << "cash"
+                                                   << "80 20 30 40 0 0"
+                                                   << "1"
+                                                   << "80 20 30 40 0 10";
+        QTest::newRow("cash not a number") << "cash"
+                                           << "10 1..2 0 0 0 0"
+                                           << "1"
+                                           << "10 1..2 0 0 10 0";
+        QTest::newRow("cash cents that sum exactly") << "cash"
+                                                     << "0.3 0.1 0.2 0 5 5"
+                                                     << "1"
+                                                     << "0.3 0.1 0.2 0 0 0";
+        QTest::newRow("discount covers: change") << "discount"
+                                                 << "93.5 90 0 0 5 0"
+                                                 << "1"
+                                                 << "93.5 90 0 0 5 1.5";
+        QTest::newRow("discount exact") << "discount"
+                                        << "93.5 90 0 0 3.5 9"
+                                        << "1"
+                                        << "93.5 90 0 0 3.5 0";
+        QTest::newRow("discount short: unchanged") << "discount"
+                                                   << "93.5 90 0 0 0 7"
+                                                   << "1"
+                                                   << "93.5 90 0 0 0 7";
+        QTest::newRow("rate on stored value") << "rate"
+                                              << "10.01 0 0 10.01 0 0"
+                                              << "0.9"
+                                              << "10.01 0 0 9.01 0 0";
+        QTest::newRow("rate on stored uses due") << "rate"
+                                                 << "10 5 0 3 0 0"
+                                                 << "0.5"
+                                                 << "10 5 0 5 0 0";
+        QTest::newRow("rate on cash") << "rate"
+                                      << "10 10 0 0 0 0"
+                                      << "0.95"
+                                      << "10 9.5 0 0 0 0";
+        QTest::newRow("rate on cash again") << "rate"
+                                            << "10 9.5 0 0 0 0"
+                                            << "0.95"
+                                            << "10 9.03 0 0 0 0";
+        QTest::newRow("rate 1 changes nothing") << "rate"
+                                                << "10 10 0 3 0 0"
+                                                << "1"
+                                                << "10 10 0 3 0 0";
+        QTest::newRow("rate 1.0 is a rate") << "rate"
+                                            << "10 10 0 0 0 0"
+                                            << "1.0"
+                                            << "10 10 0 0 0 0";
+        QTest::newRow("rate with stored 0.0") << "rate"
+                                              << "10 10 0 0.0 0 0"
+                                              << "0.9"
+                                              << "10 10 0 9 0 0";
+        QTest::newRow("rate nothing to apply") << "rate"
+                                               << "10 0 10 0 0 0"
+                                               << "0.9"
+                                               << "10 0 10 0 0 0";
+        QTest::newRow("bank card") << "card"
+                                   << "93.5 100 5 7 2 6"
+                                   << "1"
+                                   << "93.5 0 93.5 0 0 0";
+        QTest::newRow("round off") << "roundoff"
+                                   << "23.5 30 1 2 0 3"
+                                   << "1"
+                                   << "23.5 23 1 2 0.5 3";
+        QTest::newRow("round off whole") << "roundoff"
+                                         << "23 30 0 0 4 0"
+                                         << "1"
+                                         << "23 23 0 0 0 0";
+        QTest::newRow("round off return") << "roundoff"
+                                          << "-3.7 0 0 0 0 0"
+                                          << "1"
+                                          << "-3.7 -3 0 0 -0.7 0";
     }
     void fieldRules()
     {
@@ -147,27 +210,33 @@ private slots:
         QTest::newRow("balanced cash") << "93.5 100 0 0 0 6.5" << SelectedMember() << QStringList() << "" << false << 0;
         QTest::newRow("stored without member")
             << "10 0 0 10 0 0" << SelectedMember() << QStringList() << "没有输入会员，您不能使用储值卡付款！" << false << 0;
-        QTest::newRow("stored 0.0 without member passes") << "10 10 0 0.0 0 0" << SelectedMember() << QStringList() << "" << false << 0;
-        QTest::newRow("stored 0 asks no password") << "10 10 0 0 0 0" << member("5", hash) << QStringList() << "" << false << 0;
+        QTest::newRow("stored 0.0 without member passes")
+            << "10 10 0 0.0 0 0" << SelectedMember() << QStringList() << "" << false << 0;
+        QTest::newRow("stored 0 asks no password")
+            << "10 10 0 0 0 0" << member("5", hash) << QStringList() << "" << false << 0;
         QTest::newRow("stored 0.0 asks the password")
             << "10 10 0 0.0 0 0" << member("5", hash) << QStringList{"123"} << "" << false << 1;
         QTest::newRow("right password") << "10 0 0 10 0 0" << member("50", hash) << QStringList{"123"} << "" << false << 1;
-        QTest::newRow("wrong password")
-            << "10 0 0 10 0 0" << member("50", hash) << QStringList{"124"} << "密码不正确！" << false << 1;
+        QTest::newRow("wrong password") << "10 0 0 10 0 0" << member("50", hash) << QStringList{"124"} << "密码不正确！"
+                                        << false << 1;
         QTest::newRow("cancel is empty: wrong")
             << "10 0 0 10 0 0" << member("50", hash) << QStringList{""} << "密码不正确！" << false << 1;
-        QTest::newRow("cancel is empty: no password set") << "10 0 0 10 0 0" << member("50") << QStringList{""} << "" << false << 1;
+        QTest::newRow("cancel is empty: no password set")
+            << "10 0 0 10 0 0" << member("50") << QStringList{""} << "" << false << 1;
         QTest::newRow("password before balance")
             << "10 0 0 10 0 0" << member("5", hash) << QStringList{"x"} << "密码不正确！" << false << 1;
-        QTest::newRow("balance short")
-            << "10 0 0 10 0 0" << member("9.99", hash) << QStringList{"123"} << "您的储值卡余额不足！" << false << 1;
+        QTest::newRow("balance short") << "10 0 0 10 0 0" << member("9.99", hash) << QStringList{"123"}
+                                       << "您的储值卡余额不足！" << false << 1;
         QTest::newRow("negative balance with nothing stored")
             << "10 10 0 0 0 0" << member("-1") << QStringList() << "您的储值卡余额不足！" << false << 0;
         QTest::newRow("balance before the sum")
             << "10 0 0 10 5 0" << member("9", hash) << QStringList{"123"} << "您的储值卡余额不足！" << false << 1;
-        QTest::newRow("short") << "93.5 93 0 0 0 0" << SelectedMember() << QStringList() << "付款金额不正确！-0.50" << true << 0;
-        QTest::newRow("over") << "93.5 100 0 0 0 0" << SelectedMember() << QStringList() << "付款金额不正确！6.50" << true << 0;
-        QTest::newRow("cents balance exactly") << "0.3 0.1 0.2 0 0 0" << SelectedMember() << QStringList() << "" << false << 0;
+        QTest::newRow("short") << "93.5 93 0 0 0 0" << SelectedMember() << QStringList() << "付款金额不正确！-0.50" << true
+                               << 0;
+        QTest::newRow("over") << "93.5 100 0 0 0 0" << SelectedMember() << QStringList() << "付款金额不正确！6.50" << true
+                              << 0;
+        QTest::newRow("cents balance exactly")
+            << "0.3 0.1 0.2 0 0 0" << SelectedMember() << QStringList() << "" << false << 0;
         QTest::newRow("mixed cents balance exactly")
             << "100.7 50.1 20.2 30.3 0.1 0" << member("40", hash) << QStringList{"123"} << "" << false << 1;
         const QString beyond = QStringLiteral("金额超出范围（最大9999999.99）");

@@ -84,8 +84,7 @@ private slots:
             {QStringLiteral("可口可乐"), num("3.5"), num("2"), num("1"), num("7")},
             {QStringLiteral("面包"), num("5.00"), num("1.5"), num("0.95"), num("7.13")},
         };
-        const QByteArray receipt = lb::buildSaleReceipt(prt, QStringLiteral("XS14072409050001"), kNow, lines,
-                                                        amounts("20"));
+        const QByteArray receipt = lb::buildSaleReceipt(prt, QStringLiteral("XS14072409050001"), kNow, lines, amounts("20"));
 
         QByteArray expected = "\r\n\r\n" + QByteArray(32, '_');
         expected += gbk(QStringLiteral("单号：XS14072409050001\r\n时间：2014-07-24 09:05:03\r\n"));
@@ -129,16 +128,26 @@ private slots:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("example") << "3.5" << "2" << "1" << "7"
-                                 << QByteArray("         3.5    2     1      7\r\n");
-        QTest::newRow("price of 12 characters") << "123456789.25" << "1" << "1" << "123456789.25"
-                                                << QByteArray("123456789.25    1     1123456789.25\r\n");
-        QTest::newRow("price longer than its column") << "12345678901.5" << "1" << "1" << "0"
-                                                      << QByteArray("12345678901.5    1     1      0\r\n");
-        QTest::newRow("return") << "2" << "-3" << "0.9" << "-5.4"
-                                << QByteArray("           2   -3   0.9   -5.4\r\n");
-        QTest::newRow("trailing zeros dropped") << "10.50" << "1.000" << "1.0" << "10.50"
-                                                << QByteArray("        10.5    1     1   10.5\r\n");
+        QTest::newRow("example") << "3.5"
+                                 << "2"
+                                 << "1"
+                                 << "7" << QByteArray("         3.5    2     1      7\r\n");
+        QTest::newRow("price of 12 characters") << "123456789.25"
+                                                << "1"
+                                                << "1"
+                                                << "123456789.25" << QByteArray("123456789.25    1     1123456789.25\r\n");
+        QTest::newRow("price longer than its column") << "12345678901.5"
+                                                      << "1"
+                                                      << "1"
+                                                      << "0" << QByteArray("12345678901.5    1     1      0\r\n");
+        QTest::newRow("return") << "2"
+                                << "-3"
+                                << "0.9"
+                                << "-5.4" << QByteArray("           2   -3   0.9   -5.4\r\n");
+        QTest::newRow("trailing zeros dropped") << "10.50"
+                                                << "1.000"
+                                                << "1.0"
+                                                << "10.50" << QByteArray("        10.5    1     1   10.5\r\n");
     }
     void lineColumns()
     {
@@ -147,9 +156,9 @@ private slots:
         QFETCH(QString, rate);
         QFETCH(QString, amount);
         QFETCH(QByteArray, expected);
-        const QByteArray receipt = receiptWith({{QStringLiteral("糖"), Decimal::parseOrZero(price),
-                                                 Decimal::parseOrZero(quantity), Decimal::parseOrZero(rate),
-                                                 Decimal::parseOrZero(amount)}});
+        const QByteArray receipt =
+            receiptWith({{QStringLiteral("糖"), Decimal::parseOrZero(price), Decimal::parseOrZero(quantity),
+                          Decimal::parseOrZero(rate), Decimal::parseOrZero(amount)}});
         QCOMPARE(lineBlockOf(receipt), gbk(QStringLiteral("糖\r\n")) + expected);
     }
 
@@ -166,11 +175,16 @@ private slots:
     {
         QTest::addColumn<QString>("cash");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("card, cash 0") << "0" << "银联卡/储值卡";
-        QTest::newRow("cash 100") << "100" << "现金";
-        QTest::newRow("a little cash") << "0.01" << "现金";
-        QTest::newRow("cash not a number") << "abc" << "银联卡/储值卡";
-        QTest::newRow("cash empty") << "" << "银联卡/储值卡";
+        QTest::newRow("card, cash 0") << "0"
+                                      << "银联卡/储值卡";
+        QTest::newRow("cash 100") << "100"
+                                  << "现金";
+        QTest::newRow("a little cash") << "0.01"
+                                       << "现金";
+        QTest::newRow("cash not a number") << "abc"
+                                           << "银联卡/储值卡";
+        QTest::newRow("cash empty") << ""
+                                    << "银联卡/储值卡";
     }
     void paymentKind()
     {
@@ -212,11 +226,11 @@ private slots:
         prt.bt1 = QStringLiteral("联邦超市");
         prt.foot1 = QStringLiteral("谢谢惠顾");
         prt.foot2 = QString();
-        const QByteArray expected = lb::buildSaleReceipt(
-            prt, QStringLiteral("XS14072409050001"), kNow,
-            {{QStringLiteral("可口可乐"), num("3.5"), num("2"), num("1"), num("7")},
-             {QStringLiteral("面包"), num("5"), num("1.5"), num("0.95"), num("7.13")}},
-            amounts("20"));
+        const QByteArray expected =
+            lb::buildSaleReceipt(prt, QStringLiteral("XS14072409050001"), kNow,
+                                 {{QStringLiteral("可口可乐"), num("3.5"), num("2"), num("1"), num("7")},
+                                  {QStringLiteral("面包"), num("5"), num("1.5"), num("0.95"), num("7.13")}},
+                                 amounts("20"));
         QCOMPARE(printer.takeJob().value_or("no job"), expected);
         QCOMPARE(sale.lines()->currentRecord(), 1);
         QVERIFY(dialogs.shown.isEmpty());

@@ -54,8 +54,7 @@ QString postWithMember(lb::Sale &sale, const QString &total)
 }
 
 // F8 at a till: the number typed, the quantities put into the dialog's lines, Enter, yes.
-QStringList returnAtTheTill(lb::Sale &sale, const QString &number, const QList<QByteArray> &quantities,
-                            bool toCard = false)
+QStringList returnAtTheTill(lb::Sale &sale, const QString &number, const QList<QByteArray> &quantities, bool toCard = false)
 {
     lbtest::ScriptedDialogs boxes;
     boxes.inputs.enqueue({true, number});
@@ -152,9 +151,12 @@ private slots:
         QCOMPARE(shift(), QStringList{"sale_count=3 returned_lines=3 returned_quantity=-3455000 returned_amount=-10550000"});
 
         // Nothing more, and a return is no receipt to return against.
-        QVERIFY(returnAtTheTill(sale, original, {"1"}).contains(QStringLiteral("单号“%1”的商品已经全部退过了。").arg(original)));
-        QVERIFY(returnAtTheTill(sale, first, {"1"}).contains(QStringLiteral("单号“%1”是一张退货单，不能再对它退货。").arg(first)));
-        QVERIFY(returnAtTheTill(sale, QStringLiteral("XS0"), {"1"}).contains(QStringLiteral("没有找到单号为“XS0”的销售，请核对小票。")));
+        QVERIFY(
+            returnAtTheTill(sale, original, {"1"}).contains(QStringLiteral("单号“%1”的商品已经全部退过了。").arg(original)));
+        QVERIFY(returnAtTheTill(sale, first, {"1"})
+                    .contains(QStringLiteral("单号“%1”是一张退货单，不能再对它退货。").arg(first)));
+        QVERIFY(returnAtTheTill(sale, QStringLiteral("XS0"), {"1"})
+                    .contains(QStringLiteral("没有找到单号为“XS0”的销售，请核对小票。")));
         QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM posxssp")).toInt(), 0);
     }
 
@@ -192,7 +194,9 @@ private slots:
         } catch (const lb::ActionError &e) {
             refused = e.text();
         }
-        QCOMPARE(refused, posted ? QString() : QStringLiteral("不凭小票退货12元，超过了9.99元的上限：请按F8凭小票退货，或请管理员收银。"));
+        QCOMPARE(refused, posted
+                              ? QString()
+                              : QStringLiteral("不凭小票退货12元，超过了9.99元的上限：请按F8凭小票退货，或请管理员收银。"));
         QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM posxsd")).toInt(), posted ? 1 : 0);
     }
 

@@ -16,12 +16,18 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("whole cents unchanged") << "3.5" << "3.5";
-        QTest::newRow("up") << "3.325" << "3.33";
-        QTest::newRow("negative towards +inf") << "-3.335" << "-3.33";
-        QTest::newRow("negative whole cents") << "-3.15" << "-3.15";
-        QTest::newRow("tiny above") << "2.0000001" << "2.01";
-        QTest::newRow("zero") << "0" << "0";
+        QTest::newRow("whole cents unchanged") << "3.5"
+                                               << "3.5";
+        QTest::newRow("up") << "3.325"
+                            << "3.33";
+        QTest::newRow("negative towards +inf") << "-3.335"
+                                               << "-3.33";
+        QTest::newRow("negative whole cents") << "-3.15"
+                                              << "-3.15";
+        QTest::newRow("tiny above") << "2.0000001"
+                                    << "2.01";
+        QTest::newRow("zero") << "0"
+                              << "0";
     }
     void roundUpCents()
     {
@@ -48,14 +54,22 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("trailing zeros") << "3.50" << "3.5";
-        QTest::newRow("whole") << "10.00" << "10";
-        QTest::newRow("fraction") << ".95" << "0.95";
-        QTest::newRow("negative") << "-0.50" << "-0.5";
-        QTest::newRow("exponent") << "1e-05" << "0.00001";
-        QTest::newRow("fifteen digits") << "0.123456789012345678" << "0.123456789012346";
-        QTest::newRow("large") << "123456789012" << "123456789012";
-        QTest::newRow("negative zero") << "-0" << "0";
+        QTest::newRow("trailing zeros") << "3.50"
+                                        << "3.5";
+        QTest::newRow("whole") << "10.00"
+                               << "10";
+        QTest::newRow("fraction") << ".95"
+                                  << "0.95";
+        QTest::newRow("negative") << "-0.50"
+                                  << "-0.5";
+        QTest::newRow("exponent") << "1e-05"
+                                  << "0.00001";
+        QTest::newRow("fifteen digits") << "0.123456789012345678"
+                                        << "0.123456789012346";
+        QTest::newRow("large") << "123456789012"
+                               << "123456789012";
+        QTest::newRow("negative zero") << "-0"
+                                       << "0";
     }
     void plainText()
     {
@@ -106,7 +120,8 @@ private slots:
             sum += Decimal::parseOrZero(QStringLiteral("0.1"));
         QCOMPARE(sum, Decimal(1));
         QVERIFY((Decimal::parseOrZero(QStringLiteral("0.1")) + Decimal::parseOrZero(QStringLiteral("0.2"))
-                 - Decimal::parseOrZero(QStringLiteral("0.3"))).isZero());
+                 - Decimal::parseOrZero(QStringLiteral("0.3")))
+                    .isZero());
     }
 
     void storeValuesRoundTrip()
@@ -141,8 +156,8 @@ private slots:
     {
         QRandomGenerator random(20260602);
         for (int i = 0; i < 100000; ++i) {
-            const qint64 m = qint64(random.generate64() % quint64(std::pow(10.0, 1 + random.bounded(15))))
-                             * (random.bounded(2) ? 1 : -1);
+            const qint64 m =
+                qint64(random.generate64() % quint64(std::pow(10.0, 1 + random.bounded(15)))) * (random.bounded(2) ? 1 : -1);
             const int k = int(random.bounded(19)); // a Decimal holds 18 decimals at most
             QString digits = QString::number(std::abs(m)).rightJustified(k + 1, u'0');
             digits.insert(digits.size() - k, u'.');
@@ -161,9 +176,9 @@ private slots:
     void doublesAgreeWithTheirTexts()
     {
         QRandomGenerator random(20260601);
-        const qint64 denominators[] = {1,  2,  4,   5,    8,     10,      16,        20,          25,
-                                       64, 3,  7,   30,   1000,  1000000, 1 << 20,   1000000000, 390625,
-                                       6,  99, 128, 1024, 40960, 2000000, 100000000, 1000000000000000000};
+        const qint64 denominators[] =
+            {1,    2,       4,       5,          8,      10, 16, 20,  25,   64,    3,       7,         30,
+             1000, 1000000, 1 << 20, 1000000000, 390625, 6,  99, 128, 1024, 40960, 2000000, 100000000, 1000000000000000000};
         const auto sameDouble = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
         for (int i = 0; i < 200000; ++i) {
             const int digits = 1 + int(random.bounded(18));
@@ -200,14 +215,27 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("30 digits to cents") << "round2" << "123456789012345678901234567.895"
-                                           << "123456789012345678901234567.9";
-        QTest::newRow("30 digits up to cents") << "ceil2" << "12345678901234567890123456.901" << "12345678901234567890123456.91";
-        QTest::newRow("negative half away") << "round2" << "-1.005" << "-1.01";
-        QTest::newRow("negative up to cents") << "ceil2" << "-3.335" << "-3.33";
-        QTest::newRow("28 decimals cut to 18") << "parse" << "1.0000000000000000000000000001" << "1";
-        QTest::newRow("negative cut to 18, half up") << "parse" << "-1.0000000000000000017" << "-1.000000000000000002";
-        QTest::newRow("square of 30 digits") << "square" << "123456789012345678901234567890" << "";
+        QTest::newRow("30 digits to cents") << "round2"
+                                            << "123456789012345678901234567.895"
+                                            << "123456789012345678901234567.9";
+        QTest::newRow("30 digits up to cents") << "ceil2"
+                                               << "12345678901234567890123456.901"
+                                               << "12345678901234567890123456.91";
+        QTest::newRow("negative half away") << "round2"
+                                            << "-1.005"
+                                            << "-1.01";
+        QTest::newRow("negative up to cents") << "ceil2"
+                                              << "-3.335"
+                                              << "-3.33";
+        QTest::newRow("28 decimals cut to 18") << "parse"
+                                               << "1.0000000000000000000000000001"
+                                               << "1";
+        QTest::newRow("negative cut to 18, half up") << "parse"
+                                                     << "-1.0000000000000000017"
+                                                     << "-1.000000000000000002";
+        QTest::newRow("square of 30 digits") << "square"
+                                             << "123456789012345678901234567890"
+                                             << "";
     }
     void roundingOfLargeAndFineValues()
     {
@@ -219,9 +247,9 @@ private slots:
             (void)(d * d); // only that it stays defined: beyond the shop's range
             return;
         }
-        const Decimal result = operation == QLatin1String("round2") ? d.roundedTo(2)
-                             : operation == QLatin1String("ceil2")  ? d.ceilTo(2)
-                                                                    : d;
+        const Decimal result = operation == QLatin1String("round2")  ? d.roundedTo(2)
+                               : operation == QLatin1String("ceil2") ? d.ceilTo(2)
+                                                                     : d;
         QCOMPARE(result, Decimal::parse(expected).value());
     }
 };

@@ -28,11 +28,16 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("code");
-        QTest::newRow("one line") << "6901" << "6901";
-        QTest::newRow("lines") << "6901\n6902" << "6901";
-        QTest::newRow("Windows lines") << "6901\r\n6902" << "6901";
-        QTest::newRow("a tab inside") << "69\t01" << "6901";
-        QTest::newRow("a break first") << "\n6901" << "";
+        QTest::newRow("one line") << "6901"
+                                  << "6901";
+        QTest::newRow("lines") << "6901\n6902"
+                               << "6901";
+        QTest::newRow("Windows lines") << "6901\r\n6902"
+                                       << "6901";
+        QTest::newRow("a tab inside") << "69\t01"
+                                      << "6901";
+        QTest::newRow("a break first") << "\n6901"
+                                       << "";
     }
     void firstLineOfACode()
     {
@@ -54,8 +59,8 @@ private slots:
     {
         const QString text = QStringLiteral("合计：12.5￥");
         const QByteArray bytes = lb::toGbk(text);
-        QCOMPARE(bytes.left(4), QByteArray("\xBA\xCF\xBC\xC6"));           // 合计
-        QCOMPARE(bytes.right(2), QByteArray("\xA3\xA4"));                  // ￥ (full width)
+        QCOMPARE(bytes.left(4), QByteArray("\xBA\xCF\xBC\xC6")); // 合计
+        QCOMPARE(bytes.right(2), QByteArray("\xA3\xA4"));        // ￥ (full width)
         QCOMPARE(lb::toGbk(QStringLiteral("￣")), QByteArray("\xA3\xFE"));
         QCOMPARE(lb::fromGbk(bytes), text);
         QCOMPARE(lb::toGbk(QStringLiteral("ab 1")), QByteArray("ab 1"));

@@ -11,15 +11,15 @@ using lb::FolderLayout;
 
 namespace {
 
-constexpr QFileDevice::Permissions kOwnerOnly =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // Sets or clears an environment variable for the life of the object.
 class ScopedVariable {
 public:
-    ScopedVariable(const char *name, const QString &value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    ScopedVariable(const char *name, const QString &value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
     {
         if (value.isEmpty())
             qunsetenv(name);
@@ -74,17 +74,21 @@ private slots:
         QTest::addColumn<QString>("configVariable");
         QTest::addColumn<QString>("home");       // "@program", "@data" or "@variable"
         QTest::addColumn<QString>("configFile"); // "@home", "@config" or "@variable"
-        QTest::newRow("from source") << FolderLayout::BesideProgram << QString() << QString()
-                                     << "@program" << "@home";
-        QTest::newRow("installed") << FolderLayout::UserFolders << QString() << QString() << "@data" << "@config";
-        QTest::newRow("from source, LBPOS_HOME") << FolderLayout::BesideProgram << "/srv/shop" << QString()
-                                                 << "@variable" << "@home";
-        QTest::newRow("installed, LBPOS_HOME") << FolderLayout::UserFolders << "/srv/shop" << QString()
-                                               << "@variable" << "@config";
+        QTest::newRow("from source") << FolderLayout::BesideProgram << QString() << QString() << "@program"
+                                     << "@home";
+        QTest::newRow("installed") << FolderLayout::UserFolders << QString() << QString() << "@data"
+                                   << "@config";
+        QTest::newRow("from source, LBPOS_HOME") << FolderLayout::BesideProgram << "/srv/shop" << QString() << "@variable"
+                                                 << "@home";
+        QTest::newRow("installed, LBPOS_HOME") << FolderLayout::UserFolders << "/srv/shop" << QString() << "@variable"
+                                               << "@config";
         QTest::newRow("installed, LBPOS_CONFIG") << FolderLayout::UserFolders << QString() << "/srv/till.ini"
-                                                 << "@data" << "@variable";
-        QTest::newRow("from source, both") << FolderLayout::BesideProgram << "/srv/shop" << "/srv/till.ini"
-                                           << "@variable" << "@variable";
+                                                 << "@data"
+                                                 << "@variable";
+        QTest::newRow("from source, both") << FolderLayout::BesideProgram << "/srv/shop"
+                                           << "/srv/till.ini"
+                                           << "@variable"
+                                           << "@variable";
     }
 
     void homeAndConfigurationFile()
@@ -98,11 +102,11 @@ private slots:
         ScopedVariable configSet("LBPOS_CONFIG", configVariable);
 
         const QString expectedHome = home == u"@program" ? QCoreApplication::applicationDirPath()
-            : home == u"@data"                           ? dataHome() + QStringLiteral("/lbpos")
+                                     : home == u"@data"  ? dataHome() + QStringLiteral("/lbpos")
                                                          : homeVariable;
-        const QString expectedConfig = configFile == u"@home" ? expectedHome + QStringLiteral("/config.ini")
-            : configFile == u"@config" ? configHome() + QStringLiteral("/lbpos/config.ini")
-                                       : configVariable;
+        const QString expectedConfig = configFile == u"@home"     ? expectedHome + QStringLiteral("/config.ini")
+                                       : configFile == u"@config" ? configHome() + QStringLiteral("/lbpos/config.ini")
+                                                                  : configVariable;
         QCOMPARE(lb::homeFolder(layout), expectedHome);
         QCOMPARE(lb::configFilePath(layout), expectedConfig);
     }

@@ -66,10 +66,12 @@ private slots:
         for (const QString &line :
              {time + QStringLiteral("lb\\.action warning 数据库已满，无法保存"),
               time + QStringLiteral("lb\\.print warning 小票未打印：打印服务无响应"),
-              time + QStringLiteral("lb\\.import info 导入“%1”第3行未通过：“类别”：类别必须是1到14的整数！")
-                         .arg(QRegularExpression::escape(file)),
-              time + QStringLiteral("lb\\.import info 导入“%1”：新增1行，更新0行，跳过0行，未导入1行")
-                         .arg(QRegularExpression::escape(file)),
+              time
+                  + QStringLiteral("lb\\.import info 导入“%1”第3行未通过：“类别”：类别必须是1到14的整数！")
+                        .arg(QRegularExpression::escape(file)),
+              time
+                  + QStringLiteral("lb\\.import info 导入“%1”：新增1行，更新0行，跳过0行，未导入1行")
+                        .arg(QRegularExpression::escape(file)),
               time + QStringLiteral("lb\\.store info 升级数据库“"), time + QStringLiteral("lb\\.store info 数据库已升级")})
             QVERIFY2(QRegularExpression(QStringLiteral("(^|\\n)") + line).match(log).hasMatch(), qPrintable(line));
     }

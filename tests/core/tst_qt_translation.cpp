@@ -4,21 +4,21 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QLineEdit>
-#include <QMenu>
-#include <QToolButton>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QTemporaryDir>
-#include <QTreeView>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
 #include <functional>
 #include <memory>
 
@@ -92,9 +92,10 @@ FileList readFileList(QTreeView *list)
             const QString text = model->index(row, column, list->rootIndex()).data().toString();
             cells << text;
             const QHeaderView *titles = list->header();
-            const bool beyondTheList = titles->sectionViewportPosition(column) + titles->sectionSize(column)
-                > list->viewport()->width();
-            const bool tooNarrow = column > 0 && list->fontMetrics().horizontalAdvance(text) + margins > titles->sectionSize(column);
+            const bool beyondTheList =
+                titles->sectionViewportPosition(column) + titles->sectionSize(column) > list->viewport()->width();
+            const bool tooNarrow =
+                column > 0 && list->fontMetrics().horizontalAdvance(text) + margins > titles->sectionSize(column);
             if (beyondTheList || tooNarrow)
                 seen.cutShort << text;
         }
@@ -110,10 +111,7 @@ class QtTranslationTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(installQtChineseTexts());
-    }
+    void initTestCase() { QVERIFY(installQtChineseTexts()); }
 
     void standardButtonsAreChinese_data()
     {
@@ -148,7 +146,7 @@ private slots:
         calendar.setSelectedDate(QDate(2014, 7, 24));
         calendar.show();
         texts << QStringLiteral("month: ")
-                + calendar.findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"))->text();
+                     + calendar.findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"))->text();
         QVERIFY2(texts.size() > 5, qPrintable(texts.join(u'\n')));
         const QStringList latin = lbtest::textsWithLatinLetters(texts, {});
         QVERIFY2(latin.isEmpty(), qPrintable(QStringLiteral("\n") + latin.join(u'\n')));
@@ -207,12 +205,24 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("shownTitle");
-        QTest::newRow("message, the program's name") << "message" << "" << "澜柏超市便捷收银";
-        QTest::newRow("message") << "message" << "提示" << "提示";
-        QTest::newRow("question") << "confirm" << "" << "澜柏超市便捷收银";
-        QTest::newRow("question, a long title") << "confirm" << "确认清除所选日期范围内的销售数据" << "确认清除所选日期范围内的销售数据";
-        QTest::newRow("input") << "input" << "使用会员卡" << "使用会员卡";
-        QTest::newRow("password") << "input" << "请输入密码！" << "请输入密码！";
+        QTest::newRow("message, the program's name") << "message"
+                                                     << ""
+                                                     << "澜柏超市便捷收银";
+        QTest::newRow("message") << "message"
+                                 << "提示"
+                                 << "提示";
+        QTest::newRow("question") << "confirm"
+                                  << ""
+                                  << "澜柏超市便捷收银";
+        QTest::newRow("question, a long title") << "confirm"
+                                                << "确认清除所选日期范围内的销售数据"
+                                                << "确认清除所选日期范围内的销售数据";
+        QTest::newRow("input") << "input"
+                               << "使用会员卡"
+                               << "使用会员卡";
+        QTest::newRow("password") << "input"
+                                  << "请输入密码！"
+                                  << "请输入密码！";
     }
     void boxesAreFixedAndAsWideAsTheirTitleBars()
     {
@@ -267,14 +277,17 @@ private slots:
             dialog->setDirectory(folder.path());
             auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
             // The folder reads in the background; its columns are fitted once it has.
-            (void)QTest::qWaitFor([&] {
-                seen = readFileList(list);
-                return seen.rows.size() == 2 && seen.cutShort.isEmpty();
-            }, 5000);
+            (void)QTest::qWaitFor(
+                [&] {
+                    seen = readFileList(list);
+                    return seen.rows.size() == 2 && seen.cutShort.isEmpty();
+                },
+                5000);
             dialog->reject();
         });
         if (save)
-            QtDialogs().saveFileName(QStringLiteral("备份"), QStringLiteral("DataBack"), QStringLiteral("所有文件 (*)"), nullptr);
+            QtDialogs().saveFileName(QStringLiteral("备份"), QStringLiteral("DataBack"), QStringLiteral("所有文件 (*)"),
+                                     nullptr);
         else
             QtDialogs().openFileName(QStringLiteral("恢复"), QString());
         QCOMPARE(seen.titles, QStringLiteral("名称 | 大小 | 类型 | 修改日期"));

@@ -25,10 +25,14 @@ private slots:
         QTest::addColumn<Figure>("figure");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("plain amount") << "12.5" << Figure::Amount << "12.5" << "";
-        QTest::newRow("the largest") << "9999999.99" << Figure::Amount << "9999999.99" << "";
-        QTest::newRow("the largest below zero") << "-9999999.99" << Figure::Amount << "-9999999.99" << "";
-        QTest::newRow("the largest with blanks") << " 9999999.990 " << Figure::Amount << "9999999.99" << "";
+        QTest::newRow("plain amount") << "12.5" << Figure::Amount << "12.5"
+                                      << "";
+        QTest::newRow("the largest") << "9999999.99" << Figure::Amount << "9999999.99"
+                                     << "";
+        QTest::newRow("the largest below zero") << "-9999999.99" << Figure::Amount << "-9999999.99"
+                                                << "";
+        QTest::newRow("the largest with blanks") << " 9999999.990 " << Figure::Amount << "9999999.99"
+                                                 << "";
         QTest::newRow("a cent over") << "10000000" << Figure::Amount << "" << kAmount;
         QTest::newRow("a millionth over") << "9999999.990001" << Figure::Amount << "" << kAmount;
         QTest::newRow("below zero") << "-10000000" << Figure::Amount << "" << kAmount;
@@ -40,12 +44,18 @@ private slots:
                                   << QStringLiteral("数量超出范围（最大9999999.99）");
         QTest::newRow("points") << "1e8" << Figure::Points << "" << QStringLiteral("积分超出范围（最大9999999.99）");
         QTest::newRow("rate") << "99999999" << Figure::Rate << "" << QStringLiteral("比例超出范围（最大9999999.99）");
-        QTest::newRow("tiny stays a number") << "1e-30" << Figure::Rate << "0" << "";
-        QTest::newRow("not a number") << "abc" << Figure::Amount << "" << "";
-        QTest::newRow("two points") << "1.2.3" << Figure::Amount << "" << "";
-        QTest::newRow("empty") << "" << Figure::Amount << "" << "";
-        QTest::newRow("infinity is no number") << "inf" << Figure::Amount << "" << "";
-        QTest::newRow("grouping is no number") << "10,000,000" << Figure::Amount << "" << "";
+        QTest::newRow("tiny stays a number") << "1e-30" << Figure::Rate << "0"
+                                             << "";
+        QTest::newRow("not a number") << "abc" << Figure::Amount << ""
+                                      << "";
+        QTest::newRow("two points") << "1.2.3" << Figure::Amount << ""
+                                    << "";
+        QTest::newRow("empty") << "" << Figure::Amount << ""
+                               << "";
+        QTest::newRow("infinity is no number") << "inf" << Figure::Amount << ""
+                                               << "";
+        QTest::newRow("grouping is no number") << "10,000,000" << Figure::Amount << ""
+                                               << "";
     }
     void typedFigures()
     {
@@ -67,7 +77,8 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("within") << "9999999.99" << "";
+        QTest::newRow("within") << "9999999.99"
+                                << "";
         QTest::newRow("beyond") << "9999999.991" << kAmount;
         QTest::newRow("beyond below zero") << "-1e35" << kAmount;
     }

@@ -24,17 +24,29 @@ private slots:
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("3.5 unit price") << "3.5" << Kind::UnitPrice
-                                        << QByteArray("\x0C\x1B\x6C\x37" "3.5" "\x1B\x73\x31");
+                                        << QByteArray("\x0C\x1B\x6C\x37"
+                                                      "3.5"
+                                                      "\x1B\x73\x31");
         QTest::newRow("12 unit price") << "12" << Kind::UnitPrice
-                                       << QByteArray("\x0C\x1B\x6C\x37" "12" "\x1B\x73\x31");
+                                       << QByteArray("\x0C\x1B\x6C\x37"
+                                                     "12"
+                                                     "\x1B\x73\x31");
         QTest::newRow("123.45 total") << "123.45" << Kind::Total
-                                      << QByteArray("\x0C\x1B\x6C\x34" "123.45" "\x1B\x73\x32");
+                                      << QByteArray("\x0C\x1B\x6C\x34"
+                                                    "123.45"
+                                                    "\x1B\x73\x32");
         QTest::newRow("8 digits start at 1") << "12345678" << Kind::UnitPrice
-                                             << QByteArray("\x0C\x1B\x6C\x31" "12345678" "\x1B\x73\x31");
+                                             << QByteArray("\x0C\x1B\x6C\x31"
+                                                           "12345678"
+                                                           "\x1B\x73\x31");
         QTest::newRow("8 digits and point start at 1") << "1234567.8" << Kind::Total
-                                                       << QByteArray("\x0C\x1B\x6C\x31" "1234567.8" "\x1B\x73\x32");
+                                                       << QByteArray("\x0C\x1B\x6C\x31"
+                                                                     "1234567.8"
+                                                                     "\x1B\x73\x32");
         QTest::newRow("9 digits: no position") << "123456789" << Kind::Total
-                                               << QByteArray("\x0C" "123456789" "\x1B\x73\x32");
+                                               << QByteArray("\x0C"
+                                                             "123456789"
+                                                             "\x1B\x73\x32");
     }
     void frame()
     {
@@ -56,7 +68,7 @@ private slots:
         display.show(pair.devicePath(), QStringLiteral("123.45"), Kind::Total);
 
         const QByteArray expected = CustomerDisplay::frame(QStringLiteral("3.5"), Kind::UnitPrice)
-            + CustomerDisplay::frame(QStringLiteral("123.45"), Kind::Total);
+                                    + CustomerDisplay::frame(QStringLiteral("123.45"), Kind::Total);
         QCOMPARE(pair.receiveAtFar(expected.size()), expected);
     }
 
@@ -72,7 +84,7 @@ private slots:
         display.show(first.devicePath(), QStringLiteral("3"), Kind::Total);
 
         const QByteArray toFirst = CustomerDisplay::frame(QStringLiteral("1"), Kind::UnitPrice)
-            + CustomerDisplay::frame(QStringLiteral("3"), Kind::Total);
+                                   + CustomerDisplay::frame(QStringLiteral("3"), Kind::Total);
         const QByteArray toSecond = CustomerDisplay::frame(QStringLiteral("2"), Kind::UnitPrice);
         QCOMPARE(first.receiveAtFar(toFirst.size()), toFirst);
         QCOMPARE(second.receiveAtFar(toSecond.size()), toSecond);

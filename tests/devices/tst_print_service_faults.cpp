@@ -15,10 +15,7 @@ class PrintServiceFaultsTest : public QObject {
     struct Service {
         lbtest::RawPrinterSink sink;
         lbtest::CupsServer cups;
-        bool ready()
-        {
-            return cups.start() && cups.addRawQueue(QStringLiteral("receipt"), sink.port());
-        }
+        bool ready() { return cups.start() && cups.addRawQueue(QStringLiteral("receipt"), sink.port()); }
         bool printsAReceipt()
         {
             return PrintRaw(QStringLiteral("receipt"), QStringLiteral("PaperFeed"), "ok")
@@ -56,7 +53,8 @@ private slots:
         QTest::addColumn<QString>("printer");
         QTest::addColumn<QString>("shown");
         QTest::newRow("no printer set") << QString() << "小票未打印：未设置小票打印机";
-        QTest::newRow("no such queue") << "gone" << "小票未打印：找不到打印机“gone”";
+        QTest::newRow("no such queue") << "gone"
+                                       << "小票未打印：找不到打印机“gone”";
     }
     void reasonsForOtherFailures()
     {

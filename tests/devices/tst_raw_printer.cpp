@@ -49,10 +49,7 @@ private slots:
         QVERIFY(sink_.receivesNothing());
     }
 
-    void listsTheQueues()
-    {
-        QVERIFY(lb::printerNames().contains(QStringLiteral("receipt")));
-    }
+    void listsTheQueues() { QVERIFY(lb::printerNames().contains(QStringLiteral("receipt"))); }
 
 private:
     lbtest::RawPrinterSink sink_;

@@ -38,8 +38,14 @@ private slots:
         QTest::newRow("first five characters") << QByteArray("01234kg") << "01234";
         QTest::newRow("leading blanks") << QByteArray("  850") << "850";
         QTest::newRow("blanks at both ends") << QByteArray(" 85  kg") << "85";
-        QTest::newRow("cut at a NUL") << QByteArray("12\0" "345", 6) << "12";
-        QTest::newRow("NUL first") << QByteArray("\0" "1234", 5) << "";
+        QTest::newRow("cut at a NUL") << QByteArray("12\0"
+                                                    "345",
+                                                    6)
+                                      << "12";
+        QTest::newRow("NUL first") << QByteArray("\0"
+                                                 "1234",
+                                                 5)
+                                   << "";
         QTest::newRow("short") << QByteArray("7") << "7";
         QTest::newRow("empty") << QByteArray() << "";
     }
@@ -56,16 +62,17 @@ private slots:
         QTest::addColumn<QStringList>("announced");
         QTest::addColumn<Outcome>("outcome");
         QTest::addColumn<QString>("grams");
-        QTest::newRow("grams with unit") << QList<QByteArray>{"01234kg"} << QStringList{"01234"}
-                                         << Outcome::Weight << "1234";
-        QTest::newRow("leading blanks") << QList<QByteArray>{"  850"} << QStringList{"850"}
-                                        << Outcome::Weight << "850";
+        QTest::newRow("grams with unit") << QList<QByteArray>{"01234kg"} << QStringList{"01234"} << Outcome::Weight
+                                         << "1234";
+        QTest::newRow("leading blanks") << QList<QByteArray>{"  850"} << QStringList{"850"} << Outcome::Weight << "850";
         QTest::newRow("second chunk replaces the first")
             << QList<QByteArray>{"00500", "01234kg"} << QStringList{"00500", "01234"} << Outcome::Weight << "1234";
         QTest::newRow("no data") << QList<QByteArray>{} << QStringList{} << Outcome::NoData << "0";
         QTest::newRow("not a number") << QList<QByteArray>{"abc"} << QStringList{"abc"} << Outcome::Failed << "0";
-        QTest::newRow("empty last text: no weight")
-            << QList<QByteArray>{"01234", QByteArray("\0" "9", 2)} << QStringList{"01234", ""} << Outcome::NoData << "0";
+        QTest::newRow("empty last text: no weight") << QList<QByteArray>{"01234", QByteArray("\0"
+                                                                                             "9",
+                                                                                             2)}
+                                                    << QStringList{"01234", ""} << Outcome::NoData << "0";
     }
     void weighing()
     {

@@ -11,16 +11,24 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
 #ifdef Q_OS_WIN
-        QTest::newRow("COM3 as is") << "COM3" << "COM3";
+        QTest::newRow("COM3 as is") << "COM3"
+                                    << "COM3";
 #else
-        QTest::newRow("COM1") << "COM1" << "/dev/ttyS0";
-        QTest::newRow("COM3") << "COM3" << "/dev/ttyS2";
-        QTest::newRow("COM9") << "COM9" << "/dev/ttyS8";
-        QTest::newRow("COM10 is a path") << "COM10" << "COM10";
-        QTest::newRow("COM0 is a path") << "COM0" << "COM0";
+        QTest::newRow("COM1") << "COM1"
+                              << "/dev/ttyS0";
+        QTest::newRow("COM3") << "COM3"
+                              << "/dev/ttyS2";
+        QTest::newRow("COM9") << "COM9"
+                              << "/dev/ttyS8";
+        QTest::newRow("COM10 is a path") << "COM10"
+                                         << "COM10";
+        QTest::newRow("COM0 is a path") << "COM0"
+                                        << "COM0";
 #endif
-        QTest::newRow("device path") << "/tmp/x/dev" << "/tmp/x/dev";
-        QTest::newRow("no scale") << "无" << "无";
+        QTest::newRow("device path") << "/tmp/x/dev"
+                                     << "/tmp/x/dev";
+        QTest::newRow("no scale") << "无"
+                                  << "无";
     }
     void devicePath()
     {

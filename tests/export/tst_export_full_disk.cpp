@@ -35,7 +35,8 @@ bool fill(const QString &folder, qint64 bytesLeft)
         return false;
     for (qint64 block : {qint64(64 * 1024), qint64(4096), qint64(1)}) {
         const QByteArray bytes(block, 'x');
-        while (QStorageInfo(folder).bytesAvailable() - block >= bytesLeft && filler.write(bytes) == block) {}
+        while (QStorageInfo(folder).bytesAvailable() - block >= bytesLeft && filler.write(bytes) == block) {
+        }
     }
     return true;
 }
@@ -79,10 +80,7 @@ class TestExportFullDisk : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        lb::Clock::setFixed(QDateTime(QDate(2014, 7, 24), QTime(15, 30)));
-    }
+    void initTestCase() { lb::Clock::setFixed(QDateTime(QDate(2014, 7, 24), QTime(15, 30))); }
 
     void fullDiskFailsAndKeepsTheOldFile_data()
     {
@@ -115,7 +113,7 @@ private slots:
         const QString roomy = root.filePath(QStringLiteral("roomy"));
         QVERIFY(QDir().mkpath(small) && QDir().mkpath(roomy));
         if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                         QStringLiteral("size=2m"), QStringLiteral("tmpfs"), small})
+                                                        QStringLiteral("size=2m"), QStringLiteral("tmpfs"), small})
             != 0)
             QSKIP("needs root to mount a small disk");
         const QByteArray oldTmpdir = qgetenv("TMPDIR");
@@ -126,7 +124,8 @@ private slots:
         const QString saveFolder = place == FullPlace::SaveFolder ? small : roomy;
         qputenv("TMPDIR", (place == FullPlace::TemporaryFolder ? small : roomy).toLocal8Bit());
         const QString path =
-            QDir(saveFolder).filePath(format == SpreadsheetFormat::Xls ? QStringLiteral("销售.xls") : QStringLiteral("销售.xlsx"));
+            QDir(saveFolder)
+                .filePath(format == SpreadsheetFormat::Xls ? QStringLiteral("销售.xls") : QStringLiteral("销售.xlsx"));
         if (oldFile) {
             QFile old(path);
             QVERIFY(old.open(QIODevice::WriteOnly));
@@ -158,7 +157,8 @@ private slots:
         QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char(' '))));
         QCOMPARE(QDir(small).entryList(QDir::Files), before);
         const bool oldFileIsRoomy = oldFile && place == FullPlace::TemporaryFolder;
-        QCOMPARE(QDir(roomy).entryList(QDir::Files), oldFileIsRoomy ? QStringList{QFileInfo(path).fileName()} : QStringList());
+        QCOMPARE(QDir(roomy).entryList(QDir::Files),
+                 oldFileIsRoomy ? QStringList{QFileInfo(path).fileName()} : QStringList());
     }
 
     // The same export fits once the disk has room: the failure above is the disk's.
@@ -168,7 +168,7 @@ private slots:
         const QString small = root.filePath(QStringLiteral("small"));
         QVERIFY(QDir().mkpath(small));
         if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                         QStringLiteral("size=2m"), QStringLiteral("tmpfs"), small})
+                                                        QStringLiteral("size=2m"), QStringLiteral("tmpfs"), small})
             != 0)
             QSKIP("needs root to mount a small disk");
         auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {small}); });

@@ -125,8 +125,7 @@ private slots:
     void init()
     {
         dir_ = std::make_unique<QTemporaryDir>();
-        model_ = std::make_unique<lb::QueryModel>(
-            QList<lb::GridColumn>{{"id", "id"}, {"spmc", "spmc"}, {"sj", "sj"}});
+        model_ = std::make_unique<lb::QueryModel>(QList<lb::GridColumn>{{"id", "id"}, {"spmc", "spmc"}, {"sj", "sj"}});
         model_->load(QStringLiteral("SELECT id, spmc, sj FROM spxx ORDER BY id"));
         QVERIFY(!model_->isComplete());
         QTRY_VERIFY(model_->footersReady()); // the progress window counts to the whole list
@@ -177,7 +176,8 @@ private slots:
         QTest::addColumn<SpreadsheetFormat>("format");
         QTest::addColumn<Phase>("cancelIn");
         QTest::addColumn<bool>("oldFile");
-        for (const auto &[name, format] : {std::pair{"xls", SpreadsheetFormat::Xls}, std::pair{"xlsx", SpreadsheetFormat::Xlsx}}) {
+        for (const auto &[name, format] :
+             {std::pair{"xls", SpreadsheetFormat::Xls}, std::pair{"xlsx", SpreadsheetFormat::Xlsx}}) {
             QTest::addRow("%s, while the records are written", name) << format << Phase::WritingRecords << false;
             QTest::addRow("%s, while the file is completed", name) << format << Phase::CompletingFile << false;
             QTest::addRow("%s, while completed over an old file", name) << format << Phase::CompletingFile << true;

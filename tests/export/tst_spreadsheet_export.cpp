@@ -73,10 +73,7 @@ class TestSpreadsheetExport : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        lb::Clock::setFixed(QDateTime(QDate(2014, 7, 24), QTime(15, 30)));
-    }
+    void initTestCase() { lb::Clock::setFixed(QDateTime(QDate(2014, 7, 24), QTime(15, 30))); }
 
     void init()
     {
@@ -84,10 +81,7 @@ private slots:
         dialogs_ = std::make_unique<lbtest::ScriptedDialogs>();
     }
 
-    void cleanup()
-    {
-        dialogs_.reset();
-    }
+    void cleanup() { dialogs_.reset(); }
 
     void formats_data()
     {
@@ -108,8 +102,8 @@ private slots:
         lb::ExportToSpreadsheet(QStringLiteral("商品信息"), model);
         QCOMPARE(dialogs_->shown, (QStringList{QStringLiteral("导出xls"), Done}));
         QCOMPARE(dialogs_->titles.last(), QStringLiteral("系统提示"));
-        const QString path = dir_->filePath(format == SpreadsheetFormat::Xls ? QStringLiteral("销售.xls")
-                                                                             : QStringLiteral("销售.xlsx"));
+        const QString path =
+            dir_->filePath(format == SpreadsheetFormat::Xls ? QStringLiteral("销售.xls") : QStringLiteral("销售.xlsx"));
         const QList<lbtest::ReadSheet> sheets = readBack(path, format);
         QCOMPARE(sheets.size(), 1);
         const auto &rows = sheets[0].rows;
@@ -378,11 +372,11 @@ private:
     static bool lockFolder(const QString &folder, bool locked)
     {
         if (geteuid() != 0)
-            return QFile::setPermissions(folder, locked ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
-                                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                              | QFileDevice::ExeOwner);
+            return QFile::setPermissions(folder,
+                                         locked ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         return QProcess::execute(QStringLiteral("chattr"), {locked ? QStringLiteral("+i") : QStringLiteral("-i"), folder})
-            == 0;
+               == 0;
     }
 
     std::unique_ptr<QTemporaryDir> dir_;

@@ -21,8 +21,14 @@ struct BiffRecord {
     QByteArray data;
 };
 
-quint16 u16(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
-quint32 u32(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+quint16 u16(const QByteArray &b, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
+quint32 u32(const QByteArray &b, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
 
 // The records of the workbook globals, up to their EOF.
 QList<BiffRecord> globalRecords(const QByteArray &stream)
@@ -138,8 +144,9 @@ private slots:
         const QString mixed = repeated(QStringLiteral("Cola可乐"), 25000);
         QTest::newRow("latin") << QStringList{latin};
         QTest::newRow("chinese") << QStringList{chinese};
-        QTest::newRow("one after another, odd starts") << QStringList{QStringLiteral("x"), chinese, latin + QStringLiteral("y"),
-                                                                      QStringLiteral("品"), mixed, QStringLiteral("z")};
+        QTest::newRow("one after another, odd starts")
+            << QStringList{QStringLiteral("x"),  chinese, latin + QStringLiteral("y"),
+                           QStringLiteral("品"), mixed,   QStringLiteral("z")};
     }
 
     void textsOverManyContinueRecordsReadBackExactly()

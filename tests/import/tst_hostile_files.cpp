@@ -10,15 +10,15 @@
 #include "import/import_run.h"
 #include "products/product_import.h"
 #include "products/product_list_model.h"
-#include "till/sale.h"
 #include "support/memory_limit.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_store.h"
 #include "support/zip_writer.h"
+#include "till/sale.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -83,8 +83,8 @@ QList<HostileFile> hostileFiles()
     const QByteArray laughs = "<!ENTITY a \"lol\">" + [] {
         QByteArray chain;
         for (char level = 'b'; level <= 'j'; ++level)
-            chain += QByteArray("<!ENTITY ") + level + " \"" + QByteArray("&") + char(level - 1) + ";" + QByteArray("&") +
-                     char(level - 1) + ";" + QByteArray("&") + char(level - 1) + ";\">";
+            chain += QByteArray("<!ENTITY ") + level + " \"" + QByteArray("&") + char(level - 1) + ";" + QByteArray("&")
+                     + char(level - 1) + ";" + QByteArray("&") + char(level - 1) + ";\">";
         return chain;
     }() + "<!ENTITY e \"&j;&j;&j;\">";
     return {
@@ -97,13 +97,12 @@ QList<HostileFile> hostileFiles()
          QStringLiteral("第1行超过16384列")},
         {"a CSV line of 8 MB in one field", "long.csv", bytes("id\n" + QByteArray(8 << 20, 'x') + "\n"),
          QStringLiteral("第2行有一格超过32767个字符")},
-        {"whitespace that never ends", "spaces.xlsx", workbook(sheet(kHeaderRow + QByteArray(16 << 20, ' '))),
-         kDamagedXlsx},
+        {"whitespace that never ends", "spaces.xlsx", workbook(sheet(kHeaderRow + QByteArray(16 << 20, ' '))), kDamagedXlsx},
         {"one cell of 16 MB", "cell.xlsx",
          workbook(sheet(kHeaderRow + "<row r=\"2\">" + inlineCell("A2", QByteArray(16 << 20, 'x')) + "</row>")),
          QStringLiteral("%1|第2行有一格超过32767个字符").arg(kDamagedXlsx)},
-        {"1,000,000 nested elements", "deep.xlsx",
-         workbook(sheet(kHeaderRow + QByteArray("<a>").repeated(1000000))), kDamagedXlsx},
+        {"1,000,000 nested elements", "deep.xlsx", workbook(sheet(kHeaderRow + QByteArray("<a>").repeated(1000000))),
+         kDamagedXlsx},
         {"billion laughs", "laughs.xlsx", workbook(withDocumentType(laughs)), kDamagedXlsx},
         {"an external entity", "entity.xlsx", workbook(withDocumentType("<!ENTITY e SYSTEM \"file:///etc/passwd\">")),
          kDamagedXlsx},
@@ -156,7 +155,8 @@ QList<Misbehaviour> misbehaviours()
         {"aborts", "kill -ABRT $$", QStringLiteral("文件无法读取：读取时出错（信号6），文件已损坏，没有导入任何数据。")},
         {"spins past its processor time", "ulimit -S -t 1; while :; do :; done",
          QStringLiteral("文件无法读取：读取用时超过了上限，文件过大或已损坏，没有导入任何数据。")},
-        {"talks nonsense", "printf 'Zgarbage'", QStringLiteral("文件无法读取：读取程序送回的数据不完整，没有导入任何数据。")},
+        {"talks nonsense", "printf 'Zgarbage'",
+         QStringLiteral("文件无法读取：读取程序送回的数据不完整，没有导入任何数据。")},
         {"stops in the middle of a frame", "printf 'R\\377\\000\\000\\000'",
          QStringLiteral("文件无法读取：读取程序意外退出（0），没有导入任何数据。")},
         {"falls silent", "exec sleep 120", QStringLiteral("文件无法读取：读取程序30秒没有响应，没有导入任何数据。")},
@@ -295,8 +295,8 @@ private slots:
         TempStore store;
         QTemporaryDir dir;
         const QString script = dir.filePath(QStringLiteral("reader"));
-        writeBytes(script, "#!/bin/sh\nulimit -f 0\necho 'freexl: a warning' >&2\nexec '"
-                               + qgetenv("LBPOS_IMPORT_READER") + "' \"$@\"\n");
+        writeBytes(script, "#!/bin/sh\nulimit -f 0\necho 'freexl: a warning' >&2\nexec '" + qgetenv("LBPOS_IMPORT_READER")
+                               + "' \"$@\"\n");
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString path = dir.filePath(QStringLiteral("rows.csv"));
         writeBytes(path, "id,spmc\n1,a\n");

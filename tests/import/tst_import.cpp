@@ -119,10 +119,7 @@ class ImportTest : public QObject {
     QTemporaryDir dir;
 
 private slots:
-    void init()
-    {
-        lb::Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
-    }
+    void init() { lb::Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 30))); }
 
     // Files made by real writers read as the rows a person sees, codes as text.
     void filesReadAsWritten_data()
@@ -164,10 +161,12 @@ private slots:
         // A name cut inside a character by an old system's byte limit keeps the cut to itself.
         QTest::newRow("GBK csv, a character cut at a field's end")
             << writeFile(dir, "cut.csv", "id,spmc,dw\n" + lb::toGbk(QStringLiteral("A002,可")) + "\xBF,A003\nA003,x,y\n")
-            << QStringList{QStringLiteral("1:id|spmc|dw"), QStringLiteral("2:A002|可\uFFFD|A003"), QStringLiteral("3:A003|x|y")};
+            << QStringList{QStringLiteral("1:id|spmc|dw"), QStringLiteral("2:A002|可\uFFFD|A003"),
+                           QStringLiteral("3:A003|x|y")};
         QTest::newRow("UTF-8 with BOM, semicolons")
             << writeFile(dir, "bom.csv",
-                         "\xEF\xBB\xBF" + QStringLiteral("商品编号;商品名称;单价\n00123;可口可乐;3.5\n6901;雪碧, 听装;12\n").toUtf8())
+                         "\xEF\xBB\xBF"
+                             + QStringLiteral("商品编号;商品名称;单价\n00123;可口可乐;3.5\n6901;雪碧, 听装;12\n").toUtf8())
             << expected;
         QTest::newRow("tabs, blank line") << writeFile(dir, "tab.txt",
                                                        QStringLiteral("商品编号\t商品名称\t单价\n00123\t可口可乐\t3.5\n\n"
@@ -175,7 +174,8 @@ private slots:
                                                            .toUtf8())
                                           << QStringList{expected[0], expected[1], QStringLiteral("4:6901|雪碧, 听装|12")};
         QTest::newRow("quotes spanning lines")
-            << writeFile(dir, "lines.csv", QStringLiteral("id,spmc\n\"001\",\"第一行\n第二行\"\"引号\"\"\"\n002,x\n").toUtf8())
+            << writeFile(dir, "lines.csv",
+                         QStringLiteral("id,spmc\n\"001\",\"第一行\n第二行\"\"引号\"\"\"\n002,x\n").toUtf8())
             << QStringList{QStringLiteral("1:id|spmc"), QStringLiteral("2:001|第一行\n第二行\"引号\""),
                            QStringLiteral("4:002|x")};
     }
@@ -213,10 +213,9 @@ private slots:
                                           << QStringLiteral("含有二进制数据");
         QTest::newRow("row too wide") << writeFile(dir, "wide.csv", "id,spmc\n001,a\n002,b,c\n")
                                       << QStringLiteral("第3行有3列，多于标题行的2列");
-        QTest::newRow("quote never closed") << writeFile(dir, "open.csv", "id,spmc\n001,a\n002,\"b\n")
-                                            << QStringLiteral("第3行的引号没有结束");
-        QTest::newRow("not an xls") << writeFile(dir, "text.xls", "id,spmc\n001,a\n")
-                                    << QStringLiteral("无法读取xls文件");
+        QTest::newRow("quote never closed")
+            << writeFile(dir, "open.csv", "id,spmc\n001,a\n002,\"b\n") << QStringLiteral("第3行的引号没有结束");
+        QTest::newRow("not an xls") << writeFile(dir, "text.xls", "id,spmc\n001,a\n") << QStringLiteral("无法读取xls文件");
     }
     void damagedFilesWriteNothing()
     {
@@ -237,13 +236,15 @@ private slots:
         TempStore store;
         TempStore::addProduct(QStringLiteral("0042"), QStringLiteral("旧名"), QStringLiteral("1"));
         const QString path = writeFile(dir, "products.csv",
-                                       QByteArray(kProductHeader) + "0001,面包,3.50,2\n"
-                                                                    "0002,牛奶,abc,2\n"
-                                                                    "0003,盐,1,15\n"
-                                                                    ",无编号,1,1\n"
-                                                                    "0004,金条,99999999,1\n"
-                                                                    "0042,新名,2.5,3\n"
-                                                                    "0005," + QByteArray("长").repeated(256) + ",1,1\n");
+                                       QByteArray(kProductHeader)
+                                           + "0001,面包,3.50,2\n"
+                                             "0002,牛奶,abc,2\n"
+                                             "0003,盐,1,15\n"
+                                             ",无编号,1,1\n"
+                                             "0004,金条,99999999,1\n"
+                                             "0042,新名,2.5,3\n"
+                                             "0005,"
+                                           + QByteArray("长").repeated(256) + ",1,1\n");
         lb::ImportRequest request = requestFor(path, Kind::Products);
         QCOMPARE(request.mapping, QStringList({"id", "spmc", "sj", "lbid"}));
         bool asked = false;
@@ -340,8 +341,10 @@ private slots:
         QCOMPARE(outcome.updated, 1);
         QCOMPARE(outcome.refused.size(), 1);
         QCOMPARE(outcome.refused[0].line, 4);
-        QCOMPARE(TempStore::rows(QStringLiteral("SELECT hyid, je, ss, zs, ye, czy FROM czxf WHERE czy = '导入' ORDER BY hyid")),
-                 QStringList({"hyid=0009 je=20.5 ss=0 zs=20.5 ye=20.5 czy=导入", "hyid=8001 je=40 ss=0 zs=40 ye=150 czy=导入"}));
+        QCOMPARE(TempStore::rows(
+                     QStringLiteral("SELECT hyid, je, ss, zs, ye, czy FROM czxf WHERE czy = '导入' ORDER BY hyid")),
+                 QStringList(
+                     {"hyid=0009 je=20.5 ss=0 zs=20.5 ye=20.5 czy=导入", "hyid=8001 je=40 ss=0 zs=40 ye=150 czy=导入"}));
         QCOMPARE(TempStore::rows(QStringLiteral("SELECT hyid, jf, ye, czy FROM jfdf")),
                  QStringList({"hyid=8001 jf=5 ye=5 czy=导入"}));
         QCOMPARE(TempStore::rows(QStringLiteral("SELECT * FROM shift_record")), shift);
@@ -359,9 +362,10 @@ private slots:
     void memberDatesFromDateCells()
     {
         TempStore store;
-        const QString path = openpyxlFile(dir, "member-dates.xlsx",
-                                          "[['会员卡号', '姓名', '生日', '入会日期'],"
-                                          " ['0011', '赵六', datetime.date(1985, 6, 7), datetime.datetime(2023, 1, 2, 10, 30)]]");
+        const QString path =
+            openpyxlFile(dir, "member-dates.xlsx",
+                         "[['会员卡号', '姓名', '生日', '入会日期'],"
+                         " ['0011', '赵六', datetime.date(1985, 6, 7), datetime.datetime(2023, 1, 2, 10, 30)]]");
         const lb::ImportOutcome outcome = lb::importFile(requestFor(path, Kind::Members));
         QVERIFY(outcome.refused.isEmpty());
         QCOMPARE(outcome.added, 1);
@@ -378,7 +382,8 @@ private slots:
         QTest::addColumn<QList<double>>("serials");
         QTest::addColumn<QString>("cells");
         QTest::newRow("days") << 14 << false << QList<double>{33272, 59, 60, 61, 45351, 73110, 2958465}
-                              << QStringLiteral("1991-02-03|1900-02-28|1900-02-29|1900-03-01|2024-02-29|2100-03-01|9999-12-31");
+                              << QStringLiteral(
+                                     "1991-02-03|1900-02-28|1900-02-29|1900-03-01|2024-02-29|2100-03-01|9999-12-31");
         QTest::newRow("days and times") << 22 << false << QList<double>{45356 + 51936.0 / 86400, 33272}
                                         << QStringLiteral("2024-03-05 14:25:36|1991-02-03");
         QTest::newRow("days from 1904") << 14 << true << QList<double>{1, 31810, 71648}
@@ -465,7 +470,7 @@ private slots:
         }
         const QString path = dir.filePath(QStringLiteral("list%1%2").arg(kind).arg(extension));
         lb::writeSpreadsheet({path, extension == QLatin1String(".xlsx") ? lb::SpreadsheetFormat::Xlsx
-                                                                         : lb::SpreadsheetFormat::Xls},
+                                                                        : lb::SpreadsheetFormat::Xls},
                              *model);
         model.reset();
         TempStore::exec(QStringLiteral("DELETE FROM %1").arg(table));

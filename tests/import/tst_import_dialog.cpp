@@ -14,10 +14,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QRegularExpression>
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -30,7 +30,7 @@ struct Case {
     const char *table;
     std::function<QWidget *()> makeWindow;
     std::function<int(QWidget *)> listed; // rows the window's list holds
-    QByteArray file; // two good rows, then one the rules refuse
+    QByteArray file;                      // two good rows, then one the rules refuse
 };
 
 QList<Case> cases()
@@ -154,7 +154,8 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("told");
         QTest::newRow("empty") << QByteArray() << QStringLiteral("文件是空的，没有可导入的数据。");
-        QTest::newRow("a header only") << QByteArray("商品编号,商品名称\n") << QStringLiteral("文件里只有标题行，没有可导入的数据。");
+        QTest::newRow("a header only") << QByteArray("商品编号,商品名称\n")
+                                       << QStringLiteral("文件里只有标题行，没有可导入的数据。");
     }
     void aFileWithNothingToImportSaysSo()
     {

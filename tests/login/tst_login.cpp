@@ -1,15 +1,15 @@
 #include "app/program_windows.h"
 #include "catalogue/new_product_dialog.h"
 #include "checkout/checkout_dialog.h"
-#include "settings/help_window.h"
-#include "settings/settings_window.h"
-#include "stock/stock_window.h"
-#include "suppliers/supplier_window.h"
 #include "core/session.h"
 #include "login/login_window.h"
 #include "login/operator_login.h"
+#include "settings/help_window.h"
+#include "settings/settings_window.h"
+#include "stock/stock_window.h"
 #include "store/config_file.h"
 #include "store/store.h"
+#include "suppliers/supplier_window.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_store.h"
 #include "till/till_window.h"
@@ -70,10 +70,14 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("settings");
         QTest::addColumn<bool>("reports");
-        QTest::newRow("administrator") << "admin" << "admin" << true << true;
-        QTest::newRow("cashier") << "收银甲" << "111" << false << false;
-        QTest::newRow("manager") << "经理乙" << "222" << false << true;
-        QTest::newRow("other role") << "会计丙" << "333" << true << true;
+        QTest::newRow("administrator") << "admin"
+                                       << "admin" << true << true;
+        QTest::newRow("cashier") << "收银甲"
+                                 << "111" << false << false;
+        QTest::newRow("manager") << "经理乙"
+                                 << "222" << false << true;
+        QTest::newRow("other role") << "会计丙"
+                                    << "333" << true << true;
     }
     void rolesCutTheMenu()
     {
@@ -98,9 +102,12 @@ private slots:
     {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
-        QTest::newRow("wrong password") << "admin" << "admix";
-        QTest::newRow("no such operator") << "nobody" << "admin";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("wrong password") << "admin"
+                                        << "admix";
+        QTest::newRow("no such operator") << "nobody"
+                                          << "admin";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void wrongNameOrPassword()
     {
@@ -168,7 +175,8 @@ private slots:
         login.logIn(QStringLiteral("双名"), QStringLiteral("666"));
         QCOMPARE(login.loggedIn.size(), 0);
         QCOMPARE(login.dialogs.shown.size(), 1);
-        QVERIFY2(login.dialogs.shown[0] != QStringLiteral("用户名或密码有误，请重新输入！"), qPrintable(login.dialogs.shown[0]));
+        QVERIFY2(login.dialogs.shown[0] != QStringLiteral("用户名或密码有误，请重新输入！"),
+                 qPrintable(login.dialogs.shown[0]));
         QCOMPARE(login.password()->text(), QStringLiteral("666"));
     }
 
@@ -179,10 +187,14 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("standIn");
-        QTest::newRow("no such operator") << "nobody" << "111" << true;
-        QTest::newRow("empty name") << "" << "" << true;
-        QTest::newRow("no stored password") << "nohash" << "" << true;
-        QTest::newRow("wrong password") << "收银甲" << "999" << false;
+        QTest::newRow("no such operator") << "nobody"
+                                          << "111" << true;
+        QTest::newRow("empty name") << ""
+                                    << "" << true;
+        QTest::newRow("no stored password") << "nohash"
+                                            << "" << true;
+        QTest::newRow("wrong password") << "收银甲"
+                                        << "999" << false;
     }
     void everyRefusalChecksAHash()
     {
@@ -261,10 +273,14 @@ private slots:
         ProgramWindows windows;
         QCOMPARE(windows.login->objectName(), QStringLiteral("TForm7"));
         QCOMPARE(windows.till->objectName(), QStringLiteral("TForm1"));
-        const QList<QPair<QWidget *, const char *>> captions{
-            {windows.members.get(), "会员管理"}, {windows.suppliers.get(), "供货商管理"}, {windows.stock.get(), "库存管理"},
-            {windows.reports.get(), "报表"},     {windows.settings.get(), "系统设置"},     {windows.help.get(), "帮助指南"},
-            {windows.checkout.get(), "商品结算"}, {windows.newProduct.get(), "增加新商品"}};
+        const QList<QPair<QWidget *, const char *>> captions{{windows.members.get(), "会员管理"},
+                                                             {windows.suppliers.get(), "供货商管理"},
+                                                             {windows.stock.get(), "库存管理"},
+                                                             {windows.reports.get(), "报表"},
+                                                             {windows.settings.get(), "系统设置"},
+                                                             {windows.help.get(), "帮助指南"},
+                                                             {windows.checkout.get(), "商品结算"},
+                                                             {windows.newProduct.get(), "增加新商品"}};
         for (const auto &[window, caption] : captions)
             QCOMPARE(window->windowTitle(), QString::fromUtf8(caption));
         // Creating the till opened (and so created) the store.

@@ -37,7 +37,6 @@ void runUntilKilled(const std::function<void()> &work)
     QCOMPARE(WEXITSTATUS(status), 0);
 }
 
-
 [[noreturn]] void die()
 {
     _exit(0);
@@ -104,7 +103,10 @@ private slots:
         own.write("mine");
         own.close();
 
-        runUntilKilled([&] { backupStore(s.store(), s.file(QStringLiteral("first")), [](qint64, qint64) { die(); }, 1); });
+        runUntilKilled([&] {
+            backupStore(
+                s.store(), s.file(QStringLiteral("first")), [](qint64, qint64) { die(); }, 1);
+        });
         QCOMPARE(s.chosenFiles(), (QStringList{"first.partial", "first.partial-journal", "notes.partial"}));
 
         if (byNextStart) {
@@ -126,7 +128,10 @@ private slots:
     void aBackupToTheNameOfTheKilledOneWorks()
     {
         ClosedStore s;
-        runUntilKilled([&] { backupStore(s.store(), s.file(QStringLiteral("back")), [](qint64, qint64) { die(); }, 1); });
+        runUntilKilled([&] {
+            backupStore(
+                s.store(), s.file(QStringLiteral("back")), [](qint64, qint64) { die(); }, 1);
+        });
         QCOMPARE(backupStore(s.store(), s.file(QStringLiteral("back")), {}), QString());
         QVERIFY(!storeFileProblem(s.file(QStringLiteral("back"))));
         QCOMPARE(s.chosenFiles(), QStringList{"back"});

@@ -28,7 +28,8 @@ public:
     // The rate of the line entered last.
     QString lastRate() const
     {
-        return lb::Decimal::fromVariant(lb::Store::scalar(QStringLiteral("SELECT dzl FROM posxssp ORDER BY id DESC LIMIT 1")))
+        return lb::Decimal::fromVariant(
+                   lb::Store::scalar(QStringLiteral("SELECT dzl FROM posxssp ORDER BY id DESC LIMIT 1")))
             .toPlainText();
     }
     // Settled in cash, no receipt.

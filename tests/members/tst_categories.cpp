@@ -61,11 +61,16 @@ private slots:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("message");
         const QString empty = QStringLiteral("类别名称与折扣率均不能为空！");
-        QTest::newRow("no name") << " " << "0.9" << empty;
-        QTest::newRow("no rate") << "金卡" << "" << empty;
-        QTest::newRow("rate not a number") << "金卡" << "九折" << QStringLiteral("折扣率必须是数字！");
-        QTest::newRow("name taken") << " VIP " << "0.8" << kNameTaken;
-        QTest::newRow("rate beyond range") << "金卡" << "10000000" << QStringLiteral("比例超出范围（最大9999999.99）");
+        QTest::newRow("no name") << " "
+                                 << "0.9" << empty;
+        QTest::newRow("no rate") << "金卡"
+                                 << "" << empty;
+        QTest::newRow("rate not a number") << "金卡"
+                                           << "九折" << QStringLiteral("折扣率必须是数字！");
+        QTest::newRow("name taken") << " VIP "
+                                    << "0.8" << kNameTaken;
+        QTest::newRow("rate beyond range") << "金卡"
+                                           << "10000000" << QStringLiteral("比例超出范围（最大9999999.99）");
     }
     void refusedCategories()
     {

@@ -30,7 +30,8 @@ void addHistory()
     addPointsChange(QStringLiteral("8002"), QStringLiteral("张三"), 1, 18.5, QStringLiteral("2014-07-24"));
     addTopUp(QStringLiteral("8001"), QStringLiteral("张三"), QStringLiteral("138"), 100, 100, QStringLiteral("2014-07-20"));
     addTopUp(QStringLiteral("8001"), QStringLiteral("张三"), QStringLiteral("138"), 120, 100, QStringLiteral("2014-07-22"));
-    addTopUp(QStringLiteral("8002"), QStringLiteral("李四"), QStringLiteral("8001"), 55.5, 50.5, QStringLiteral("2014-07-22"));
+    addTopUp(QStringLiteral("8002"), QStringLiteral("李四"), QStringLiteral("8001"), 55.5, 50.5,
+             QStringLiteral("2014-07-22"));
     addTopUp(QStringLiteral("8003"), QStringLiteral("王五"), QStringLiteral("137"), 30, 30, QStringLiteral("2014-07-23"));
     addTopUp(QStringLiteral("8002"), QStringLiteral("李四"), QStringLiteral("8001"), 10, 10, QStringLiteral("2014-07-24"));
     TempStore::addMember(QStringLiteral("8001"), QStringLiteral("张三"), QStringLiteral("138"), QStringLiteral("VIP"),
@@ -79,7 +80,8 @@ private slots:
         lb::QueryModel *topUps = m.gridModel(QStringLiteral("topUpHistoryGrid"));
         for (int c = 0; c < topUps->columnCount(); ++c)
             captions << topUps->headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(captions, QStringList({"序号", "会员卡号", "姓名", "电话", "充值", "实收", "赠送", "余额", "操作员", "日期"}));
+        QCOMPARE(captions,
+                 QStringList({"序号", "会员卡号", "姓名", "电话", "充值", "实收", "赠送", "余额", "操作员", "日期"}));
         QCOMPARE(m.column(QStringLiteral("topUpHistoryGrid"), QStringLiteral("crq")).first(),
                  QStringLiteral("2014-07-20 10:00:00"));
     }
@@ -123,15 +125,19 @@ private slots:
         QTest::addColumn<QString>("credited"); // footer sums
         QTest::addColumn<QString>("received");
         const QDate d20(2014, 7, 20), d22(2014, 7, 22), d24(2014, 7, 24);
-        QTest::newRow("period") << d22 << d24 << "" << QStringList({"22/8001", "22/8002", "23/8003", "24/8002"})
-                                << "215.5" << "190.5";
-        QTest::newRow("card and another's phone") << d20 << d24 << "8001"
-                                                  << QStringList({"20/8001", "22/8001", "22/8002", "24/8002"})
-                                                  << "285.5" << "260.5";
-        QTest::newRow("card inside the period") << d20 << d20 << "8001" << QStringList{"20/8001"} << "100" << "100";
-        QTest::newRow("phone") << d20 << d24 << "137" << QStringList{"23/8003"} << "30" << "30";
-        QTest::newRow("name is not searched here") << d20 << d24 << "张三" << QStringList() << "0" << "0";
-        QTest::newRow("start after end") << d24 << d22 << "" << QStringList() << "0" << "0";
+        QTest::newRow("period") << d22 << d24 << "" << QStringList({"22/8001", "22/8002", "23/8003", "24/8002"}) << "215.5"
+                                << "190.5";
+        QTest::newRow("card and another's phone")
+            << d20 << d24 << "8001" << QStringList({"20/8001", "22/8001", "22/8002", "24/8002"}) << "285.5"
+            << "260.5";
+        QTest::newRow("card inside the period") << d20 << d20 << "8001" << QStringList{"20/8001"} << "100"
+                                                << "100";
+        QTest::newRow("phone") << d20 << d24 << "137" << QStringList{"23/8003"} << "30"
+                               << "30";
+        QTest::newRow("name is not searched here") << d20 << d24 << "张三" << QStringList() << "0"
+                                                   << "0";
+        QTest::newRow("start after end") << d24 << d22 << "" << QStringList() << "0"
+                                         << "0";
     }
     void topUpsByPeriodAndMember()
     {

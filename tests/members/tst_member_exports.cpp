@@ -55,8 +55,8 @@ private slots:
         QCOMPARE(m.boxes.shown.last(), QStringLiteral("数据导出完毕！"));
         const QList<QList<QVariant>> rows = exported(path);
         QCOMPARE(rows.size(), 3);
-        QCOMPARE(texts(rows[0]), QStringList({"id", "mc", "xb", "jb", "dh", "sr", "jrrq", "dqrq", "zt", "ye", "jf",
-                                              "zhje", "zje"}));
+        QCOMPARE(texts(rows[0]),
+                 QStringList({"id", "mc", "xb", "jb", "dh", "sr", "jrrq", "dqrq", "zt", "ye", "jf", "zhje", "zje"}));
         QCOMPARE(rows[1].value(0).toString(), QStringLiteral("8001"));
         QCOMPARE(rows[1].value(11).toDouble(), 120.5);
         QCOMPARE(rows[2].value(1).toString(), QStringLiteral("李四"));

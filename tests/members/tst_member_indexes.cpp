@@ -48,14 +48,13 @@ private slots:
     {
         QFETCH(QString, sql);
         TempStore store;
-        for (const char *index : {"czxf_rq", "czxf_hy_rq", "czxf_hydh_rq", "jfdf_rq", "jfdf_hyid_rq", "jfdf_hymc_rq",
-                                  "spxx_jf", "spxx_zk"})
+        for (const char *index :
+             {"czxf_rq", "czxf_hy_rq", "czxf_hydh_rq", "jfdf_rq", "jfdf_hyid_rq", "jfdf_hymc_rq", "spxx_jf", "spxx_zk"})
             TempStore::exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index)));
         lb::Store::close();
         QVERIFY(lb::Store::open(store.storePath()).isEmpty());
         const QString steps = plan(sql);
-        QVERIFY2(steps.contains(QLatin1String("USING INDEX")) && !steps.contains(QLatin1String("SCAN")),
-                 qPrintable(steps));
+        QVERIFY2(steps.contains(QLatin1String("USING INDEX")) && !steps.contains(QLatin1String("SCAN")), qPrintable(steps));
     }
 };
 

@@ -78,13 +78,13 @@ private slots:
         QStringList captions;
         for (int c = 0; c < m.list()->columnCount(); ++c)
             captions << m.list()->headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(captions, QStringList({"序号", "会员卡号", "姓名", "性别", "类别", "积分", "余额", "总消费", "状态",
-                                        "期限", "电话", "生日"}));
+        QCOMPARE(captions, QStringList({"序号", "会员卡号", "姓名", "性别", "类别", "积分", "余额", "总消费", "状态", "期限",
+                                        "电话", "生日"}));
         auto *grid = m.find<lb::DataGrid>(QStringLiteral("memberGrid"));
-        QCOMPARE(grid->footerText(2), QStringLiteral("4"));      // count under 姓名
-        QCOMPARE(grid->footerText(5), QStringLiteral("12.5"));   // points
-        QCOMPARE(grid->footerText(6), QStringLiteral("123.5"));  // stored value
-        QCOMPARE(grid->footerText(7), QStringLiteral("0"));      // total spending
+        QCOMPARE(grid->footerText(2), QStringLiteral("4"));     // count under 姓名
+        QCOMPARE(grid->footerText(5), QStringLiteral("12.5"));  // points
+        QCOMPARE(grid->footerText(6), QStringLiteral("123.5")); // stored value
+        QCOMPARE(grid->footerText(7), QStringLiteral("0"));     // total spending
     }
 
     void addingIsRefused_data()
@@ -94,13 +94,34 @@ private slots:
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("points");
         QTest::addColumn<QString>("message");
-        QTest::newRow("card taken, passwords differ") << "8001" << "1" << "2" << "0" << kCardTaken;
-        QTest::newRow("card taken, with blanks") << " 8001 " << "" << "" << "0" << kCardTaken;
-        QTest::newRow("empty card") << "" << "" << "" << "0" << kCardOrPassword;
-        QTest::newRow("card of blanks") << "   " << "" << "" << "0" << kCardOrPassword;
-        QTest::newRow("passwords differ") << "9001" << "12" << "13" << "0" << kCardOrPassword;
-        QTest::newRow("points not a number") << "9001" << "" << "" << "abc" << QStringLiteral("积分必须是数字！");
-        QTest::newRow("points beyond range") << "9001" << "" << "" << "1e35" << QStringLiteral("积分超出范围（最大9999999.99）");
+        QTest::newRow("card taken, passwords differ") << "8001"
+                                                      << "1"
+                                                      << "2"
+                                                      << "0" << kCardTaken;
+        QTest::newRow("card taken, with blanks") << " 8001 "
+                                                 << ""
+                                                 << ""
+                                                 << "0" << kCardTaken;
+        QTest::newRow("empty card") << ""
+                                    << ""
+                                    << ""
+                                    << "0" << kCardOrPassword;
+        QTest::newRow("card of blanks") << "   "
+                                        << ""
+                                        << ""
+                                        << "0" << kCardOrPassword;
+        QTest::newRow("passwords differ") << "9001"
+                                          << "12"
+                                          << "13"
+                                          << "0" << kCardOrPassword;
+        QTest::newRow("points not a number") << "9001"
+                                             << ""
+                                             << ""
+                                             << "abc" << QStringLiteral("积分必须是数字！");
+        QTest::newRow("points beyond range") << "9001"
+                                             << ""
+                                             << ""
+                                             << "1e35" << QStringLiteral("积分超出范围（最大9999999.99）");
     }
     void addingIsRefused()
     {
@@ -185,14 +206,22 @@ private slots:
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("card to confirmation") << "cardEdit" << "confirmEdit";
-        QTest::newRow("name") << "nameEdit" << "sexBox";
-        QTest::newRow("password") << "passwordEdit" << "sexBox";
-        QTest::newRow("confirmation") << "confirmEdit" << "sexBox";
-        QTest::newRow("sex") << "sexBox" << "phoneEdit";
-        QTest::newRow("category") << "categoryBox" << "phoneEdit";
-        QTest::newRow("phone") << "phoneEdit" << "addMemberButton";
-        QTest::newRow("points") << "pointsEdit" << "addMemberButton";
+        QTest::newRow("card to confirmation") << "cardEdit"
+                                              << "confirmEdit";
+        QTest::newRow("name") << "nameEdit"
+                              << "sexBox";
+        QTest::newRow("password") << "passwordEdit"
+                                  << "sexBox";
+        QTest::newRow("confirmation") << "confirmEdit"
+                                      << "sexBox";
+        QTest::newRow("sex") << "sexBox"
+                             << "phoneEdit";
+        QTest::newRow("category") << "categoryBox"
+                                  << "phoneEdit";
+        QTest::newRow("phone") << "phoneEdit"
+                               << "addMemberButton";
+        QTest::newRow("points") << "pointsEdit"
+                                << "addMemberButton";
     }
     void enterMovesThroughTheAddBox()
     {
@@ -280,8 +309,10 @@ private slots:
     {
         Members m;
         addFourMembers();
-        TempStore::exec(QStringLiteral("INSERT INTO czxf (hy, hyid, je, ss, zs, ye, rq) VALUES ('8002', '8002', 10, 10, 0, 30.5, '2014-07-20')"));
-        TempStore::exec(QStringLiteral("INSERT INTO jfdf (hyid, hymc, jf, ye, rq) VALUES ('8002', '李四', 5, 17.5, '2014-07-20')"));
+        TempStore::exec(QStringLiteral(
+            "INSERT INTO czxf (hy, hyid, je, ss, zs, ye, rq) VALUES ('8002', '8002', 10, 10, 0, 30.5, '2014-07-20')"));
+        TempStore::exec(
+            QStringLiteral("INSERT INTO jfdf (hyid, hymc, jf, ye, rq) VALUES ('8002', '李四', 5, 17.5, '2014-07-20')"));
         m.open();
         m.select(QStringLiteral("memberGrid"), 1);
         m.boxes.answers.enqueue(false);

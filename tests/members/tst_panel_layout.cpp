@@ -64,8 +64,8 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, panel);
         Members m;
-        TempStore::addMember(QStringLiteral("8001"), QStringLiteral("张三"), QStringLiteral("138"),
-                             QStringLiteral("VIP"), QStringLiteral("0"));
+        TempStore::addMember(QStringLiteral("8001"), QStringLiteral("张三"), QStringLiteral("138"), QStringLiteral("VIP"),
+                             QStringLiteral("0"));
         m.window = std::make_unique<lb::MemberWindow>();
         if (size.isValid())
             m.window->resize(size);
@@ -101,7 +101,8 @@ private slots:
         const int left = view->columnViewportPosition(column);
         const int width = view->columnWidth(column);
         QVERIFY2(left >= 0 && left + width <= view->viewport()->width(),
-                 qPrintable(QStringLiteral("column %1..%2, view %3").arg(left).arg(left + width).arg(view->viewport()->width())));
+                 qPrintable(
+                     QStringLiteral("column %1..%2, view %3").arg(left).arg(left + width).arg(view->viewport()->width())));
         QVERIFY(width >= view->fontMetrics().horizontalAdvance(QStringLiteral("折扣率")));
         // And the view itself is seen whole within the window.
         const QRect inWindow(view->viewport()->mapTo(m.window.get(), QPoint(0, 0)), view->viewport()->size());

@@ -44,11 +44,16 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("record"); // jf ye
-        QTest::newRow("subtract 30 of 100") << 0 << "-30" << "jf=-30 ye=70";
-        QTest::newRow("add 10 to 12.5") << 1 << "10" << "jf=10 ye=22.5";
-        QTest::newRow("zero is recorded") << 0 << "0" << "jf=0 ye=100";
-        QTest::newRow("below zero") << 0 << "-150" << "jf=-150 ye=-50";
-        QTest::newRow("blanks around") << 1 << " 7 " << "jf=7 ye=19.5";
+        QTest::newRow("subtract 30 of 100") << 0 << "-30"
+                                            << "jf=-30 ye=70";
+        QTest::newRow("add 10 to 12.5") << 1 << "10"
+                                        << "jf=10 ye=22.5";
+        QTest::newRow("zero is recorded") << 0 << "0"
+                                          << "jf=0 ye=100";
+        QTest::newRow("below zero") << 0 << "-150"
+                                    << "jf=-150 ye=-50";
+        QTest::newRow("blanks around") << 1 << " 7 "
+                                       << "jf=7 ye=19.5";
     }
     void exchange()
     {

@@ -76,21 +76,27 @@ private slots:
         QTest::addColumn<QString>("credited"); // empty: left as copied
         QTest::addColumn<QString>("record");   // je ss zs ye
         QTest::addColumn<QString>("receipt");  // the amount lines
-        QTest::newRow("as copied") << "100" << ""
+        QTest::newRow("as copied") << "100"
+                                   << ""
                                    << "je=100 ss=100 zs=0 ye=120.5"
                                    << "充值金额：100元\r\n实收现金：100元\r\n赠送：0元\r\n\r\n余额：120.5元";
-        QTest::newRow("bonus") << "100" << "120"
+        QTest::newRow("bonus") << "100"
+                               << "120"
                                << "je=120 ss=100 zs=20 ye=140.5"
                                << "充值金额：120元\r\n实收现金：100元\r\n赠送：20元\r\n\r\n余额：140.5元";
-        QTest::newRow("negative bonus") << "120" << "100"
+        QTest::newRow("negative bonus") << "120"
+                                        << "100"
                                         << "je=100 ss=120 zs=-20 ye=120.5"
                                         << "充值金额：100元\r\n实收现金：120元\r\n赠送：-20元\r\n\r\n余额：120.5元";
-        QTest::newRow("decimals") << " 50.5 " << "55.50"
+        QTest::newRow("decimals") << " 50.5 "
+                                  << "55.50"
                                   << "je=55.5 ss=50.5 zs=5 ye=76"
                                   << "充值金额：55.50元\r\n实收现金：50.5元\r\n赠送：5元\r\n\r\n余额：76元";
-        QTest::newRow("tenths that binary cannot hold") << "0.1" << "0.3"
-                                                        << "je=0.3 ss=0.1 zs=0.2 ye=20.8"
-                                                        << "充值金额：0.3元\r\n实收现金：0.1元\r\n赠送：0.2元\r\n\r\n余额：20.8元";
+        QTest::newRow("tenths that binary cannot hold")
+            << "0.1"
+            << "0.3"
+            << "je=0.3 ss=0.1 zs=0.2 ye=20.8"
+            << "充值金额：0.3元\r\n实收现金：0.1元\r\n赠送：0.2元\r\n\r\n余额：20.8元";
     }
     void topUpWithItsReceipt()
     {
@@ -175,16 +181,25 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString empty = QStringLiteral("收款金额与实充金额不能为空！");
         const QString notNumbers = QStringLiteral("收款金额与实充金额必须是数字！");
-        QTest::newRow("nothing received") << "" << "" << false << empty;
-        QTest::newRow("credited emptied") << "100" << " " << false << empty;
-        QTest::newRow("received not a number") << "abc" << "abc" << false << notNumbers;
-        QTest::newRow("credited not a number") << "100" << "1O0" << false << notNumbers;
-        QTest::newRow("two points") << "1.2.3" << "1.2.3" << false << notNumbers;
+        QTest::newRow("nothing received") << ""
+                                          << "" << false << empty;
+        QTest::newRow("credited emptied") << "100"
+                                          << " " << false << empty;
+        QTest::newRow("received not a number") << "abc"
+                                               << "abc" << false << notNumbers;
+        QTest::newRow("credited not a number") << "100"
+                                               << "1O0" << false << notNumbers;
+        QTest::newRow("two points") << "1.2.3"
+                                    << "1.2.3" << false << notNumbers;
         const QString beyond = QStringLiteral("金额超出范围（最大9999999.99）");
-        QTest::newRow("received 1e35") << "1e35" << "1e35" << false << beyond;
-        QTest::newRow("credited a cent beyond range") << "100" << "10000000" << false << beyond;
-        QTest::newRow("credited beyond range below zero") << "100" << "-10000000" << false << beyond;
-        QTest::newRow("no member selected") << "100" << "100" << true << QStringLiteral("请先选择要充值的会员！");
+        QTest::newRow("received 1e35") << "1e35"
+                                       << "1e35" << false << beyond;
+        QTest::newRow("credited a cent beyond range") << "100"
+                                                      << "10000000" << false << beyond;
+        QTest::newRow("credited beyond range below zero") << "100"
+                                                          << "-10000000" << false << beyond;
+        QTest::newRow("no member selected") << "100"
+                                            << "100" << true << QStringLiteral("请先选择要充值的会员！");
     }
     void refusedTopUps()
     {

@@ -126,13 +126,14 @@ private slots:
     {
         ScaleSoftware scale;
         for (const char *code : {"5", "0042", "999", "1000", "12345", "A12", "0"})
-            TempStore::addProduct(QLatin1String(code), QStringLiteral("货%1").arg(QLatin1String(code)), QStringLiteral("2.5"));
+            TempStore::addProduct(QLatin1String(code), QStringLiteral("货%1").arg(QLatin1String(code)),
+                                  QStringLiteral("2.5"));
         TempStore::exec(QStringLiteral("UPDATE spxx SET sj = 12.8 WHERE id = '999'"));
         scale.tab.Button6Click();
         QCOMPARE(scale.dialogs.shown, QStringList());
-        QCOMPARE(scale.plus(), QStringList({QStringLiteral("5|货5|2.5|5|22|default"),
-                                            QStringLiteral("42|货0042|2.5|0042|22|default"),
-                                            QStringLiteral("999|货999|12.8|999|22|default")}));
+        QCOMPARE(scale.plus(),
+                 QStringList({QStringLiteral("5|货5|2.5|5|22|default"), QStringLiteral("42|货0042|2.5|0042|22|default"),
+                              QStringLiteral("999|货999|12.8|999|22|default")}));
         QVERIFY(scale.started());
     }
 

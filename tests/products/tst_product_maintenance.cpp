@@ -1,8 +1,8 @@
 #include "core/clock.h"
 #include "products/product_list_model.h"
 #include "products/product_maintenance_tab.h"
-#include "store/store.h"
 #include "reports/reports_window.h"
+#include "store/store.h"
 #include "support/scripted_dialogs.h"
 #include "support/sorted_blocks.h"
 #include "support/spreadsheet_reader.h"
@@ -13,8 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace lb;
@@ -35,8 +35,8 @@ struct Products {
         Clock::setFixed(QDateTime(QDate(2014, 7, 24), QTime(15, 30)));
         TempStore::addProduct(QStringLiteral("0042"), QStringLiteral("可乐"), QStringLiteral("3"), true, true);
         TempStore::addProduct(QStringLiteral("42"), QStringLiteral("雪碧"), QStringLiteral("2.5"), true, false);
-        TempStore::addProduct(QStringLiteral("6901234567892"), QStringLiteral("大米"), QStringLiteral("45.8"), true,
-                              true, QStringLiteral("40"), 8);
+        TempStore::addProduct(QStringLiteral("6901234567892"), QStringLiteral("大米"), QStringLiteral("45.8"), true, true,
+                              QStringLiteral("40"), 8);
         window.show();
         window.findChild<QTabWidget *>()->setCurrentWidget(window.products());
     }
@@ -49,15 +49,15 @@ struct Products {
                 return r;
         return -1;
     }
-    QString shown(const QString &code, Column column) const
-    {
-        return list()->index(row(code), column).data().toString();
-    }
+    QString shown(const QString &code, Column column) const { return list()->index(row(code), column).data().toString(); }
     bool edit(const QString &code, Column column, const QString &text)
     {
         return list()->setData(list()->index(row(code), column), text);
     }
-    void click(const char *button) { QTest::mouseClick(window.findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton); }
+    void click(const char *button)
+    {
+        QTest::mouseClick(window.findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+    }
     void select(const QString &code) { view()->setCurrentIndex(list()->index(row(code), Code)); }
     static QVariant stored(const char *column, const QString &code)
     {
@@ -112,12 +112,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("found");
-        QTest::newRow("empty lists all") << "" << "0042,42,6901234567892";
-        QTest::newRow("blanks list all") << "  " << "0042,42,6901234567892";
-        QTest::newRow("code with leading zeros") << "0042" << "0042";
-        QTest::newRow("same digits without them") << "42" << "42";
-        QTest::newRow("code typed with blanks") << " 0042 " << "0042";
-        QTest::newRow("part of a code") << "004" << "";
+        QTest::newRow("empty lists all") << ""
+                                         << "0042,42,6901234567892";
+        QTest::newRow("blanks list all") << "  "
+                                         << "0042,42,6901234567892";
+        QTest::newRow("code with leading zeros") << "0042"
+                                                 << "0042";
+        QTest::newRow("same digits without them") << "42"
+                                                  << "42";
+        QTest::newRow("code typed with blanks") << " 0042 "
+                                                << "0042";
+        QTest::newRow("part of a code") << "004"
+                                        << "";
         QTest::newRow("a product name") << QStringLiteral("可乐") << "";
     }
 
@@ -237,16 +243,15 @@ private slots:
         QTest::addColumn<QStringList>("renames"); // stored code, new code, ...
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QStringList>("codes"); // stored afterwards
-        QTest::newRow("a chain") << QStringList{"0042", "42", "42", "43"} << ""
-                                 << QStringList{"42", "43", "6901234567892"};
+        QTest::newRow("a chain") << QStringList{"0042", "42", "42", "43"} << "" << QStringList{"42", "43", "6901234567892"};
         QTest::newRow("a swap") << QStringList{"0042", "42", "42", "0042"} << ""
                                 << QStringList{"0042", "42", "6901234567892"};
-        QTest::newRow("a code freed and taken twice") << QStringList{"0042", "50", "42", "50"}
-                                                      << "修改未保存：商品编号“50”已存在！"
-                                                      << QStringList{"0042", "42", "6901234567892"};
-        QTest::newRow("a code kept by another") << QStringList{"0042", "43", "42", "6901234567892"}
-                                                << "修改未保存：商品编号“6901234567892”已存在！"
-                                                << QStringList{"0042", "42", "6901234567892"};
+        QTest::newRow("a code freed and taken twice")
+            << QStringList{"0042", "50", "42", "50"} << "修改未保存：商品编号“50”已存在！"
+            << QStringList{"0042", "42", "6901234567892"};
+        QTest::newRow("a code kept by another")
+            << QStringList{"0042", "43", "42", "6901234567892"} << "修改未保存：商品编号“6901234567892”已存在！"
+            << QStringList{"0042", "42", "6901234567892"};
     }
     void codesAreUniqueAfterTheWholeBatch()
     {
@@ -287,16 +292,16 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::newRow("price not a number") << int(Price) << QStringLiteral("三元") << QStringLiteral("单价必须是数字！");
-        QTest::newRow("category not a number") << int(Category) << QStringLiteral("饮料")
-                                               << QStringLiteral("类别必须是1到14的整数！");
+        QTest::newRow("category not a number")
+            << int(Category) << QStringLiteral("饮料") << QStringLiteral("类别必须是1到14的整数！");
         QTest::newRow("category 15") << int(Category) << QStringLiteral("15") << QStringLiteral("类别必须是1到14的整数！");
         QTest::newRow("category 0") << int(Category) << QStringLiteral("0") << QStringLiteral("类别必须是1到14的整数！");
-        QTest::newRow("category 2.5") << int(Category) << QStringLiteral("2.5")
-                                      << QStringLiteral("类别必须是1到14的整数！");
+        QTest::newRow("category 2.5") << int(Category) << QStringLiteral("2.5") << QStringLiteral("类别必须是1到14的整数！");
         QTest::newRow("empty code") << int(Code) << QStringLiteral("  ") << QStringLiteral("商品编号不能为空！");
-        QTest::newRow("pasted lines as a code") << int(Code) << QStringLiteral("6901\n6902") << QStringLiteral("商品编号不能含换行或控制字符！");
-        QTest::newRow("price beyond range") << int(Price) << QStringLiteral("1e35")
-                                            << QStringLiteral("金额超出范围（最大9999999.99）");
+        QTest::newRow("pasted lines as a code")
+            << int(Code) << QStringLiteral("6901\n6902") << QStringLiteral("商品编号不能含换行或控制字符！");
+        QTest::newRow("price beyond range")
+            << int(Price) << QStringLiteral("1e35") << QStringLiteral("金额超出范围（最大9999999.99）");
     }
 
     void badValuesAreRefusedInTheCell()

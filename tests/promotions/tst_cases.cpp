@@ -10,9 +10,15 @@ namespace {
 
 const QDateTime kAt(QDate(2027, 1, 6), QTime(12, 0)); // a Wednesday
 
-Decimal dec(QStringView text) { return Decimal::parseOrZero(text); }
+Decimal dec(QStringView text)
+{
+    return Decimal::parseOrZero(text);
+}
 
-int categoryOf(const QString &product) { return product < QStringLiteral("C") ? 1 : 2; }
+int categoryOf(const QString &product)
+{
+    return product < QStringLiteral("C") ? 1 : 2;
+}
 
 // "kind coverage figures... [会员] [member category]": coverage is products "A,B", a category
 // "c1" or "*" for all; the promotions are named P1, P2, ... in their order.
@@ -85,11 +91,13 @@ QString outcome(const PromotionBook &book, const PromotedSale &sale)
 {
     QStringList parts{sale.total.toFixed(2)};
     for (const PromotionSaving &p : sale.promotions)
-        parts << QStringLiteral("%1 %2 %3").arg(book.promotions()[p.promotion].name, p.units.toPlainText(), p.saving.toFixed(2));
+        parts << QStringLiteral("%1 %2 %3")
+                     .arg(book.promotions()[p.promotion].name, p.units.toPlainText(), p.saving.toFixed(2));
     return parts.join(QStringLiteral(" | "));
 }
 
-QString apply(const QString &promotions, const QString &lines, const QString &member, const QString &rate = QStringLiteral("1"))
+QString apply(const QString &promotions, const QString &lines, const QString &member,
+              const QString &rate = QStringLiteral("1"))
 {
     QList<Promotion> list;
     for (const QString &p : promotions.split(u';', Qt::SkipEmptyParts))
@@ -129,8 +137,7 @@ private slots:
         row("special price instead of the store's rate", "特价 A 2.50", "A 2 3.00", "", "0.9", "5.00 | P1 2 0.40");
         row("the store's rate where it is lower", "特价 A 2.80", "A 2 3.00", "", "0.9", "5.40");
         row("special price on a weight, rounded up", "特价 A 25.55", "A 0.333 30.00", "", "1", "8.51 | P1 0.333 1.48");
-        row("special price by category", "特价 c2 1.00", "A 1 3.00; C 2 2.00; D 1 1.50", "", "1",
-            "6.00 | P1 3 2.50");
+        row("special price by category", "特价 c2 1.00", "A 1 3.00; C 2 2.00; D 1 1.50", "", "1", "6.00 | P1 3 2.50");
         row("multibuy N-1 units", "N件M元 A 3 10", "A 2 4.00", "", "1", "8.00");
         row("multibuy N units", "N件M元 A 3 10", "A 3 4.00", "", "1", "10.00 | P1 3 2.00");
         row("multibuy N+1 units", "N件M元 A 3 10", "A 4 4.00", "", "1", "14.00 | P1 3 2.00");
@@ -139,8 +146,7 @@ private slots:
             "13.00 | P1 3 1.00");
         row("multibuy not on a weight", "N件M元 A 1 1", "A 0.5 4.00", "", "1", "2.00");
         row("buy 2 get 1 of X+Y-1 units", "买X送Y * 2 1", "A 1 5.00; B 1 4.00", "", "1", "9.00");
-        row("buy 2 get 1: the cheapest free", "买X送Y * 2 1", "A 1 5.00; B 1 1.00; C 1 3.00", "", "1",
-            "8.00 | P1 3 1.00");
+        row("buy 2 get 1: the cheapest free", "买X送Y * 2 1", "A 1 5.00; B 1 1.00; C 1 3.00", "", "1", "8.00 | P1 3 1.00");
         row("buy 2 get 1 of X+Y+1 units", "买X送Y * 2 1", "A 4 5.00", "", "1", "15.00 | P1 3 5.00");
         row("buy 2 get 2 of 2(X+Y) units", "买X送Y A 2 2", "A 8 5.00", "", "1", "20.00 | P1 8 20.00");
         row("buy 2 get 2 with one short", "买X送Y A 2 2", "A 3 5.00", "", "1", "15.00");
@@ -166,8 +172,8 @@ private slots:
             "13.50 | P1 1 0.50 | P2 3 2.00");
         row("threshold beats a special price", "特价 A 55; 满减 * 100 20", "A 2 60.00", "", "1", "100.00 | P2 2 20.00");
         row("special price beats a threshold", "特价 A 45; 满减 * 100 20", "A 2 60.00", "", "1", "90.00 | P1 2 30.00");
-        row("threshold reached without the special-priced units", "特价 A 45; 满减 * 100 20",
-            "A 2 60.00; C 1 100.00", "", "1", "170.00 | P1 2 30.00 | P2 1 20.00");
+        row("threshold reached without the special-priced units", "特价 A 45; 满减 * 100 20", "A 2 60.00; C 1 100.00", "",
+            "1", "170.00 | P1 2 30.00 | P2 1 20.00");
     }
     void kinds()
     {
@@ -188,21 +194,35 @@ private slots:
         QTest::addColumn<bool>("runs");
         const QDate first(2027, 1, 4), last(2027, 1, 10); // Monday to Sunday
         auto at = [](QDate day, int h, int m, int s) { return QDateTime(day, QTime(h, m, s)); };
-        QTest::newRow("the second before the first day") << "" << "" << 0 << at(first.addDays(-1), 23, 59, 59) << false;
-        QTest::newRow("the first second") << "" << "" << 0 << at(first, 0, 0, 0) << true;
-        QTest::newRow("the last second") << "" << "" << 0 << at(last, 23, 59, 59) << true;
-        QTest::newRow("the second after the last day") << "" << "" << 0 << at(last.addDays(1), 0, 0, 0) << false;
-        QTest::newRow("hours: before") << "08:00" << "10:00" << 0 << at(first, 7, 59, 59) << false;
-        QTest::newRow("hours: the first second") << "08:00" << "10:00" << 0 << at(first, 8, 0, 0) << true;
-        QTest::newRow("hours: the last second") << "08:00" << "10:00" << 0 << at(first, 9, 59, 59) << true;
-        QTest::newRow("hours: their end") << "08:00" << "10:00" << 0 << at(first, 10, 0, 0) << false;
-        QTest::newRow("overnight hours: late") << "22:00" << "02:00" << 0 << at(first, 23, 0, 0) << true;
-        QTest::newRow("overnight hours: early") << "22:00" << "02:00" << 0 << at(first, 1, 59, 59) << true;
-        QTest::newRow("overnight hours: their end") << "22:00" << "02:00" << 0 << at(first, 2, 0, 0) << false;
+        QTest::newRow("the second before the first day") << ""
+                                                         << "" << 0 << at(first.addDays(-1), 23, 59, 59) << false;
+        QTest::newRow("the first second") << ""
+                                          << "" << 0 << at(first, 0, 0, 0) << true;
+        QTest::newRow("the last second") << ""
+                                         << "" << 0 << at(last, 23, 59, 59) << true;
+        QTest::newRow("the second after the last day") << ""
+                                                       << "" << 0 << at(last.addDays(1), 0, 0, 0) << false;
+        QTest::newRow("hours: before") << "08:00"
+                                       << "10:00" << 0 << at(first, 7, 59, 59) << false;
+        QTest::newRow("hours: the first second") << "08:00"
+                                                 << "10:00" << 0 << at(first, 8, 0, 0) << true;
+        QTest::newRow("hours: the last second") << "08:00"
+                                                << "10:00" << 0 << at(first, 9, 59, 59) << true;
+        QTest::newRow("hours: their end") << "08:00"
+                                          << "10:00" << 0 << at(first, 10, 0, 0) << false;
+        QTest::newRow("overnight hours: late") << "22:00"
+                                               << "02:00" << 0 << at(first, 23, 0, 0) << true;
+        QTest::newRow("overnight hours: early") << "22:00"
+                                                << "02:00" << 0 << at(first, 1, 59, 59) << true;
+        QTest::newRow("overnight hours: their end") << "22:00"
+                                                    << "02:00" << 0 << at(first, 2, 0, 0) << false;
         const int weekend = (1 << 6) | (1 << 7);
-        QTest::newRow("weekend on Saturday") << "" << "" << weekend << at(first.addDays(5), 12, 0, 0) << true;
-        QTest::newRow("weekend on Sunday's last second") << "" << "" << weekend << at(last, 23, 59, 59) << true;
-        QTest::newRow("weekend on Friday") << "" << "" << weekend << at(first.addDays(4), 23, 59, 59) << false;
+        QTest::newRow("weekend on Saturday") << ""
+                                             << "" << weekend << at(first.addDays(5), 12, 0, 0) << true;
+        QTest::newRow("weekend on Sunday's last second") << ""
+                                                         << "" << weekend << at(last, 23, 59, 59) << true;
+        QTest::newRow("weekend on Friday") << ""
+                                           << "" << weekend << at(first.addDays(4), 23, 59, 59) << false;
     }
     void periods()
     {
@@ -242,9 +262,11 @@ private slots:
         const PromotionBook book({promotionOf(QStringLiteral("N件M元 A,B,C 3 10"), 1)});
         PromotionBuyer buyer;
         buyer.at = kAt;
-        const PromotedSale sale = applyPromotions(
-            book, {lineOf(QStringLiteral("A 1 4.00"), 1), lineOf(QStringLiteral("B 1 4.00"), 1), lineOf(QStringLiteral("C 1 4.00"), 1)},
-            buyer);
+        const PromotedSale sale =
+            applyPromotions(book,
+                            {lineOf(QStringLiteral("A 1 4.00"), 1), lineOf(QStringLiteral("B 1 4.00"), 1),
+                             lineOf(QStringLiteral("C 1 4.00"), 1)},
+                            buyer);
         QStringList amounts;
         for (const PromotedLine &line : sale.lines)
             amounts << line.amount.toFixed(2);

@@ -13,7 +13,10 @@ using namespace lb;
 namespace {
 
 const QStringList kProducts{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
-int categoryOf(const QString &product) { return product < QStringLiteral("C") ? 1 : 2; }
+int categoryOf(const QString &product)
+{
+    return product < QStringLiteral("C") ? 1 : 2;
+}
 
 const QDateTime kAt(QDate(2027, 1, 6), QTime(12, 0));
 
@@ -86,7 +89,9 @@ private:
         p.period.firstDay = kAt.date();
         p.period.lastDay = kAt.date();
         switch (pick(3)) {
-        case 0: p.coverage = PromotionCoverage::All; break;
+        case 0:
+            p.coverage = PromotionCoverage::All;
+            break;
         case 1:
             p.coverage = PromotionCoverage::Category;
             p.category = 1 + pick(2);
@@ -157,7 +162,8 @@ Decimal setCost(const Promotion &p, std::vector<Decimal> shelves)
             return sum - off * (sum / p.threshold).truncated();
         return sum >= p.threshold ? sum - off : sum;
     }
-    default: return sum;
+    default:
+        return sum;
     }
 }
 
@@ -227,7 +233,9 @@ private slots:
             const PromotedSale sale = applyPromotions(PromotionBook(s.promotions), s.lines, s.buyer);
             const Decimal expected = bruteForce(s);
             if (sale.total != expected)
-                QFAIL(qPrintable(QStringLiteral("sale %1: %2, the best is %3").arg(i).arg(sale.total.toPlainText(), expected.toPlainText())));
+                QFAIL(qPrintable(QStringLiteral("sale %1: %2, the best is %3")
+                                     .arg(i)
+                                     .arg(sale.total.toPlainText(), expected.toPlainText())));
             promoted += sale.promotions.isEmpty() ? 0 : 1;
             checkParts(s, sale);
         }
@@ -300,7 +308,9 @@ private:
         for (const PromotedLine &line : sale.lines) {
             parts << line.amount.toPlainText();
             for (const PromotedShare &share : line.shares)
-                parts << QStringLiteral("%1x%2=%3").arg(share.promotion).arg(share.units.toPlainText(), share.amount.toPlainText());
+                parts << QStringLiteral("%1x%2=%3")
+                             .arg(share.promotion)
+                             .arg(share.units.toPlainText(), share.amount.toPlainText());
         }
         return parts.join(u' ');
     }

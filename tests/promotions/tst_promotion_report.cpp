@@ -46,10 +46,12 @@ private slots:
             const QDateTime at(QDate(2027, 1, 2 + pick(11)), pick(2) ? QTime(0, 0) : QTime(23, 59, 59));
             const Decimal units = Decimal::fraction(1 + pick(500), pick(2) ? 1 : 100);
             const Decimal amount = Decimal::fraction(pick(100000), 100), saving = Decimal::fraction(pick(3000), 100);
-            TempStore::exec(QStringLiteral("INSERT OR IGNORE INTO promoted_line (xsid, sale_line, promotion, name, sl, zhje, saving, xsrq)"
-                                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                            {sale, i, promotion, QStringLiteral("促销%1").arg(promotion), units.toVariant(),
-                             amount.toVariant(), saving.toVariant(), at.toString(u"yyyy-MM-dd HH:mm:ss")});
+            TempStore::exec(
+                QStringLiteral(
+                    "INSERT OR IGNORE INTO promoted_line (xsid, sale_line, promotion, name, sl, zhje, saving, xsrq)"
+                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {sale, i, promotion, QStringLiteral("促销%1").arg(promotion), units.toVariant(), amount.toVariant(),
+                 saving.toVariant(), at.toString(u"yyyy-MM-dd HH:mm:ss")});
             if (at.date() < QDate(2027, 1, 4) || at.date() > QDate(2027, 1, 10))
                 continue;
             ExpectedSums &e = expected[promotion];

@@ -14,13 +14,25 @@ QString describe(const Promotion &p)
 {
     QStringList products(p.products.begin(), p.products.end());
     products.sort();
-    return QStringList{QString::number(p.id), p.name, promotionKindCode(p.kind), p.period.firstDay.toString(Qt::ISODate),
-                       p.period.lastDay.toString(Qt::ISODate), p.period.from ? p.period.from->toString() : QStringLiteral("-"),
-                       p.period.until ? p.period.until->toString() : QStringLiteral("-"), QString::number(p.period.weekdays),
-                       promotionCoverageCode(p.coverage), QString::number(p.category), products.join(u','),
-                       p.membersOnly ? QStringLiteral("会员") : QStringLiteral("所有"), p.memberCategory.value_or(QStringLiteral("-")),
-                       p.enabled ? QStringLiteral("on") : QStringLiteral("off"), p.price.toPlainText(), QString::number(p.count),
-                       QString::number(p.free), p.threshold.toPlainText(), p.off.toPlainText(),
+    return QStringList{QString::number(p.id),
+                       p.name,
+                       promotionKindCode(p.kind),
+                       p.period.firstDay.toString(Qt::ISODate),
+                       p.period.lastDay.toString(Qt::ISODate),
+                       p.period.from ? p.period.from->toString() : QStringLiteral("-"),
+                       p.period.until ? p.period.until->toString() : QStringLiteral("-"),
+                       QString::number(p.period.weekdays),
+                       promotionCoverageCode(p.coverage),
+                       QString::number(p.category),
+                       products.join(u','),
+                       p.membersOnly ? QStringLiteral("会员") : QStringLiteral("所有"),
+                       p.memberCategory.value_or(QStringLiteral("-")),
+                       p.enabled ? QStringLiteral("on") : QStringLiteral("off"),
+                       p.price.toPlainText(),
+                       QString::number(p.count),
+                       QString::number(p.free),
+                       p.threshold.toPlainText(),
+                       p.off.toPlainText(),
                        p.perThreshold ? QStringLiteral("per") : QStringLiteral("once")}
         .join(u' ');
 }

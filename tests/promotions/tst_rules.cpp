@@ -30,15 +30,24 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("as it stands") << "" << "";
-        QTest::newRow("no name") << "name" << "请输入促销名称！";
-        QTest::newRow("ends before it starts") << "days" << "结束日期不能早于开始日期！";
-        QTest::newRow("one of the hours") << "from" << "请同时输入开始和结束时间！";
-        QTest::newRow("no product") << "products" << "请至少输入一个商品编号！";
-        QTest::newRow("price of three decimals") << "price" << "请输入有效的促销价，最多两位小数！";
-        QTest::newRow("multibuy of no units") << "multibuy" << "件数至少为1！";
-        QTest::newRow("buy 2 get 0") << "buyget" << "买的件数和送的件数都至少为1！";
-        QTest::newRow("more off than the threshold") << "threshold" << "减免金额须大于0且不超过门槛！";
+        QTest::newRow("as it stands") << ""
+                                      << "";
+        QTest::newRow("no name") << "name"
+                                 << "请输入促销名称！";
+        QTest::newRow("ends before it starts") << "days"
+                                               << "结束日期不能早于开始日期！";
+        QTest::newRow("one of the hours") << "from"
+                                          << "请同时输入开始和结束时间！";
+        QTest::newRow("no product") << "products"
+                                    << "请至少输入一个商品编号！";
+        QTest::newRow("price of three decimals") << "price"
+                                                 << "请输入有效的促销价，最多两位小数！";
+        QTest::newRow("multibuy of no units") << "multibuy"
+                                              << "件数至少为1！";
+        QTest::newRow("buy 2 get 0") << "buyget"
+                                     << "买的件数和送的件数都至少为1！";
+        QTest::newRow("more off than the threshold") << "threshold"
+                                                     << "减免金额须大于0且不超过门槛！";
     }
     void refusals()
     {
@@ -72,7 +81,8 @@ private slots:
     void overlaps()
     {
         QList<Promotion> others{
-            special(QStringLiteral("同一商品同一周"), {QStringLiteral("6901"), QStringLiteral("6902")}, kMonday, kMonday.addDays(6)),
+            special(QStringLiteral("同一商品同一周"), {QStringLiteral("6901"), QStringLiteral("6902")}, kMonday,
+                    kMonday.addDays(6)),
             special(QStringLiteral("下一周"), {QStringLiteral("6901")}, kMonday.addDays(7), kMonday.addDays(13)),
             special(QStringLiteral("别的商品"), {QStringLiteral("6903")}, kMonday, kMonday.addDays(6)),
         };
@@ -82,7 +92,8 @@ private slots:
         storeWide.coverage = PromotionCoverage::All;
         Promotion p = special(QStringLiteral("新"), {QStringLiteral("6902")}, kMonday.addDays(3), kMonday.addDays(9));
         QCOMPARE(overlappingPromotions(others, p), QStringList{QStringLiteral("同一商品同一周")});
-        QCOMPARE(overlappingPromotions(others, storeWide), (QStringList{QStringLiteral("同一商品同一周"), QStringLiteral("别的商品")}));
+        QCOMPARE(overlappingPromotions(others, storeWide),
+                 (QStringList{QStringLiteral("同一商品同一周"), QStringLiteral("别的商品")}));
         // Weekends only against weekdays only: never at once.
         Promotion weekend = p, weekdays = others[0];
         weekend.period.weekdays = (1 << 6) | (1 << 7);

@@ -41,8 +41,8 @@ struct Fixture {
 
     Fixture()
     {
-        const QStringList times{"00:00:00", "08:30:15", "09:59:59", "10:00:00", "12:45:00",
-                                "15:00:00", "15:00:01", "23:59:59"};
+        const QStringList times{"00:00:00", "08:30:15", "09:59:59", "10:00:00",
+                                "12:45:00", "15:00:00", "15:00:01", "23:59:59"};
         const QDate first(2024, 2, 24);
         for (int i = 0; i < 12; ++i) {
             const QDate day = first.addDays(i);
@@ -54,8 +54,12 @@ struct Fixture {
                 const Decimal card = k % 3 == 0 ? taken : Decimal();
                 const Decimal stored = k % 4 == 1 ? number("0.3") : Decimal();
                 const Decimal change = k % 2 ? number("0.5") : Decimal();
-                sales << Sale{QStringLiteral("XS%1%2").arg(i, 2, 10, QLatin1Char('0')).arg(k), time, taken, card,
-                              stored, change};
+                sales << Sale{QStringLiteral("XS%1%2").arg(i, 2, 10, QLatin1Char('0')).arg(k),
+                              time,
+                              taken,
+                              card,
+                              stored,
+                              change};
                 for (int n = 0; n < 1 + (i + k) % 3; ++n) {
                     const int p = (i * 5 + k * 3 + n) % 9;
                     const Decimal price = Decimal(p + 1) * number("1.1");
@@ -71,17 +75,32 @@ struct Fixture {
                     if (p == 8)
                         category = QVariant();
                     lines << Line{QStringLiteral("P%1").arg(p), name, category, quantity, price,
-                                  price * number("0.6"), time};
+                                  price * number("0.6"),        time};
                 }
             }
         }
-        lines << Line{QStringLiteral("P0"), QStringLiteral("旧名"), 13, Decimal(2), number("1.1"), number("0.66"),
+        lines << Line{QStringLiteral("P0"),
+                      QStringLiteral("旧名"),
+                      13,
+                      Decimal(2),
+                      number("1.1"),
+                      number("0.66"),
                       QStringLiteral("2024-03-01 18:00:00")}
-              << Line{QStringLiteral("P0"), QStringLiteral("新名"), 14, Decimal(-1), number("1.1"), number("0.66"),
+              << Line{QStringLiteral("P0"),
+                      QStringLiteral("新名"),
+                      14,
+                      Decimal(-1),
+                      number("1.1"),
+                      number("0.66"),
                       QStringLiteral("2024-03-03 14:00:00")};
         for (int t = 0; t < 25; ++t)
-            lines << Line{QStringLiteral("T%1").arg(t, 2, 10, QLatin1Char('0')), QStringLiteral("同价品"), 3, Decimal(1),
-                          Decimal(5), Decimal(4), QStringLiteral("2024-03-02 12:00:00")};
+            lines << Line{QStringLiteral("T%1").arg(t, 2, 10, QLatin1Char('0')),
+                          QStringLiteral("同价品"),
+                          3,
+                          Decimal(1),
+                          Decimal(5),
+                          Decimal(4),
+                          QStringLiteral("2024-03-02 12:00:00")};
     }
 
     void store() const
@@ -95,8 +114,8 @@ struct Fixture {
         for (const Line &l : lines)
             TempStore::exec(QStringLiteral("INSERT INTO lsxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy,"
                                            " cbj, xsrq) VALUES ('XS', ?, ?, ?, ?, 1, ?, ?, ?, '甲', ?, ?)"),
-                            {l.code, l.name, l.category, l.price.toVariant(), l.price.toVariant(),
-                             l.quantity.toVariant(), l.amount().toVariant(), l.cost.toVariant(), l.time});
+                            {l.code, l.name, l.category, l.price.toVariant(), l.price.toVariant(), l.quantity.toVariant(),
+                             l.amount().toVariant(), l.cost.toVariant(), l.time});
         for (qsizetype i = 0; i < lines.size(); ++i)
             if (const Line &l = lines[i]; promoted(l))
                 TempStore::exec(QStringLiteral("INSERT INTO promoted_line (xsid, sale_line, promotion, name, sl, zhje,"
@@ -174,7 +193,8 @@ QList<ProductFigure> expectedProducts(const Fixture &fixture, const TimeBounds &
     std::map<QString, ProductFigure> sold;
     for (const Line &l : fixture.lines)
         if (within(l.time, bounds)) {
-            ProductFigure &p = sold.try_emplace(l.code, ProductFigure{l.code, byCode[l.code].name, {}, {}, {}}).first->second;
+            ProductFigure &p =
+                sold.try_emplace(l.code, ProductFigure{l.code, byCode[l.code].name, {}, {}, {}}).first->second;
             p.quantity += l.quantity;
             p.amount += l.amount();
             p.profit += l.amount() - l.quantity * l.cost;
@@ -195,7 +215,7 @@ QStringList top(QList<ProductFigure> list, Decimal ProductFigure::*measure)
     // The fixture's ties must reach across the cut, or the test shows nothing of them.
     if (list.size() > kTopProducts)
         out << (list[kTopProducts - 1].*measure == list[kTopProducts].*measure ? QStringLiteral("tie at the cut")
-                                                                                : QStringLiteral("no tie"));
+                                                                               : QStringLiteral("no tie"));
     return out;
 }
 
@@ -247,10 +267,14 @@ private slots:
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("parts of days at both ends") << "2024-03-01 10:00:00" << "2024-03-03 15:00:00";
-        QTest::newRow("whole days") << "2024-02-29 00:00:00" << "2024-03-04 23:59:59";
-        QTest::newRow("whole days, then a part") << "2024-03-01 00:00:00" << "2024-03-02 12:45:00";
-        QTest::newRow("within one day") << "2024-03-02 09:59:59" << "2024-03-02 15:00:00";
+        QTest::newRow("parts of days at both ends") << "2024-03-01 10:00:00"
+                                                    << "2024-03-03 15:00:00";
+        QTest::newRow("whole days") << "2024-02-29 00:00:00"
+                                    << "2024-03-04 23:59:59";
+        QTest::newRow("whole days, then a part") << "2024-03-01 00:00:00"
+                                                 << "2024-03-02 12:45:00";
+        QTest::newRow("within one day") << "2024-03-02 09:59:59"
+                                        << "2024-03-02 15:00:00";
     }
 
     void figures()
@@ -347,12 +371,18 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("previousFrom");
         QTest::addColumn<QString>("previousTo");
-        QTest::newRow("part of one day") << "2024-03-01 00:00:00" << "2024-03-01 14:30:00" << "2024-02-29 00:00:00"
+        QTest::newRow("part of one day") << "2024-03-01 00:00:00"
+                                         << "2024-03-01 14:30:00"
+                                         << "2024-02-29 00:00:00"
                                          << "2024-02-29 14:30:00";
-        QTest::newRow("three days") << "2024-03-01 10:00:00" << "2024-03-03 15:00:00" << "2024-02-27 10:00:00"
+        QTest::newRow("three days") << "2024-03-01 10:00:00"
+                                    << "2024-03-03 15:00:00"
+                                    << "2024-02-27 10:00:00"
                                     << "2024-02-29 15:00:00";
-        QTest::newRow("a year after a leap year") << "2025-01-01 00:00:00" << "2025-12-31 23:59:59"
-                                                  << "2024-01-02 00:00:00" << "2024-12-31 23:59:59";
+        QTest::newRow("a year after a leap year") << "2025-01-01 00:00:00"
+                                                  << "2025-12-31 23:59:59"
+                                                  << "2024-01-02 00:00:00"
+                                                  << "2024-12-31 23:59:59";
     }
 
     void previousPeriod()

@@ -23,11 +23,11 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QSet>
 #include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
@@ -139,8 +139,15 @@ bool cutShort(const QStringList &texts)
 // Twenty products, named short and long, ten alike up to their last characters.
 QStringList productNames()
 {
-    QStringList names{"可乐", "农夫山泉天然饮用水", "康师傅红烧牛肉面五连包", "伊利安慕希希腊风味酸奶原味205克×12盒",
-                      "双汇王中王优级火腿肠", "蒙牛特仑苏纯牛奶250毫升", "洽洽香瓜子", "旺旺雪饼", "德芙丝滑牛奶巧克力",
+    QStringList names{"可乐",
+                      "农夫山泉天然饮用水",
+                      "康师傅红烧牛肉面五连包",
+                      "伊利安慕希希腊风味酸奶原味205克×12盒",
+                      "双汇王中王优级火腿肠",
+                      "蒙牛特仑苏纯牛奶250毫升",
+                      "洽洽香瓜子",
+                      "旺旺雪饼",
+                      "德芙丝滑牛奶巧克力",
                       "雀巢速溶咖啡原味"};
     for (int i = 0; i < 10; ++i)
         names << QStringLiteral("统一老坛酸菜牛肉面大食桶120克装口味%1").arg(i);
@@ -219,7 +226,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("told");
-        QTest::newRow("saved, .png added") << "charts" << "图片保存完毕！";
+        QTest::newRow("saved, .png added") << "charts"
+                                           << "图片保存完毕！";
         QTest::newRow("folder missing") << "missing/charts.png"
                                         << "图片保存失败：保存位置的文件夹不存在，请另选保存位置后重试。";
     }
@@ -258,9 +266,8 @@ private slots:
                                                 QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("毛利")}));
         QCOMPARE(rows[2].mid(0, 3), (QList<QVariant>{QStringLiteral("每日销售"), QStringLiteral("2024-03-02"), 2.0}));
         QCOMPARE(rows[2][4], QVariant(53.67));
-        const auto cash = std::find_if(rows.begin(), rows.end(), [](const QList<QVariant> &row) {
-            return row.value(1) == QStringLiteral("现金");
-        });
+        const auto cash = std::find_if(rows.begin(), rows.end(),
+                                       [](const QList<QVariant> &row) { return row.value(1) == QStringLiteral("现金"); });
         QVERIFY(cash != rows.end());
         QCOMPARE(cash->value(4), QVariant(86.07));
     }
@@ -291,8 +298,8 @@ private slots:
         QTest::newRow("top profit") << QDate(2024, 3, 1) << topProfitTitle() << QStringList{"可乐", "农夫山泉天然饮用水"};
         QTest::newRow("a week by day") << QDate(2024, 2, 26) << dailyAmountTitle()
                                        << QStringList{"02-26", "02-27", "02-28", "02-29", "03-01", "03-02", "03-03"};
-        QTest::newRow("a quarter by week") << QDate(2023, 12, 4) << dailyCountTitle()
-                                           << QStringList{"12-04", "12-11", "01-01", "02-05", "02-26"};
+        QTest::newRow("a quarter by week")
+            << QDate(2023, 12, 4) << dailyCountTitle() << QStringList{"12-04", "12-11", "01-01", "02-05", "02-26"};
         QTest::newRow("a year by month") << QDate(2023, 3, 4) << dailyAmountTitle()
                                          << QStringList{"2023-03", "2023-04", "2023-09", "2024-01", "2024-02"};
     }
@@ -341,8 +348,10 @@ private slots:
     {
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("previous");
-        QTest::newRow("the period before larger") << "12.3" << "1000000";
-        QTest::newRow("this period larger") << "1234567" << "45.67";
+        QTest::newRow("the period before larger") << "12.3"
+                                                  << "1000000";
+        QTest::newRow("this period larger") << "1234567"
+                                            << "45.67";
     }
 
     void valueAxisHoldsBothPeriods()
@@ -378,8 +387,8 @@ private slots:
         // 6:饮料 half of all (595 of 1190), category 20 the largest of the rest.
         for (int category : categories)
             addSale(QStringLiteral("XS%1").arg(category), QStringLiteral("2024-03-02 10:00:00"),
-                    category == 6 ? QStringLiteral("595") : QString::number(category * 5), QStringLiteral("69%1").arg(category),
-                    QStringLiteral("商品%1").arg(category), category);
+                    category == 6 ? QStringLiteral("595") : QString::number(category * 5),
+                    QStringLiteral("69%1").arg(category), QStringLiteral("商品%1").arg(category), category);
         QVERIFY(charts.query());
         QChart *chart = charts.chart(categoryTitle());
         QStringList entries;

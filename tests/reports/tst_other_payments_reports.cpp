@@ -44,8 +44,8 @@ void write(const Sold &s)
     const Decimal cash = s.taken - s.card - s.stored - others + Decimal(1);
     TempStore::exec(QStringLiteral("INSERT INTO posxsd (id, xsrq, czy, yfje, sfje, yhje, xj, xyk, czk, cbje, zffs, djj,"
                                    " hy, hymc) VALUES (?, ?, '张三', ?, ?, 0, ?, ?, ?, 0, 2, 0, '', '')"),
-                    {s.id, timeText(s.time), s.taken.toVariant(), s.taken.toVariant(), cash.toVariant(),
-                     s.card.toVariant(), s.stored.toVariant()});
+                    {s.id, timeText(s.time), s.taken.toVariant(), s.taken.toVariant(), cash.toVariant(), s.card.toVariant(),
+                     s.stored.toVariant()});
     for (const Paid &p : s.others)
         TempStore::exec(QStringLiteral("INSERT INTO sale_payment (xsid, method, mc, amount) VALUES (?, ?, ?, ?)"),
                         {s.id, p.method, p.name, p.amount.toVariant()});
@@ -68,7 +68,11 @@ private slots:
         lbtest::ScriptedDialogs dialogs;
         Clock::setFixed(QDateTime(QDate(2014, 7, 24), QTime(15, 30)));
         TempStore::exec(QStringLiteral("INSERT INTO payment_method (id, mc) VALUES (1, '微信'), (2, '代金券')"));
-        write({"XS01", QDateTime(QDate(2014, 7, 24), QTime(9, 0)), Decimal(100), Decimal(), Decimal(),
+        write({"XS01",
+               QDateTime(QDate(2014, 7, 24), QTime(9, 0)),
+               Decimal(100),
+               Decimal(),
+               Decimal(),
                {{1, "微信", Decimal(40)}, {2, "代金券", *Decimal::parse(u"35.5")}}});
         write({"XS02", QDateTime(QDate(2014, 7, 24), QTime(10, 0)), Decimal(20), Decimal(), Decimal(), {}});
         ReportsWindow window;
@@ -145,14 +149,19 @@ private slots:
         QList<Sold> sales;
         const QDateTime start(QDate(2024, 3, 1), QTime(8, 0));
         for (int i = 0; i < 300; ++i) {
-            Sold s{QStringLiteral("XS%1").arg(i, 4, 10, QLatin1Char('0')), start.addSecs(i * 1800), cents(random, 200),
-                   {}, {}, {}};
+            Sold s{QStringLiteral("XS%1").arg(i, 4, 10, QLatin1Char('0')),
+                   start.addSecs(i * 1800),
+                   cents(random, 200),
+                   {},
+                   {},
+                   {}};
             s.card = i % 5 == 0 ? cents(random, 20) : Decimal();
             s.stored = i % 7 == 0 ? cents(random, 20) : Decimal();
             if (i % 3 != 0)
                 for (int m = 0; m < 3; ++m)
                     if (random.bounded(2) == 1)
-                        s.others << Paid{m + 1, i > 250 && m == 0 ? QStringLiteral("微信支付") : names[m], cents(random, 30)};
+                        s.others << Paid{m + 1, i > 250 && m == 0 ? QStringLiteral("微信支付") : names[m],
+                                         cents(random, 30)};
             sales << s;
             write(s);
         }
@@ -182,7 +191,8 @@ private slots:
             expected << named.first + u' ' + named.second.toPlainText();
 
         const PaymentMix mix = paymentMix(Store::database(), range);
-        QStringList shown{QStringLiteral("现金 ") + mix.cash.toPlainText(), QStringLiteral("银联卡 ") + mix.bankCard.toPlainText(),
+        QStringList shown{QStringLiteral("现金 ") + mix.cash.toPlainText(),
+                          QStringLiteral("银联卡 ") + mix.bankCard.toPlainText(),
                           QStringLiteral("储值卡 ") + mix.storedValue.toPlainText()};
         for (const auto &[name, sum] : mix.others)
             shown << name + u' ' + sum.toPlainText();

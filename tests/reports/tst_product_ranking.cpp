@@ -63,8 +63,7 @@ QString postSale(QRandomGenerator &random, const QDateTime &when)
         TempStore::exec(QStringLiteral("INSERT INTO posxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, jf)"
                                        " VALUES ('', ?, ?, 1, ?, 1, ?, ?, ?, ?, ?, 1)"),
                         {code(product), QStringLiteral("商品") + code(product), unit.toVariant(), unit.toVariant(),
-                         quantity.toVariant(), (unit * quantity).toVariant(), session().currentOperator,
-                         cost(product)});
+                         quantity.toVariant(), (unit * quantity).toVariant(), session().currentOperator, cost(product)});
     }
     Sale sale;
     sale.reload(true);

@@ -37,16 +37,36 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("category");
         QTest::addColumn<QString>("index");
-        QTest::newRow("journal") << 0 << "" << "" << "" << 0 << "posxsd_xsrq";
-        QTest::newRow("journal, operator") << 0 << "" << "czy" << "" << 0 << "posxsd_czy_xsrq";
-        QTest::newRow("journal, member") << 0 << "8001" << "" << "" << 0 << "posxsd_hy";
-        QTest::newRow("journal, member and operator") << 0 << "8001" << "czy" << "" << 0 << "posxsd_hy_xsrq";
-        QTest::newRow("sales") << 1 << "" << "" << "" << 0 << "lsxssp_xsrq";
-        QTest::newRow("sales, operator") << 1 << "" << "czy" << "" << 0 << "lsxssp_czy_xsrq";
-        QTest::newRow("sales, code") << 1 << "" << "" << "0042" << 0 << "lsxssp_spid_xsrq";
-        QTest::newRow("sales, category") << 1 << "" << "" << "" << 3 << "lsxssp_lbid_xsrq";
-        QTest::newRow("sales, all filters") << 1 << "" << "czy" << "0042" << 3 << "lsxssp_spid_xsrq";
-        QTest::newRow("shifts") << 2 << "" << "" << "" << 0 << "jbbb_jbdate";
+        QTest::newRow("journal") << 0 << ""
+                                 << ""
+                                 << "" << 0 << "posxsd_xsrq";
+        QTest::newRow("journal, operator") << 0 << ""
+                                           << "czy"
+                                           << "" << 0 << "posxsd_czy_xsrq";
+        QTest::newRow("journal, member") << 0 << "8001"
+                                         << ""
+                                         << "" << 0 << "posxsd_hy";
+        QTest::newRow("journal, member and operator") << 0 << "8001"
+                                                      << "czy"
+                                                      << "" << 0 << "posxsd_hy_xsrq";
+        QTest::newRow("sales") << 1 << ""
+                               << ""
+                               << "" << 0 << "lsxssp_xsrq";
+        QTest::newRow("sales, operator") << 1 << ""
+                                         << "czy"
+                                         << "" << 0 << "lsxssp_czy_xsrq";
+        QTest::newRow("sales, code") << 1 << ""
+                                     << ""
+                                     << "0042" << 0 << "lsxssp_spid_xsrq";
+        QTest::newRow("sales, category") << 1 << ""
+                                         << ""
+                                         << "" << 3 << "lsxssp_lbid_xsrq";
+        QTest::newRow("sales, all filters") << 1 << ""
+                                            << "czy"
+                                            << "0042" << 3 << "lsxssp_spid_xsrq";
+        QTest::newRow("shifts") << 2 << ""
+                                << ""
+                                << "" << 0 << "jbbb_jbdate";
     }
 
     void everyFilterUsesAnIndex()
@@ -80,7 +100,9 @@ private slots:
         QCOMPARE(Store::open(store.storePath()), QString());
         for (const QString &index : indexes)
             QVERIFY2(lbtest::TempStore::scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index'"
-                                                              " AND name = ?"), {index}).isValid(),
+                                                              " AND name = ?"),
+                                               {index})
+                         .isValid(),
                      qPrintable(index));
     }
 };

@@ -1,8 +1,8 @@
 #include "app/program_windows.h"
 #include "core/clock.h"
 #include "core/texts.h"
-#include "products/product_maintenance_tab.h"
 #include "products/product_list_model.h"
+#include "products/product_maintenance_tab.h"
 #include "reports/report_tab.h"
 #include "reports/reports_window.h"
 #include "store/store.h"
@@ -148,11 +148,18 @@ private slots:
         QTest::addColumn<QString>("member");
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("ids");
-        QTest::newRow("no filter: both ends of the range included") << "" << "" << "XS01,XS02,XS03";
-        QTest::newRow("card number") << "8001" << "" << "XS01";
-        QTest::newRow("member name") << QStringLiteral("李四") << "" << "XS01";
-        QTest::newRow("part of a name matches nothing") << QStringLiteral("李") << "" << "";
-        QTest::newRow("member text trimmed") << QStringLiteral(" 8002 ") << "" << "XS03";
+        QTest::newRow("no filter: both ends of the range included") << ""
+                                                                    << ""
+                                                                    << "XS01,XS02,XS03";
+        QTest::newRow("card number") << "8001"
+                                     << ""
+                                     << "XS01";
+        QTest::newRow("member name") << QStringLiteral("李四") << ""
+                                     << "XS01";
+        QTest::newRow("part of a name matches nothing") << QStringLiteral("李") << ""
+                                                        << "";
+        QTest::newRow("member text trimmed") << QStringLiteral(" 8002 ") << ""
+                                             << "XS03";
         QTest::newRow("operator") << "" << QStringLiteral("张三") << "XS01,XS03";
         QTest::newRow("operator trimmed") << "" << QStringLiteral(" 王五 ") << "XS02";
         QTest::newRow("member and operator") << QStringLiteral("李四海") << QStringLiteral("张三") << "XS03";
@@ -176,15 +183,14 @@ private slots:
         Reports reports;
         QTest::keyClick(reports.find<QLineEdit>("Edit3"), Qt::Key_Return); // Enter runs the query too
         const QueryModel *journal = reports.window.journal()->result();
-        QCOMPARE(journal->fields().join(u','),
-                 QStringLiteral("xsrq,id,yfje,sfje,yhje,xj,xyk,czy,cbje,hy,hymc,czk,lr"));
+        QCOMPARE(journal->fields().join(u','), QStringLiteral("xsrq,id,yfje,sfje,yhje,xj,xyk,czy,cbje,hy,hymc,czk,lr"));
         QCOMPARE(column(journal, "lr"), QStringList({"3", "10.1", "2"}));
         const DataGrid *grid = reports.window.journal()->grid();
-        QCOMPARE(grid->footerText(3), QStringLiteral("35.1")); // 应付
-        QCOMPARE(grid->footerText(5), QStringLiteral("1.5"));  // 优惠
+        QCOMPARE(grid->footerText(3), QStringLiteral("35.1"));  // 应付
+        QCOMPARE(grid->footerText(5), QStringLiteral("1.5"));   // 优惠
         QCOMPARE(grid->footerText(12), QStringLiteral("18.5")); // 成本
         QCOMPARE(grid->footerText(13), QStringLiteral("15.1")); // 利润
-        QCOMPARE(grid->footerText(9), QString());              // 会员卡: no footer
+        QCOMPARE(grid->footerText(9), QString());               // 会员卡: no footer
     }
 
     // A month of sales is more than the grid fetches at once: the footers come from the
@@ -222,8 +228,7 @@ private slots:
         from->setDateTime(QDateTime(QDate(2014, 7, 23), QTime(23, 59, 59)));
         to->setDateTime(QDateTime(QDate(2014, 7, 24), QTime(15, 30, 1)));
         reports.click("Button1");
-        QCOMPARE(column(reports.window.journal()->result(), "id").join(u','),
-                 QStringLiteral("XS04,XS01,XS02,XS03,XS05"));
+        QCOMPARE(column(reports.window.journal()->result(), "id").join(u','), QStringLiteral("XS04,XS01,XS02,XS03,XS05"));
         from->setDateTime(QDateTime(QDate(2014, 7, 24), QTime(16, 0)));
         to->setDateTime(QDateTime(QDate(2014, 7, 24), QTime(0, 0)));
         reports.click("Button1");
@@ -238,15 +243,34 @@ private slots:
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("sales");
-        QTest::newRow("no filter, whole days at both ends") << "" << "" << QStringLiteral("所有商品") << "L1,L2,L4,L3";
-        QTest::newRow("empty category box") << "" << "" << "" << "L1,L2,L4,L3";
-        QTest::newRow("exact code") << "0042" << "" << QStringLiteral("所有商品") << "L1,L3";
-        QTest::newRow("code without its leading zeros") << "42" << "" << "" << "L4";
-        QTest::newRow("operator") << "" << QStringLiteral("王五") << "" << "L2";
-        QTest::newRow("category") << "" << "" << "3" << "L2,L3";
-        QTest::newRow("category typed with blanks") << "" << "" << " 3 " << "L2,L3";
-        QTest::newRow("code, operator and category") << "0042" << QStringLiteral("张三") << "3" << "L3";
-        QTest::newRow("category without products") << "" << "" << "14" << "";
+        QTest::newRow("no filter, whole days at both ends") << ""
+                                                            << "" << QStringLiteral("所有商品") << "L1,L2,L4,L3";
+        QTest::newRow("empty category box") << ""
+                                            << ""
+                                            << ""
+                                            << "L1,L2,L4,L3";
+        QTest::newRow("exact code") << "0042"
+                                    << "" << QStringLiteral("所有商品") << "L1,L3";
+        QTest::newRow("code without its leading zeros") << "42"
+                                                        << ""
+                                                        << ""
+                                                        << "L4";
+        QTest::newRow("operator") << "" << QStringLiteral("王五") << ""
+                                  << "L2";
+        QTest::newRow("category") << ""
+                                  << ""
+                                  << "3"
+                                  << "L2,L3";
+        QTest::newRow("category typed with blanks") << ""
+                                                    << ""
+                                                    << " 3 "
+                                                    << "L2,L3";
+        QTest::newRow("code, operator and category") << "0042" << QStringLiteral("张三") << "3"
+                                                     << "L3";
+        QTest::newRow("category without products") << ""
+                                                   << ""
+                                                   << "14"
+                                                   << "";
     }
 
     void productSalesFilters()
@@ -256,18 +280,18 @@ private slots:
         QFETCH(QString, category);
         QFETCH(QString, sales);
         Reports reports;
-        addLine(QStringLiteral("L0"), QStringLiteral("0042"), QStringLiteral("2014-07-20 23:59:59"),
-                QStringLiteral("张三"), 1, QStringLiteral("1"), QStringLiteral("1"));
-        addLine(QStringLiteral("L1"), QStringLiteral("0042"), QStringLiteral("2014-07-21 00:00:00"),
-                QStringLiteral("张三"), 1, QStringLiteral("2"), QStringLiteral("3.5"));
-        addLine(QStringLiteral("L2"), QStringLiteral("6901"), QStringLiteral("2014-07-22 10:00:00"),
-                QStringLiteral("王五"), 3, QStringLiteral("1.25"), QStringLiteral("4"));
-        addLine(QStringLiteral("L3"), QStringLiteral("0042"), QStringLiteral("2014-07-24 23:59:59"),
-                QStringLiteral("张三"), 3, QStringLiteral("-1"), QStringLiteral("-1.75"));
-        addLine(QStringLiteral("L4"), QStringLiteral("42"), QStringLiteral("2014-07-23 08:00:00"),
-                QStringLiteral("张三"), 2, QStringLiteral("1"), QStringLiteral("1"));
-        addLine(QStringLiteral("L5"), QStringLiteral("0042"), QStringLiteral("2014-07-25 00:00:00"),
-                QStringLiteral("张三"), 1, QStringLiteral("1"), QStringLiteral("1"));
+        addLine(QStringLiteral("L0"), QStringLiteral("0042"), QStringLiteral("2014-07-20 23:59:59"), QStringLiteral("张三"),
+                1, QStringLiteral("1"), QStringLiteral("1"));
+        addLine(QStringLiteral("L1"), QStringLiteral("0042"), QStringLiteral("2014-07-21 00:00:00"), QStringLiteral("张三"),
+                1, QStringLiteral("2"), QStringLiteral("3.5"));
+        addLine(QStringLiteral("L2"), QStringLiteral("6901"), QStringLiteral("2014-07-22 10:00:00"), QStringLiteral("王五"),
+                3, QStringLiteral("1.25"), QStringLiteral("4"));
+        addLine(QStringLiteral("L3"), QStringLiteral("0042"), QStringLiteral("2014-07-24 23:59:59"), QStringLiteral("张三"),
+                3, QStringLiteral("-1"), QStringLiteral("-1.75"));
+        addLine(QStringLiteral("L4"), QStringLiteral("42"), QStringLiteral("2014-07-23 08:00:00"), QStringLiteral("张三"), 2,
+                QStringLiteral("1"), QStringLiteral("1"));
+        addLine(QStringLiteral("L5"), QStringLiteral("0042"), QStringLiteral("2014-07-25 00:00:00"), QStringLiteral("张三"),
+                1, QStringLiteral("1"), QStringLiteral("1"));
         reports.find<QDateEdit>("DateTimePicker3")->setDate(QDate(2014, 7, 21));
         reports.find<QDateEdit>("DateTimePicker4")->setDate(QDate(2014, 7, 24));
         reports.setText("Edit2", code);
@@ -281,10 +305,10 @@ private slots:
     void productSalesColumnsAndFooters()
     {
         Reports reports;
-        addLine(QStringLiteral("L1"), QStringLiteral("0042"), QStringLiteral("2014-07-24 09:00:00"),
-                QStringLiteral("张三"), 1, QStringLiteral("2"), QStringLiteral("3.5"));
-        addLine(QStringLiteral("L2"), QStringLiteral("6901"), QStringLiteral("2014-07-24 10:00:00"),
-                QStringLiteral("张三"), 3, QStringLiteral("-1.25"), QStringLiteral("-4.1"));
+        addLine(QStringLiteral("L1"), QStringLiteral("0042"), QStringLiteral("2014-07-24 09:00:00"), QStringLiteral("张三"),
+                1, QStringLiteral("2"), QStringLiteral("3.5"));
+        addLine(QStringLiteral("L2"), QStringLiteral("6901"), QStringLiteral("2014-07-24 10:00:00"), QStringLiteral("张三"),
+                3, QStringLiteral("-1.25"), QStringLiteral("-4.1"));
         QTest::keyClick(reports.find<QLineEdit>("Edit2"), Qt::Key_Return);
         const QueryModel *sales = reports.window.productSales()->result();
         QCOMPARE(sales->fields().join(u','), QStringLiteral("xsid,spid,xsrq,dj,dzl,zje,sl,zhje,spmc,lbid,czy"));
@@ -305,8 +329,8 @@ private slots:
     {
         QFETCH(QString, category);
         Reports reports;
-        addLine(QStringLiteral("L1"), QStringLiteral("1"), QStringLiteral("2014-07-24 09:00:00"), QStringLiteral("张三"),
-                3, QStringLiteral("1"), QStringLiteral("1"));
+        addLine(QStringLiteral("L1"), QStringLiteral("1"), QStringLiteral("2014-07-24 09:00:00"), QStringLiteral("张三"), 3,
+                QStringLiteral("1"), QStringLiteral("1"));
         reports.click("Button2");
         QCOMPARE(reports.window.productSales()->result()->recordCount(), 1);
         reports.find<QComboBox>("ComboBox1")->setEditText(category);
@@ -360,10 +384,8 @@ private slots:
                 QString(""), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"));
         reports.window.show();
         QCOMPARE(column(reports.window.journal()->result(), "id").join(u','), QStringLiteral("XS01,XS02,XS03"));
-        QCOMPARE(reports.find<QDateTimeEdit>("DateTimePicker1")->dateTime(),
-                 QDateTime(QDate(2014, 7, 25), QTime(0, 0)));
-        QCOMPARE(reports.find<QDateTimeEdit>("DateTimePicker2")->dateTime(),
-                 QDateTime(QDate(2014, 7, 25), QTime(16, 30)));
+        QCOMPARE(reports.find<QDateTimeEdit>("DateTimePicker1")->dateTime(), QDateTime(QDate(2014, 7, 25), QTime(0, 0)));
+        QCOMPARE(reports.find<QDateTimeEdit>("DateTimePicker2")->dateTime(), QDateTime(QDate(2014, 7, 25), QTime(16, 30)));
         QTest::keyClick(reports.find<QComboBox>("ComboBox1"), Qt::Key_Escape);
         QVERIFY(!reports.window.isVisible());
     }
@@ -377,13 +399,20 @@ private slots:
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("firstKey");
-        QTest::newRow("journal") << "Button1" << "Button8" << QStringLiteral("收银流水")
-                                 << "xsrq,id,yfje,sfje,yhje,xj,xyk,czy,cbje,hy,hymc,czk,lr" << "2014-07-24 00:00:00";
-        QTest::newRow("product sales") << "Button2" << "Button9" << QStringLiteral("商品销售")
-                                       << "xsid,spid,xsrq,dj,dzl,zje,sl,zhje,spmc,lbid,czy" << "L1";
-        QTest::newRow("products") << "Button3" << "Button10" << QStringLiteral("商品信息")
-                                  << "id,spmc,lbid,dw,ggxh,sccs,sj,cbj,scjj,kc,jf,zk" << "0042";
-        QTest::newRow("shifts") << "Button5" << "Button11" << QStringLiteral("交班信息")
+        QTest::newRow("journal") << "Button1"
+                                 << "Button8" << QStringLiteral("收银流水")
+                                 << "xsrq,id,yfje,sfje,yhje,xj,xyk,czy,cbje,hy,hymc,czk,lr"
+                                 << "2014-07-24 00:00:00";
+        QTest::newRow("product sales") << "Button2"
+                                       << "Button9" << QStringLiteral("商品销售")
+                                       << "xsid,spid,xsrq,dj,dzl,zje,sl,zhje,spmc,lbid,czy"
+                                       << "L1";
+        QTest::newRow("products") << "Button3"
+                                  << "Button10" << QStringLiteral("商品信息")
+                                  << "id,spmc,lbid,dw,ggxh,sccs,sj,cbj,scjj,kc,jf,zk"
+                                  << "0042";
+        QTest::newRow("shifts") << "Button5"
+                                << "Button11" << QStringLiteral("交班信息")
                                 << "czy,kbdate,jbdate,jybs,jyje,jyxj,jyylk,xsspsl,xsspje,thspsl,thspje,hycz,hyss,hyzs"
                                 << QStringLiteral("王五");
     }
@@ -396,8 +425,8 @@ private slots:
         QFETCH(QString, header);
         QFETCH(QString, firstKey);
         Reports reports;
-        addLine(QStringLiteral("L1"), QStringLiteral("0042"), QStringLiteral("2014-07-24 09:00:00"),
-                QStringLiteral("张三"), 1, QStringLiteral("2"), QStringLiteral("3.5"));
+        addLine(QStringLiteral("L1"), QStringLiteral("0042"), QStringLiteral("2014-07-24 09:00:00"), QStringLiteral("张三"),
+                1, QStringLiteral("2"), QStringLiteral("3.5"));
         addShift(QStringLiteral("王五"), QStringLiteral("2014-07-24 08:00:00"), QStringLiteral("2014-07-24 12:00:00"), 2,
                  QStringLiteral("12"));
         TempStore::addProduct(QStringLiteral("0042"), QStringLiteral("可乐"), QStringLiteral("3"));

@@ -93,7 +93,8 @@ void sell(const QString &seller, const QTime &time, const QList<Line> &lines, bo
     }
     const QString total = due.toPlainText();
     const QString cash = (due - otherPaymentsSum(others)).toPlainText();
-    postSale(sale, {total, cash, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), others});
+    postSale(sale,
+             {total, cash, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), others});
 }
 
 void handOver(const QString &seller, const QTime &time)
@@ -107,8 +108,8 @@ void handOver(const QString &seller, const QTime &time)
 // One way of filling the filters of one report tab.
 struct Case {
     const char *name;
-    const char *tab;        // the query button: Button1 journal, Button2 product sales, Button5 shifts
-    const char *timeField;  // the report's time: its rows come in its order, then by till
+    const char *tab;       // the query button: Button1 journal, Button2 product sales, Button5 shifts
+    const char *timeField; // the report's time: its rows come in its order, then by till
     std::function<void(ReportsWindow &)> filters;
 };
 
@@ -422,7 +423,9 @@ private slots:
         QTest::mouseClick(window.localScope(), Qt::LeftButton);
         dialogs_->clear();
         for (const Case &c : cases())
-            QCOMPARE(runCase(window, c).fields.value(0), QLatin1String(c.timeField == QByteArray("jbdate") ? "czy" : c.tab == QByteArray("Button1") ? "xsrq" : "xsid"));
+            QCOMPARE(runCase(window, c).fields.value(0), QLatin1String(c.timeField == QByteArray("jbdate") ? "czy"
+                                                                       : c.tab == QByteArray("Button1")    ? "xsrq"
+                                                                                                           : "xsid"));
         QCOMPARE(runCase(window, cases()[0]).rows.size(), 2);
         QCOMPARE(runCase(window, cases()[5]).rows.size(), 3);
         QVERIFY(dialogs_->shown.isEmpty());

@@ -2,9 +2,9 @@
 #include "checkout/sale_posting.h"
 #include "core/clock.h"
 #include "core/session.h"
-#include "settings/settings_window.h"
 #include "maintenance/store_backup.h"
 #include "maintenance/store_restore.h"
+#include "settings/settings_window.h"
 #include "store/config_file.h"
 #include "store/store.h"
 #include "store/store_lock.h"
@@ -50,7 +50,8 @@ struct StandInProgram {
     QString startedWith(int waitMs = 5000) const
     {
         QFile marker(path + QStringLiteral(".started"));
-        if (!QTest::qWaitFor([&] { return marker.exists() && marker.size() > 0; }, waitMs) || !marker.open(QIODevice::ReadOnly))
+        if (!QTest::qWaitFor([&] { return marker.exists() && marker.size() > 0; }, waitMs)
+            || !marker.open(QIODevice::ReadOnly))
             return {};
         return QString::fromLatin1(marker.readAll()).trimmed();
     }
@@ -138,11 +139,13 @@ struct ChosenFolderTrouble {
 
     ChosenFolderTrouble(const QString &path, const QString &what) : folder(path), kind(what)
     {
-        if (kind == QLatin1String("locked") && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
+        if (kind == QLatin1String("locked")
+            && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
             qFatal("chattr +i");
         if (kind == QLatin1String("full")
-            && QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                          QStringLiteral("size=64k"), QStringLiteral("tmpfs"), folder})
+            && QProcess::execute(QStringLiteral("mount"),
+                                 {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                  QStringLiteral("size=64k"), QStringLiteral("tmpfs"), folder})
                    != 0)
             qFatal("mount tmpfs");
     }
@@ -188,10 +191,7 @@ class DataMaintenanceTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        Clock::useSystem();
-    }
+    void cleanup() { Clock::useSystem(); }
 
     void cleanupOfEachChoice_data()
     {
@@ -225,7 +225,8 @@ private slots:
         m.dialogs.answers.enqueue(true);
         m.click("cleanUp");
 
-        QCOMPARE(m.dialogs.shown, (QStringList{QStringLiteral("确认清除吗?"), QStringLiteral("清除数据成功，软件自动重启！")}));
+        QCOMPARE(m.dialogs.shown,
+                 (QStringList{QStringLiteral("确认清除吗?"), QStringLiteral("清除数据成功，软件自动重启！")}));
         QCOMPARE(m.program.startedWith(), QStringLiteral("0 free"));
         QVERIFY(!Store::isOpen());
         // Compacted: the deleted rows gave their space back.
@@ -234,7 +235,8 @@ private slots:
 
         m.reopenStore();
         QCOMPARE(TempStore::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT group_concat(id, ' ') FROM (SELECT id FROM posxsd ORDER BY id)")).toString(),
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT group_concat(id, ' ') FROM (SELECT id FROM posxsd ORDER BY id)"))
+                     .toString(),
                  QStringLiteral("XS-after XS-before"));
         QCOMPARE(rows(QStringLiteral("lsxssp")), 4);
         QCOMPARE(rows(QStringLiteral("jbbb")), shifts ? 0 : 2);
@@ -255,8 +257,8 @@ private slots:
         m.window.setRestart([path = m.home.home() + QStringLiteral("/missing/lbpos")] { restartProgram(path); });
         m.dialogs.answers.enqueue(true);
         m.click("cleanUp");
-        QCOMPARE(m.dialogs.shown.last(), QStringLiteral("软件无法自动重启，请手动启动：") + m.home.home()
-                                             + QStringLiteral("/missing/lbpos"));
+        QCOMPARE(m.dialogs.shown.last(),
+                 QStringLiteral("软件无法自动重启，请手动启动：") + m.home.home() + QStringLiteral("/missing/lbpos"));
         QVERIFY(!QFileInfo::exists(StoreLock::lockPathFor(m.home.storePath())));
     }
 
@@ -277,7 +279,8 @@ private slots:
     {
         Maintenance m;
         fillShop();
-        TempStore::exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON czxf BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+        TempStore::exec(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON czxf BEGIN SELECT RAISE(ABORT, 'injected'); END"));
         m.find<QDateEdit>("fromDate")->setDate(QDate(2014, 7, 1));
         m.find<QDateEdit>("toDate")->setDate(QDate(2014, 7, 31));
         m.find<QCheckBox>("cleanShifts")->setChecked(true);
@@ -310,7 +313,8 @@ private slots:
         QCOMPARE(m.dialogs.shown, (QStringList{QStringLiteral("备份"), QStringLiteral("备份成功！")}));
         QVERIFY(!m.find<QProgressBar>("copyProgress")->isVisible());
         QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{QStringLiteral("周末备份")});
-        QCOMPARE(QFileInfo(name).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(name).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
         QCOMPARE(queryFile(name, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
         QCOMPARE(queryFile(name, QStringLiteral("SELECT count(*) FROM lsxssp")), QStringList{QStringLiteral("3008")});
         QVERIFY(Store::isOpen());
@@ -320,10 +324,14 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("advice");
-        QTest::newRow("folder missing") << "missing" << "所选的文件夹不存在";
-        QTest::newRow("the store itself") << "store" << "不能备份到数据库文件本身";
-        QTest::newRow("folder not writable") << "locked" << "没有权限写入所选位置";
-        QTest::newRow("disk full") << "full" << "磁盘空间不足";
+        QTest::newRow("folder missing") << "missing"
+                                        << "所选的文件夹不存在";
+        QTest::newRow("the store itself") << "store"
+                                          << "不能备份到数据库文件本身";
+        QTest::newRow("folder not writable") << "locked"
+                                             << "没有权限写入所选位置";
+        QTest::newRow("disk full") << "full"
+                                   << "磁盘空间不足";
     }
     void backupFailures()
     {
@@ -339,7 +347,8 @@ private slots:
         m.dialogs.fileNames.enqueue(name);
         m.click("backup");
         QCOMPARE(m.dialogs.shown.size(), 2);
-        QVERIFY2(m.dialogs.shown[1].startsWith(QStringLiteral("备份失败，请重试！\n") + advice), qPrintable(m.dialogs.shown[1]));
+        QVERIFY2(m.dialogs.shown[1].startsWith(QStringLiteral("备份失败，请重试！\n") + advice),
+                 qPrintable(m.dialogs.shown[1]));
         QVERIFY(!QFileInfo::exists(name + QStringLiteral(".partial")));
         QCOMPARE(rows(QStringLiteral("lsxssp")), 3008);
         QCOMPARE(TempStore::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
@@ -362,29 +371,35 @@ private slots:
         }
         QSqlQuery poster(QSqlDatabase::database(QStringLiteral("poster")));
         QVERIFY(poster.exec(QStringLiteral("BEGIN IMMEDIATE")));
-        QVERIFY(poster.exec(QStringLiteral("INSERT INTO lsxssp (xsid, spid, xsrq) VALUES ('XS-flight', '9001', '2014-07-24 15:30:00')")));
+        QVERIFY(poster.exec(
+            QStringLiteral("INSERT INTO lsxssp (xsid, spid, xsrq) VALUES ('XS-flight', '9001', '2014-07-24 15:30:00')")));
         QVERIFY(poster.exec(QStringLiteral("UPDATE spxx SET kc = kc - 1 WHERE id = '9001'")));
 
         QTemporaryDir target;
         const QString name = target.filePath(QStringLiteral("back"));
         QList<qint64> done;
         qint64 total = 0;
-        const QString error = backupStore(m.home.storePath(), name, [&](qint64 d, qint64 t) {
-            done << d;
-            total = t;
-            if (done.size() != 3)
-                return;
-            // Mid-copy: the other sale lands, and the till posts one of its own.
-            QVERIFY(poster.exec(QStringLiteral("INSERT INTO posxsd (id, xsrq) VALUES ('XS-flight', '2014-07-24 15:30:00')")));
-            QVERIFY(poster.exec(QStringLiteral("COMMIT")));
-            TempStore::exec(QStringLiteral("INSERT INTO posxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, jf)"
-                                           " VALUES ('', '9001', '面包', 1, 4.5, 1, 4.5, 2, 9, '小王', 0, 1)"));
-            Sale sale;
-            sale.reload(true);
-            sale.renumber();
-            postSale(sale, {QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"),
-                            QStringLiteral("0"), QStringLiteral("1")});
-        }, 4);
+        const QString error = backupStore(
+            m.home.storePath(), name,
+            [&](qint64 d, qint64 t) {
+                done << d;
+                total = t;
+                if (done.size() != 3)
+                    return;
+                // Mid-copy: the other sale lands, and the till posts one of its own.
+                QVERIFY(poster.exec(
+                    QStringLiteral("INSERT INTO posxsd (id, xsrq) VALUES ('XS-flight', '2014-07-24 15:30:00')")));
+                QVERIFY(poster.exec(QStringLiteral("COMMIT")));
+                TempStore::exec(
+                    QStringLiteral("INSERT INTO posxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, jf)"
+                                   " VALUES ('', '9001', '面包', 1, 4.5, 1, 4.5, 2, 9, '小王', 0, 1)"));
+                Sale sale;
+                sale.reload(true);
+                sale.renumber();
+                postSale(sale, {QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"),
+                                QStringLiteral("0"), QStringLiteral("1")});
+            },
+            4);
         poster = QSqlQuery();
         QSqlDatabase::removeDatabase(QStringLiteral("poster"));
 
@@ -437,12 +452,20 @@ private slots:
         QTest::addColumn<QString>("reason");
         const QString notOurs = QStringLiteral("所选文件不是本系统的数据库备份");
         QTest::newRow("text file") << "text" << notOurs << "file is not a database";
-        QTest::newRow("truncated store") << "truncated" << "所选的备份文件已损坏" << "";
+        QTest::newRow("truncated store") << "truncated"
+                                         << "所选的备份文件已损坏"
+                                         << "";
         QTest::newRow("database of something else") << "foreign" << notOurs << "文件中没有数据表：";
         QTest::newRow("empty file") << "empty" << notOurs << "文件中没有数据表：";
-        QTest::newRow("the store itself") << "store" << "不能用数据库文件本身恢复" << "";
-        QTest::newRow("file gone") << "gone" << "所选文件不存在" << "";
-        QTest::newRow("store folder locked") << "locked" << "没有权限写入数据库文件夹" << "";
+        QTest::newRow("the store itself") << "store"
+                                          << "不能用数据库文件本身恢复"
+                                          << "";
+        QTest::newRow("file gone") << "gone"
+                                   << "所选文件不存在"
+                                   << "";
+        QTest::newRow("store folder locked") << "locked"
+                                             << "没有权限写入数据库文件夹"
+                                             << "";
     }
     void restoreOfABadFileLeavesTheStore()
     {

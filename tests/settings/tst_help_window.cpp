@@ -53,7 +53,8 @@ private slots:
     void helpTellsWhatTheProgramDoes_data()
     {
         QTest::addColumn<QString>("line");
-        for (const char *key : {"Enter　", "+　", "-　", "*　", "/　", "Insert　", "↑↓　", "Delete　", "F5　", "F6　", "F7　", "F8　", "Esc　"})
+        for (const char *key : {"Enter　", "+　", "-　", "*　", "/　", "Insert　", "↑↓　", "Delete　", "F5　", "F6　",
+                                "F7　", "F8　", "Esc　"})
             QTest::newRow(key) << QString::fromUtf8(key);
         QTest::newRow("checkout") << "结算窗口：";
         QTest::newRow("new products") << "软件使用流程：";
@@ -111,7 +112,8 @@ private slots:
         lbtest::TempStore home(false);
         lb::HelpWindow help;
         const QString places = help.findChild<QLabel *>(QStringLiteral("DataPlaces"))->text();
-        QCOMPARE(places, QStringLiteral("数据文件夹：%1\n配置文件：%2\n运行日志：%1/lbpos.log").arg(home.home(), home.configPath()));
+        QCOMPARE(places,
+                 QStringLiteral("数据文件夹：%1\n配置文件：%2\n运行日志：%1/lbpos.log").arg(home.home(), home.configPath()));
     }
 };
 

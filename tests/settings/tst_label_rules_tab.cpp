@@ -54,7 +54,8 @@ struct Tab {
     }
     QString typed()
     {
-        return QStringList{field<QLineEdit>("labelPrefixes")->text(), field<QComboBox>("labelCodeLength")->currentText(),
+        return QStringList{field<QLineEdit>("labelPrefixes")->text(),
+                           field<QComboBox>("labelCodeLength")->currentText(),
                            QString::number(field<QSpinBox>("labelPluStart")->value()),
                            QString::number(field<QSpinBox>("labelPluLength")->value()),
                            field<QComboBox>("labelValueKind")->currentText(),
@@ -76,14 +77,12 @@ struct Tab {
             items << list->item(i)->text();
         return items;
     }
-    static QStringList stored()
-    {
-        return TempStore::rows(QStringLiteral("SELECT * FROM label_rule ORDER BY id"));
-    }
+    static QStringList stored() { return TempStore::rows(QStringLiteral("SELECT * FROM label_rule ORDER BY id")); }
 };
 
 const QString kWeight13 = QStringLiteral("20,21|13|3|5|重量|8|5|3|1");
-const QString kWeight13Shown = QStringLiteral("规则1：前缀20,21，13位：第3-7位商品编码，第8-12位重量（3位小数），核对校验位");
+const QString kWeight13Shown =
+    QStringLiteral("规则1：前缀20,21，13位：第3-7位商品编码，第8-12位重量（3位小数），核对校验位");
 
 } // namespace
 
@@ -110,9 +109,10 @@ private slots:
         QCOMPARE(tab.dialogs.shown, QStringList{QStringLiteral("条码规则已添加！")});
         QCOMPARE(tab.shown(), (QStringList{kBuiltIn, kWeight13Shown}));
         QCOMPARE(tab.list->currentRow(), 1);
-        QCOMPARE(Tab::stored(), QStringList{QStringLiteral(
-                                    "id=1 prefixes=20,21 code_length=13 plu_start=3 plu_length=5 value_start=8 value_length=5"
-                                    " value_kind=weight value_decimals=3 check_digit=1")});
+        QCOMPARE(Tab::stored(),
+                 QStringList{QStringLiteral(
+                     "id=1 prefixes=20,21 code_length=13 plu_start=3 plu_length=5 value_start=8 value_length=5"
+                     " value_kind=weight value_decimals=3 check_digit=1")});
         QVERIFY(tab.button("changeLabelRule")->isEnabled());
 
         tab.dialogs.clear();
@@ -121,9 +121,10 @@ private slots:
         QCOMPARE(tab.dialogs.shown, QStringList{QStringLiteral("条码规则已保存！")});
         QCOMPARE(tab.shown().value(1),
                  QStringLiteral("规则1：前缀25,26，18位：第3-8位商品编码，第9-14位金额（2位小数），不核对校验位"));
-        QCOMPARE(Tab::stored(), QStringList{QStringLiteral(
-                                    "id=1 prefixes=25,26 code_length=18 plu_start=3 plu_length=6 value_start=9 value_length=6"
-                                    " value_kind=price value_decimals=2 check_digit=0")});
+        QCOMPARE(Tab::stored(),
+                 QStringList{QStringLiteral(
+                     "id=1 prefixes=25,26 code_length=18 plu_start=3 plu_length=6 value_start=9 value_length=6"
+                     " value_kind=price value_decimals=2 check_digit=0")});
 
         // Reopened, the window shows what is kept.
         tab.window.hide();
@@ -146,7 +147,8 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        const QString outside13 = QStringLiteral("的位置超出了条码：13位的条码中只能用第3到第12位（前两位是前缀，最后一位是校验位）。");
+        const QString outside13 =
+            QStringLiteral("的位置超出了条码：13位的条码中只能用第3到第12位（前两位是前缀，最后一位是校验位）。");
         QTest::newRow("no prefix") << "|13|3|5|金额|8|5|2|0" << QStringLiteral("请填写条码前缀，例如 20 或 21,22。");
         QTest::newRow("prefix 19") << "19,20|13|3|5|金额|8|5|2|0" << QStringLiteral("条码前缀“19”不对：前缀只能是20到29。");
         QTest::newRow("prefix 30") << "28-30|13|3|5|金额|8|5|2|0" << QStringLiteral("条码前缀“30”不对：前缀只能是20到29。");
@@ -155,13 +157,14 @@ private slots:
         QTest::newRow("18 digits: value past the end")
             << "24|18|3|6|重量|10|9|3|0"
             << QStringLiteral("重量的位置超出了条码：18位的条码中只能用第3到第17位（前两位是前缀，最后一位是校验位）。");
-        QTest::newRow("code and value overlap") << "24|13|3|6|金额|8|5|2|0"
-                                                << QStringLiteral("商品编码和金额的位置重叠了，请分开设置。");
+        QTest::newRow("code and value overlap")
+            << "24|13|3|6|金额|8|5|2|0" << QStringLiteral("商品编码和金额的位置重叠了，请分开设置。");
         QTest::newRow("scale code of 7 digits") << "24|18|3|7|金额|10|5|2|0" << QStringLiteral("商品编码最多6位。");
         QTest::newRow("5 decimals") << "24|13|3|5|重量|8|5|5|0"
                                     << QStringLiteral("重量的小数位数只能是0到4位，且不能多于重量的位数。");
-        QTest::newRow("shares prefix 21 at 13 digits") << "21-23|13|3|4|金额|7|5|2|0"
-                                                       << QStringLiteral("已有一条规则（前缀20,21，13位）读同样的条码：两条规则的前缀和长度不能重叠。");
+        QTest::newRow("shares prefix 21 at 13 digits")
+            << "21-23|13|3|4|金额|7|5|2|0"
+            << QStringLiteral("已有一条规则（前缀20,21，13位）读同样的条码：两条规则的前缀和长度不能重叠。");
     }
     // Each refused with its reason; nothing stored, the fields kept for correcting.
     void refusedRules()
@@ -204,7 +207,8 @@ private slots:
         tab.dialogs.clear();
         tab.button("changeLabelRule")->click();
         QCOMPARE(tab.dialogs.shown,
-                 QStringList{QStringLiteral("已有一条规则（前缀20,21，13位）读同样的条码：两条规则的前缀和长度不能重叠。") + kNotSaved});
+                 QStringList{QStringLiteral("已有一条规则（前缀20,21，13位）读同样的条码：两条规则的前缀和长度不能重叠。")
+                             + kNotSaved});
         QCOMPARE(Tab::stored().value(1).section(u' ', 1, 2), QStringLiteral("prefixes=21 code_length=18"));
     }
 };

@@ -59,9 +59,10 @@ struct Operators {
     {
         QStringList rows;
         for (int r = 0; r < model->recordCount(); ++r)
-            rows << QStringLiteral("%1|%2|%3").arg(model->value(r, QStringLiteral("id")).toString(),
-                                                   model->value(r, QStringLiteral("mc")).toString(),
-                                                   model->value(r, QStringLiteral("zw")).toString());
+            rows << QStringLiteral("%1|%2|%3")
+                        .arg(model->value(r, QStringLiteral("id")).toString(),
+                             model->value(r, QStringLiteral("mc")).toString(),
+                             model->value(r, QStringLiteral("zw")).toString());
         return rows;
     }
     static QString hashOf(int id)
@@ -189,8 +190,10 @@ private slots:
     {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("message");
-        QTest::newRow("another operator's") << "1" << "编号 1 已被其他操作员使用，修改未保存。";
-        QTest::newRow("not a whole number") << "abc" << "操作员编号必须是整数：“abc”，修改未保存。";
+        QTest::newRow("another operator's") << "1"
+                                            << "编号 1 已被其他操作员使用，修改未保存。";
+        QTest::newRow("not a whole number") << "abc"
+                                            << "操作员编号必须是整数：“abc”，修改未保存。";
     }
     void refusedNumbersStayPending()
     {
@@ -218,10 +221,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("spaces around") << " 王五五 " << "" << "7|王五五|收银员";
-        QTest::newRow("ideographic space") << "\u3000王五五\t" << "" << "7|王五五|收银员";
-        QTest::newRow("only spaces") << "   " << "操作员名称不能为空，修改未保存。" << "7|王五|收银员";
-        QTest::newRow("empty") << "" << "操作员名称不能为空，修改未保存。" << "7|王五|收银员";
+        QTest::newRow("spaces around") << " 王五五 "
+                                       << ""
+                                       << "7|王五五|收银员";
+        QTest::newRow("ideographic space") << "\u3000王五五\t"
+                                           << ""
+                                           << "7|王五五|收银员";
+        QTest::newRow("only spaces") << "   "
+                                     << "操作员名称不能为空，修改未保存。"
+                                     << "7|王五|收银员";
+        QTest::newRow("empty") << ""
+                               << "操作员名称不能为空，修改未保存。"
+                               << "7|王五|收银员";
     }
     void namesTypedInTheListAreTrimmed()
     {

@@ -69,8 +69,9 @@ private slots:
         methods.removeLast();
         methods << method("支付宝", 2, {"25-30", "16-24"});
         QCOMPARE(savePaymentMethods(methods), QString());
-        QCOMPARE(storedMethods(), (QStringList{"id=2 mc=微信 sort_order=1 enabled=0 code_prefixes=10-15 code_lengths=18",
-                                               "id=3 mc=支付宝 sort_order=2 enabled=1 code_prefixes=25-30 code_lengths=16-24"}));
+        QCOMPARE(storedMethods(),
+                 (QStringList{"id=2 mc=微信 sort_order=1 enabled=0 code_prefixes=10-15 code_lengths=18",
+                              "id=3 mc=支付宝 sort_order=2 enabled=1 code_prefixes=25-30 code_lengths=16-24"}));
         QCOMPARE(readPaymentMethods(true).size(), 1);
     }
 
@@ -79,14 +80,16 @@ private slots:
         QTest::addColumn<QList<PaymentMethod>>("methods");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("no name") << QList<PaymentMethod>{method(" ", 1)} << "支付方式的名称不能为空。";
-        QTest::newRow("a built-in name") << QList<PaymentMethod>{method("现金", 1)} << "“现金”是固有的支付方式，请换一个名称。";
+        QTest::newRow("a built-in name") << QList<PaymentMethod>{method("现金", 1)}
+                                         << "“现金”是固有的支付方式，请换一个名称。";
         QTest::newRow("twice") << QList<PaymentMethod>{method("微信", 1), method("微信 ", 2)} << "支付方式“微信”重复了。";
         PaymentMethod change = method("代金券", 1);
         change.givesChange = true;
         QTest::newRow("gives change") << QList<PaymentMethod>{change}
                                       << "只有现金可以找零，支付方式“代金券”的金额不能超过应收。";
-        QTest::newRow("a bad rule") << QList<PaymentMethod>{method("微信", 1, {"10-15", "eighteen"})}
-                                    << "支付方式“微信”：付款码长度“eighteen”不正确：请写位数或范围，例如 18 或 16-24，至少 10 位。";
+        QTest::newRow("a bad rule")
+            << QList<PaymentMethod>{method("微信", 1, {"10-15", "eighteen"})}
+            << "支付方式“微信”：付款码长度“eighteen”不正确：请写位数或范围，例如 18 或 16-24，至少 10 位。";
     }
     void refusedListsWriteNothing()
     {
@@ -102,8 +105,7 @@ private slots:
     {
         Tab tab;
         QCOMPARE(tab.table->rowCount(), 3);
-        QCOMPARE((QStringList{tab.cell(0, 0), tab.cell(1, 0), tab.cell(2, 0)}),
-                 (QStringList{"现金", "银联", "储值"}));
+        QCOMPARE((QStringList{tab.cell(0, 0), tab.cell(1, 0), tab.cell(2, 0)}), (QStringList{"现金", "银联", "储值"}));
         QVERIFY(!(tab.table->item(0, 0)->flags() & Qt::ItemIsEditable));
         QCOMPARE(tab.table->item(0, 5)->checkState(), Qt::Checked); // cash gives change
         tab.table->setCurrentCell(1, 0);

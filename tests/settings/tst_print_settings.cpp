@@ -80,7 +80,10 @@ QByteArray gbkLines(const QStringList &lines)
 struct ImmutableFile {
     QString path;
     bool made = false;
-    explicit ImmutableFile(QString p) : path(std::move(p)) { made = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0; }
+    explicit ImmutableFile(QString p) : path(std::move(p))
+    {
+        made = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    }
     ~ImmutableFile()
     {
         if (made)
@@ -123,12 +126,12 @@ private slots:
         QCOMPARE(ports.size(), 1);
         QCOMPARE(ports.takeFirst(), (QVariantList{QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0")}));
         // The file in GBK, keys rewritten where they stood; the texts untrimmed.
-        QCOMPARE(s.configBytes().toHex(' '), gbkLines({QStringLiteral("[set]"), QStringLiteral("kxcom=COM3"),
-                                                       QStringLiteral("jjcom=/dev/ttyUSB0"),
-                                                       QStringLiteral("dayinji=收银打印机"), QStringLiteral("sfdy=-1")})
-                                                 .toHex(' '));
-        QCOMPARE(Settings::prtTexts(),
-                 (QStringList{QStringLiteral(" 澜柏便利店 "), QStringLiteral("电话：12345"), QString(), QStringLiteral("多谢")}));
+        QCOMPARE(s.configBytes().toHex(' '),
+                 gbkLines({QStringLiteral("[set]"), QStringLiteral("kxcom=COM3"), QStringLiteral("jjcom=/dev/ttyUSB0"),
+                           QStringLiteral("dayinji=收银打印机"), QStringLiteral("sfdy=-1")})
+                     .toHex(' '));
+        QCOMPARE(Settings::prtTexts(), (QStringList{QStringLiteral(" 澜柏便利店 "), QStringLiteral("电话：12345"), QString(),
+                                                    QStringLiteral("多谢")}));
 
         // Unsaved edits are lost; every showing reads the file and prt again.
         s.box("header2")->setText(QStringLiteral("未保存"));
@@ -198,8 +201,8 @@ private slots:
         s.window->show();
         QCOMPARE(s.box("header1")->text(), QStringLiteral("生活超市"));
         s.click("savePrintSettings");
-        QCOMPARE(Settings::prtTexts(), (QStringList{QStringLiteral("生活超市"), QString(),
-                                                    QStringLiteral("欢迎光临！谢谢惠顾！"), QString()}));
+        QCOMPARE(Settings::prtTexts(),
+                 (QStringList{QStringLiteral("生活超市"), QString(), QStringLiteral("欢迎光临！谢谢惠顾！"), QString()}));
     }
 
     void printersComeFromThePrintService()
@@ -279,7 +282,7 @@ private slots:
             QTest::keyClick(entry, Qt::Key_Return);
         }
         const QByteArray expected = CustomerDisplay::frame(QStringLiteral("3.5"), CustomerDisplay::Kind::UnitPrice)
-            + CustomerDisplay::frame(QStringLiteral("5"), CustomerDisplay::Kind::UnitPrice);
+                                    + CustomerDisplay::frame(QStringLiteral("5"), CustomerDisplay::Kind::UnitPrice);
         QCOMPARE(display.receiveAtFar(expected.size()), expected);
         QCOMPARE(s.dialogs.shown, QStringList{QStringLiteral("计重商品取重")});
         QCOMPARE(TempStore::number(QStringLiteral("SELECT sl FROM posxssp WHERE spid = '12'")).toPlainText(),
@@ -293,10 +296,25 @@ private slots:
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("passwordAfter");
-        QTest::newRow("changed, texts trimmed") << " admin " << " 8888 " << "8888" << "密码修改成功！" << "8888";
-        QTest::newRow("empty new password") << "admin" << "" << " " << "密码修改成功！" << "";
-        QTest::newRow("wrong old password") << "adm" << "8888" << "8888" << "旧密码不正确，请重新输入！" << "admin";
-        QTest::newRow("new texts differ") << "admin" << "8888" << "8889" << "两次输入的密码不一致，请重新输入！"
+        QTest::newRow("changed, texts trimmed") << " admin "
+                                                << " 8888 "
+                                                << "8888"
+                                                << "密码修改成功！"
+                                                << "8888";
+        QTest::newRow("empty new password") << "admin"
+                                            << ""
+                                            << " "
+                                            << "密码修改成功！"
+                                            << "";
+        QTest::newRow("wrong old password") << "adm"
+                                            << "8888"
+                                            << "8888"
+                                            << "旧密码不正确，请重新输入！"
+                                            << "admin";
+        QTest::newRow("new texts differ") << "admin"
+                                          << "8888"
+                                          << "8889"
+                                          << "两次输入的密码不一致，请重新输入！"
                                           << "admin";
     }
     void passwordOfTheFirstOperator()
@@ -319,8 +337,10 @@ private slots:
         s.click("changePassword");
         QCOMPARE(s.dialogs.shown, QStringList{message});
         // The lowest number is the first operator; the other keeps his password.
-        QVERIFY(checkPassword(passwordAfter, TempStore::scalar(QStringLiteral("SELECT mm FROM czy WHERE id = 2")).toString()));
-        QVERIFY(checkPassword(QStringLiteral("admin"), TempStore::scalar(QStringLiteral("SELECT mm FROM czy WHERE id = 3")).toString()));
+        QVERIFY(
+            checkPassword(passwordAfter, TempStore::scalar(QStringLiteral("SELECT mm FROM czy WHERE id = 2")).toString()));
+        QVERIFY(checkPassword(QStringLiteral("admin"),
+                              TempStore::scalar(QStringLiteral("SELECT mm FROM czy WHERE id = 3")).toString()));
         QCOMPARE(s.box("newPassword")->text(), newPassword);
     }
 

@@ -20,7 +20,10 @@ using lbtest::TempStore;
 
 namespace {
 
-template <typename T> T *child(QWidget *w, const char *name) { return w->findChild<T *>(QLatin1String(name)); }
+template <typename T> T *child(QWidget *w, const char *name)
+{
+    return w->findChild<T *>(QLatin1String(name));
+}
 
 // While the editor is up: the fields filled in, then "保存" pressed.
 void whileEditing(PromotionWindow &window, const std::function<void(PromotionEditor *)> &fill)

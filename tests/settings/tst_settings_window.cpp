@@ -36,8 +36,7 @@ private slots:
         for (int i = 0; i < tabs->count(); ++i)
             titles << tabs->tabText(i);
         QCOMPARE(titles, (QStringList{QStringLiteral("打印设置"), QStringLiteral("操作员设置"), QStringLiteral("数据清理"),
-                                      QStringLiteral("促销设置"), QStringLiteral("条码规则"),
-                                      QStringLiteral("支付方式")}));
+                                      QStringLiteral("促销设置"), QStringLiteral("条码规则"), QStringLiteral("支付方式")}));
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("restartNote"))->text(), QStringLiteral("修改后软件将重新启动"));
     }
 

@@ -34,8 +34,7 @@ QDateTime at(int hour, int minute = 0)
 
 // Detail rows written straight into the store, each followed by the operator's shift
 // record built again from them, as opening such a store would.
-void addSale(const QString &id, const QString &time, const QString &czy, double sfje, double xj, double xyk,
-             double czk)
+void addSale(const QString &id, const QString &time, const QString &czy, double sfje, double xj, double xyk, double czk)
 {
     TempStore::exec(QStringLiteral("INSERT INTO posxsd (id, xsrq, czy, yfje, sfje, xj, xyk, czk)"
                                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -62,7 +61,7 @@ void addTopUp(const QString &time, const QString &czy, double je, double ss, dou
 void addBusyShift()
 {
     addTopUp(QStringLiteral("2014-07-24 08:30:00"), kOperator, 100, 100, 0); // before the first sale
-    addSoldLine(QStringLiteral("2014-07-24 08:45:00"), kOperator, 9, 90);     // before the first sale
+    addSoldLine(QStringLiteral("2014-07-24 08:45:00"), kOperator, 9, 90);    // before the first sale
     addSale(QStringLiteral("XS1"), QStringLiteral("2014-07-24 09:00:00"), kOperator, 60.2, 60.2, 0, 0);
     addSale(QStringLiteral("XS2"), QStringLiteral("2014-07-24 10:00:00"), kOperator, 50.5, 0, 50.5, 0);
     addSale(QStringLiteral("XS3"), QStringLiteral("2014-07-24 11:00:00"), kOperator, 11.8, 40.2, 0, 12.5);
@@ -91,9 +90,8 @@ QByteArray busyShiftReceipt()
                      + kUnderscores
                      + QStringLiteral("销售商品总数量：4.5\r\n销售商品总金额：34.13\r\n\r\n"
                                       "退货商品总数量：-1\r\n退货商品总金额：-3.5\r\n\r\n")
-                     + kUnderscores
-                     + QStringLiteral("会员充值：160.5\r\n实收金额：150\r\n赠送金额：10.5\r\n\r\n") + kUnderscores
-                     + QStringLiteral("签名：") + QStringLiteral("\r\n").repeated(7));
+                     + kUnderscores + QStringLiteral("会员充值：160.5\r\n实收金额：150\r\n赠送金额：10.5\r\n\r\n")
+                     + kUnderscores + QStringLiteral("签名：") + QStringLiteral("\r\n").repeated(7));
 }
 
 QVariantList handoverRows()
@@ -131,10 +129,7 @@ private slots:
         lb::Clock::setFixed(at(18));
     }
 
-    void cleanup()
-    {
-        store_.reset();
-    }
+    void cleanup() { store_.reset(); }
 
     void totalsStoresAndPrintsTheShift()
     {
@@ -144,7 +139,8 @@ private slots:
 
         QVERIFY(dialogs_.shown.isEmpty());
         QCOMPARE(handoverRows(),
-                 QVariantList{QStringLiteral("张三|2014-07-24 09:00:00|2014-07-24 18:00:00|3|122|100|50|4|34|-1|-4|160.5|150|10.5")});
+                 QVariantList{
+                     QStringLiteral("张三|2014-07-24 09:00:00|2014-07-24 18:00:00|3|122|100|50|4|34|-1|-4|160.5|150|10.5")});
         const std::optional<QByteArray> job = printer_.takeJob();
         QVERIFY(job);
         QCOMPARE(lb::fromGbk(*job), lb::fromGbk(busyShiftReceipt()));
@@ -164,12 +160,14 @@ private slots:
 
         QByteArray expected = busyShiftReceipt();
         const QByteArray card = lb::toGbk(QStringLiteral("交易总银联卡：50\r\n"));
-        expected.insert(expected.indexOf(card) + card.size(), lb::toGbk(QStringLiteral("交易支付宝：5\r\n交易微信：41\r\n")));
+        expected.insert(expected.indexOf(card) + card.size(),
+                        lb::toGbk(QStringLiteral("交易支付宝：5\r\n交易微信：41\r\n")));
         const std::optional<QByteArray> job = printer_.takeJob();
         QVERIFY(job);
         QCOMPARE(lb::fromGbk(*job), lb::fromGbk(expected));
         QCOMPARE(*job, expected);
-        QCOMPARE(TempStore::rows(QStringLiteral("SELECT czy, jbdate, method, mc, amount FROM handover_payment ORDER BY rowid")),
+        QCOMPARE(TempStore::rows(
+                     QStringLiteral("SELECT czy, jbdate, method, mc, amount FROM handover_payment ORDER BY rowid")),
                  (QStringList{"czy=张三 jbdate=2014-07-24 18:00:00 method=2 mc=支付宝 amount=5",
                               "czy=张三 jbdate=2014-07-24 18:00:00 method=1 mc=微信 amount=41"}));
         // The next shift starts without them.
@@ -313,9 +311,8 @@ private slots:
                                           "开班时间：2014-07-24 09:00:00\r\n交班时间：2014-07-24 18:00:00\r\n\r\n"
                                           "交易总笔数：1\r\n交易总金额：-124\r\n\r\n交易总现金：-124\r\n"
                                           "交易储值卡：0\r\n交易总银联卡：0\r\n")
-                           + kUnderscores
-                           + QStringLiteral("退货商品总数量：-3\r\n退货商品总金额：-123.5\r\n\r\n") + kUnderscores
-                           + QStringLiteral("签名：") + QStringLiteral("\r\n").repeated(7)));
+                           + kUnderscores + QStringLiteral("退货商品总数量：-3\r\n退货商品总金额：-123.5\r\n\r\n")
+                           + kUnderscores + QStringLiteral("签名：") + QStringLiteral("\r\n").repeated(7)));
     }
 
 private:

@@ -36,10 +36,11 @@ QString figures(const std::optional<lb::ShiftTotals> &t)
         return QStringLiteral("no shift");
     const auto text = [](const lb::Decimal &d) { return d.toPlainText(); };
     QStringList parts{t->operatorName, t->shiftStart, QString::number(t->saleCount), text(t->received),
-                      text(t->cash), text(t->card), text(t->storedValue)};
+                      text(t->cash),   text(t->card), text(t->storedValue)};
     for (const auto &goods : {t->sold, t->returned})
-        parts << (goods ? QStringLiteral("%1 lines %2 / %3").arg(goods->lines).arg(text(goods->quantity), text(goods->amount))
-                        : QStringLiteral("none"));
+        parts << (goods
+                      ? QStringLiteral("%1 lines %2 / %3").arg(goods->lines).arg(text(goods->quantity), text(goods->amount))
+                      : QStringLiteral("none"));
     parts << (t->topUps ? QStringLiteral("%1 top-ups %2 / %3 / %4")
                               .arg(t->topUps->count)
                               .arg(text(t->topUps->credited), text(t->topUps->received), text(t->topUps->bonus))
@@ -111,8 +112,8 @@ public:
         lb::Sale sale;
         sale.reload(true);
         sale.renumber();
-        lb::PostingAmounts amounts{total.toPlainText(), total.toPlainText(), QStringLiteral("0"), QStringLiteral("0"),
-                                   QStringLiteral("0"), QStringLiteral("0")};
+        lb::PostingAmounts amounts{total.toPlainText(), total.toPlainText(), QStringLiteral("0"),
+                                   QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
         switch (pick(4)) {
         case 0: // by card
             amounts.cash = QStringLiteral("0");
@@ -255,10 +256,10 @@ private slots:
                 shop.cleanUp();
             }
             const QString wrong = disagreement();
-            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("step %1 (%2 by %3 at %4): %5")
-                                                     .arg(step)
-                                                     .arg(what, lb::session().currentOperator,
-                                                          lb::timeText(lb::Clock::now()), wrong)));
+            QVERIFY2(wrong.isEmpty(),
+                     qPrintable(QStringLiteral("step %1 (%2 by %3 at %4): %5")
+                                    .arg(step)
+                                    .arg(what, lb::session().currentOperator, lb::timeText(lb::Clock::now()), wrong)));
             QVERIFY(dialogs_.shown.isEmpty());
             shop.moveClock();
         }
@@ -313,7 +314,8 @@ private slots:
         lb::cleanUpStore(choice);
 
         QCOMPARE(figures(lb::totalShift(kOperators.at(0), QStringLiteral("2014-07-09 08:00:00"))), before);
-        QCOMPARE(figures(lb::shiftTotalsFromDetailRows(lb::Store::database(), kOperators.at(0))), QStringLiteral("no shift"));
+        QCOMPARE(figures(lb::shiftTotalsFromDetailRows(lb::Store::database(), kOperators.at(0))),
+                 QStringLiteral("no shift"));
     }
 
     // A store from before the record (or restored from such a backup) gets it built at

@@ -131,8 +131,8 @@ public:
                 break;
             }
         }
-        qInfo("faults end %s: server stopped %d times, hung %d times, tills killed %d times", soakClock().constData(),
-              stops, hangs, kills);
+        qInfo("faults end %s: server stopped %d times, hung %d times, tills killed %d times", soakClock().constData(), stops,
+              hangs, kills);
     }
 
     // Every till killed, then started again to send what it holds, and ended by itself.

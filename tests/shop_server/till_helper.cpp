@@ -45,8 +45,10 @@ namespace {
 void prepareStore(bool shop)
 {
     for (int i = 0; i < 20 && !shop; ++i)
-        lb::Store::run(QStringLiteral("INSERT OR IGNORE INTO spxx (id, spmc, lbid, dw, sj, cbj, kc) VALUES (?, ?, 1, '个', ?, 0, 0)"),
-                       {QStringLiteral("P%1").arg(i), QStringLiteral("商品%1").arg(i), QStringLiteral("%1.%2").arg(1 + i).arg(i % 10)});
+        lb::Store::run(QStringLiteral(
+                           "INSERT OR IGNORE INTO spxx (id, spmc, lbid, dw, sj, cbj, kc) VALUES (?, ?, 1, '个', ?, 0, 0)"),
+                       {QStringLiteral("P%1").arg(i), QStringLiteral("商品%1").arg(i),
+                        QStringLiteral("%1.%2").arg(1 + i).arg(i % 10)});
     // A sale cut short by a kill is started again.
     lb::Store::run(QStringLiteral("DELETE FROM posxssp WHERE czy = ?"), {lb::session().currentOperator});
 }
@@ -111,7 +113,8 @@ int main(int argc, char *argv[])
     };
     // A member of the shop, as the till's store holds them now.
     const auto anyMember = [&] {
-        const QList<QStringList> members = lbtest::tillRows(storePath, QStringLiteral("SELECT id, mc FROM hyxx ORDER BY id"));
+        const QList<QStringList> members =
+            lbtest::tillRows(storePath, QStringLiteral("SELECT id, mc FROM hyxx ORDER BY id"));
         return members.value(int(random() % quint32(std::max<qsizetype>(members.size(), 1))));
     };
     const auto sellOrTopUp = [&] {
@@ -147,7 +150,8 @@ int main(int argc, char *argv[])
     // list follow the pulls, and the sold lines are listed again now and then and scrolled.
     lb::ProductListModel products;
     lb::MemberList members;
-    lb::QueryModel soldLines({{QStringLiteral("xsid"), QStringLiteral("销售单号")}, {QStringLiteral("sl"), QStringLiteral("数量")}});
+    lb::QueryModel soldLines(
+        {{QStringLiteral("xsid"), QStringLiteral("销售单号")}, {QStringLiteral("sl"), QStringLiteral("数量")}});
     QTimer backOffice;
     if (shop) {
         lb::runAction([&] {

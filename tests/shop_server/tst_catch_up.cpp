@@ -68,7 +68,8 @@ private:
         QCOMPARE(wrongStock_, QStringList());
         QCOMPARE(server_.shopRows(QStringLiteral("SELECT count(*), count(DISTINCT id) FROM posxsd")),
                  (QList<QStringList>{{QString::number(kSales), QString::number(kSales)}}));
-        QCOMPARE(server_.shopRows(QStringLiteral("SELECT count(*) FROM lsxssp")), (QList<QStringList>{{QString::number(kSales)}}));
+        QCOMPARE(server_.shopRows(QStringLiteral("SELECT count(*) FROM lsxssp")),
+                 (QList<QStringList>{{QString::number(kSales)}}));
         QCOMPARE(server_.shopRows(QStringLiteral("SELECT count(*) FROM lb_applied")),
                  (QList<QStringList>{{QString::number(kSales)}}));
         QCOMPARE(server_.shopRows(QStringLiteral("SELECT id, kc::text FROM spxx ORDER BY id")), expectedStock());

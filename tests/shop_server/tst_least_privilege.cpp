@@ -45,7 +45,8 @@ const Forbidden kForbidden[] = {
     {"set the schema version", "UPDATE lb_schema SET version = 99"},
     {"write a sale as another till", "INSERT INTO posxsd (id, till, origin, entry, line) VALUES ('XS9', 1, 'x', 1, 1)"},
     {"change a record", "UPDATE posxsd SET sfje = 0"},
-    {"put stored value on a card by its row", "INSERT INTO lb_stored_value (key, till, origin, hy, amount) VALUES ('k', 2, 'x', '8001', 1)"},
+    {"put stored value on a card by its row",
+     "INSERT INTO lb_stored_value (key, till, origin, hy, amount) VALUES ('k', 2, 'x', '8001', 1)"},
     {"take a till's number", "UPDATE lb_till SET role = 'lbpos_till_2' WHERE till = 1"},
     {"take a till's store", "INSERT INTO lb_till_origin (till, origin) VALUES (1, 'fedcba9876543210fedcba9876543210')"},
     {"forget a removal", "DELETE FROM lb_removed"},
@@ -55,7 +56,8 @@ const Forbidden kForbidden[] = {
     {"make a temporary table", "CREATE TEMPORARY TABLE intruder (a integer)"},
     {"make a schema", "CREATE SCHEMA intruder"},
     {"switch off the change numbers", "ALTER TABLE spxx DISABLE TRIGGER lb_number"},
-    {"replace the change lock", "CREATE OR REPLACE FUNCTION lb_take_change() RETURNS bigint LANGUAGE sql AS 'SELECT 1::bigint'"},
+    {"replace the change lock",
+     "CREATE OR REPLACE FUNCTION lb_take_change() RETURNS bigint LANGUAGE sql AS 'SELECT 1::bigint'"},
     {"call the claim directly", "SELECT lb_claim_till(1::smallint, 'fedcba9876543210fedcba9876543210', NULL)"},
     {"link stored value directly", "SELECT lb_link_stored_value(1::smallint, '{}', '[]')"},
     {"apply entries as another till", "SELECT lb_apply_entries(1, 'fedcba9876543210fedcba9876543210', NULL, '[]')"},
@@ -95,7 +97,8 @@ private:
 
     QString addTill(int till, const QStringList &more = {}, const QByteArray &input = {})
     {
-        const PgServer::ScriptRun run = script(QStringList{QStringLiteral("--add-till"), QString::number(till)} + more, input);
+        const PgServer::ScriptRun run =
+            script(QStringList{QStringLiteral("--add-till"), QString::number(till)} + more, input);
         return run.exitCode == 0 ? printed(run.output, QStringLiteral("password")) : QStringLiteral("(failed)");
     }
 
@@ -146,9 +149,10 @@ private:
     QString serverContents()
     {
         QString contents;
-        for (const QStringList &table : server_.shopRows(QStringLiteral(
-                 "SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY tablename")))
-            contents += table.value(0) + u':'
+        for (const QStringList &table : server_.shopRows(
+                 QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY tablename")))
+            contents +=
+                table.value(0) + u':'
                 + figure(QStringLiteral("SELECT string_agg(t::text, ';' ORDER BY t::text) FROM %1 AS t").arg(table.value(0)))
                 + u'\n';
         return contents;
@@ -168,7 +172,8 @@ private slots:
         server_.useShopDatabase(kDatabase);
         QCOMPARE(script({}).exitCode, 0);
         passwords_[1] = addTill(1, {QStringLiteral("--new-password")});
-        passwords_[2] = addTill(2, {QStringLiteral("--password-file"), QStringLiteral("-")}, kTrickyPassword.toUtf8() + '\n');
+        passwords_[2] =
+            addTill(2, {QStringLiteral("--password-file"), QStringLiteral("-")}, kTrickyPassword.toUtf8() + '\n');
         QCOMPARE(passwords_[2], kTrickyPassword);
         server_.shopExec(QStringLiteral("INSERT INTO spxx (id, spmc, sj, kc) VALUES ('A', '甲', 5, 100)"));
         server_.shopExec(QStringLiteral("INSERT INTO hyxx (id, mc, zhje, mm) VALUES ('8001', '会员', 100, 'hash')"));
@@ -205,7 +210,8 @@ private slots:
         if (!outsideTransaction)
             QVERIFY(query.exec(QStringLiteral("ROLLBACK")));
         QCOMPARE(serverContents(), before);
-        QCOMPARE(server_.shopRows(QStringLiteral("SELECT rolsuper, rolcreaterole FROM pg_roles WHERE rolname = 'lbpos_till_2'")),
+        QCOMPARE(server_.shopRows(
+                     QStringLiteral("SELECT rolsuper, rolcreaterole FROM pg_roles WHERE rolname = 'lbpos_till_2'")),
                  (QList<QStringList>{{"false", "false"}}));
     }
 
@@ -223,28 +229,32 @@ private slots:
         // Paid by stored value taken on the server: the points, and no balance, as effects.
         QJsonObject sale = saleEntry(QStringLiteral("XS1"), {{"A", "2", "10"}});
         QJsonArray saleEffects = sale.value("effects").toArray();
-        saleEffects.append(QJsonObject{{"table", "hyxx"}, {"key", "8001"}, {"add", QJsonObject{{"ye", "10"}}},
+        saleEffects.append(QJsonObject{{"table", "hyxx"},
+                                       {"key", "8001"},
+                                       {"add", QJsonObject{{"ye", "10"}}},
                                        {"set", QJsonObject{{"jf", "10"}}}});
         sale.insert("effects", saleEffects);
-        sale.insert("stored_value", QJsonObject{{"key", taken->key},
-                                                {"member", "8001"},
-                                                {"amount", "-30"}});
+        sale.insert("stored_value", QJsonObject{{"key", taken->key}, {"member", "8001"}, {"amount", "-30"}});
         queueEntry(sale);
         queueEntry(QJsonObject{{"kind", "stock"},
                                {"rows", QJsonObject{{"jhd", QJsonArray{QJsonObject{{"id", "JH1"}}}},
                                                     {"jhsp", QJsonArray{QJsonObject{{"jhid", "JH1"}, {"spid", "A"}}}}}},
-                               {"effects", QJsonArray{QJsonObject{{"table", "spxx"}, {"key", "A"},
+                               {"effects", QJsonArray{QJsonObject{{"table", "spxx"},
+                                                                  {"key", "A"},
                                                                   {"add", QJsonObject{{"kc", "10"}}},
                                                                   {"set", QJsonObject{{"cbj", "2.75"}, {"scjj", "3"}}}}}}});
         queueEntry(QJsonObject{{"kind", "top_up"},
                                {"rows", QJsonObject{{"czxf", QJsonArray{QJsonObject{{"hyid", "8001"}, {"je", "50"}}}}}},
-                               {"effects", QJsonArray{QJsonObject{{"table", "hyxx"}, {"key", "8001"},
+                               {"effects", QJsonArray{QJsonObject{{"table", "hyxx"},
+                                                                  {"key", "8001"},
                                                                   {"add", QJsonObject{{"zhje", "50"}}}}}}});
-        queueEntry(QJsonObject{{"kind", "points"},
-                               {"rows", QJsonObject{{"jfdf", QJsonArray{QJsonObject{{"hyid", "8001"}}}}}},
-                               {"effects", QJsonArray{QJsonObject{{"table", "hyxx"}, {"key", "8001"},
-                                                                  {"add", QJsonObject{{"ye", "-4"}}}}}}});
-        queueEntry(QJsonObject{{"kind", "handover"}, {"rows", QJsonObject{{"jbbb", QJsonArray{QJsonObject{{"czy", "收银员"}}}}}}});
+        queueEntry(
+            QJsonObject{{"kind", "points"},
+                        {"rows", QJsonObject{{"jfdf", QJsonArray{QJsonObject{{"hyid", "8001"}}}}}},
+                        {"effects",
+                         QJsonArray{QJsonObject{{"table", "hyxx"}, {"key", "8001"}, {"add", QJsonObject{{"ye", "-4"}}}}}}});
+        queueEntry(
+            QJsonObject{{"kind", "handover"}, {"rows", QJsonObject{{"jbbb", QJsonArray{QJsonObject{{"czy", "收银员"}}}}}}});
         auto link = startLink(2);
         QTRY_COMPARE_WITH_TIMEOUT(pendingEntries(), 0, kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(link->status()->text(), QStringLiteral("服务器：已连接"), kWaitMs);
@@ -264,7 +274,8 @@ private slots:
         QVERIFY(query.exec(QStringLiteral("BEGIN")));
         QVERIFY2(query.exec(QStringLiteral("SELECT lb_take_change()")), qPrintable(query.lastError().text()));
         QVERIFY2(query.exec(QStringLiteral("UPDATE spxx SET sj = 6 WHERE id = 'A'")), qPrintable(query.lastError().text()));
-        QVERIFY2(query.exec(QStringLiteral("INSERT INTO ghsxx (ghsmc) VALUES ('供货商')")), qPrintable(query.lastError().text()));
+        QVERIFY2(query.exec(QStringLiteral("INSERT INTO ghsxx (ghsmc) VALUES ('供货商')")),
+                 qPrintable(query.lastError().text()));
         QVERIFY2(query.exec(QStringLiteral("DELETE FROM ghsxx")), qPrintable(query.lastError().text()));
         QVERIFY(query.exec(QStringLiteral("COMMIT")));
         QCOMPARE(figure("SELECT count(*) FROM lb_removed WHERE tbl = 'ghsxx'"), QStringLiteral("1"));
@@ -280,7 +291,8 @@ private slots:
         QTest::addColumn<QJsonObject>("entry");
         QTest::addColumn<QString>("why");
         const auto effect = [](const char *table, const char *how, const char *column, const char *value) {
-            return QJsonArray{QJsonObject{{"table", table}, {"key", QString::fromLatin1(*table == 's' ? "A" : "8001")},
+            return QJsonArray{QJsonObject{{"table", table},
+                                          {"key", QString::fromLatin1(*table == 's' ? "A" : "8001")},
                                           {how, QJsonObject{{column, value}}}}};
         };
         QJsonObject sale = saleEntry(QStringLiteral("XS1"), {{"A", "1", "5"}});
@@ -290,23 +302,28 @@ private slots:
         QJsonObject withPrice = sale;
         withPrice.insert("effects", effect("spxx", "set", "sj", "0.01"));
         QTest::newRow("a price") << withPrice << "这种记录不能改 spxx.sj";
-        QJsonObject withBalance{{"kind", "points"}, {"rows", QJsonObject{{"jfdf", QJsonArray{QJsonObject{{"hyid", "8001"}}}}}},
+        QJsonObject withBalance{{"kind", "points"},
+                                {"rows", QJsonObject{{"jfdf", QJsonArray{QJsonObject{{"hyid", "8001"}}}}}},
                                 {"effects", effect("hyxx", "add", "zhje", "99999")}};
         QTest::newRow("a balance by points") << withBalance << "这种记录不能改 hyxx.zhje";
-        QJsonObject withName{{"kind", "stock"}, {"rows", QJsonObject{{"jhd", QJsonArray{QJsonObject{{"id", "JH1"}}}}}},
+        QJsonObject withName{{"kind", "stock"},
+                             {"rows", QJsonObject{{"jhd", QJsonArray{QJsonObject{{"id", "JH1"}}}}}},
                              {"effects", effect("spxx", "set", "spmc", "乙")}};
         QTest::newRow("a product's name by stock") << withName << "这种记录不能改 spxx.spmc";
-        QJsonObject handover{{"kind", "handover"}, {"rows", QJsonObject{{"jbbb", QJsonArray{QJsonObject{{"czy", "x"}}}}}},
+        QJsonObject handover{{"kind", "handover"},
+                             {"rows", QJsonObject{{"jbbb", QJsonArray{QJsonObject{{"czy", "x"}}}}}},
                              {"effects", effect("spxx", "add", "kc", "5")}};
         QTest::newRow("stock by a handover") << handover << "这种记录不能改 spxx.kc";
         QJsonObject topUpRows{{"kind", "sale"}, {"rows", QJsonObject{{"czxf", QJsonArray{QJsonObject{{"hyid", "8001"}}}}}}};
         QTest::newRow("a top-up's rows as a sale") << topUpRows << "这种记录不写 czxf 表";
         QJsonObject neverTaken = saleEntry(QStringLiteral("XS1"), {{"A", "1", "5"}});
-        neverTaken.insert("stored_value", QJsonObject{{"key", "0123456789abcdef0123456789abcdef"}, {"member", "8001"},
-                                                      {"amount", "-30"}});
+        neverTaken.insert("stored_value",
+                          QJsonObject{{"key", "0123456789abcdef0123456789abcdef"}, {"member", "8001"}, {"amount", "-30"}});
         QTest::newRow("stored value never taken") << neverTaken << "不是本收银台为这张卡取的";
-        QJsonObject topUpOnce{{"kind", "top_up"}, {"rows", QJsonObject{{"czxf", QJsonArray{QJsonObject{{"hyid", "8001"}}}}}},
-                              {"stored_value", QJsonObject{{"key", "0123456789abcdef0123456789abcdef"}, {"member", "8001"},
+        QJsonObject topUpOnce{{"kind", "top_up"},
+                              {"rows", QJsonObject{{"czxf", QJsonArray{QJsonObject{{"hyid", "8001"}}}}}},
+                              {"stored_value", QJsonObject{{"key", "0123456789abcdef0123456789abcdef"},
+                                                           {"member", "8001"},
                                                            {"amount", "50"}}},
                               {"effects", effect("hyxx", "add", "zhje", "50")}};
         QTest::newRow("a balance beside stored value") << topUpOnce << "这种记录不能改 hyxx.zhje";
@@ -401,7 +418,8 @@ private slots:
         setOutboxOrigin(kOtherOrigin);
         queueEntry(saleEntry(QStringLiteral("XS1"), {{"A", "1", "5"}}));
         link = startLink(2);
-        QTRY_VERIFY_WITH_TIMEOUT(link->status()->text().startsWith(QStringLiteral("服务器：收银台号 2 已被另一台收银机使用")),
+        QTRY_VERIFY_WITH_TIMEOUT(link->status()->text().startsWith(
+                                     QStringLiteral("服务器：收银台号 2 已被另一台收银机使用")),
                                  kWaitMs);
         QVERIFY2(link->status()->text().endsWith(QStringLiteral("待上传 1 笔")), qPrintable(link->status()->text()));
         QVERIFY(link->stop());
@@ -452,10 +470,12 @@ private slots:
                 db.setPassword(settings.password);
                 QSqlQuery query(db);
                 takeError = !db.open() ? db.lastError().text()
-                    : query.exec(QStringLiteral("SELECT lb_move_stored_value(2, '%1', NULL, '00112233445566778899aabbccddeeff',"
-                                                " '8001', -1)").arg(origin))
-                    ? QString()
-                    : query.lastError().text();
+                            : query.exec(QStringLiteral(
+                                             "SELECT lb_move_stored_value(2, '%1', NULL, '00112233445566778899aabbccddeeff',"
+                                             " '8001', -1)")
+                                             .arg(origin))
+                                ? QString()
+                                : query.lastError().text();
             }
             QSqlDatabase::removeDatabase(QStringLiteral("take"));
         });
@@ -493,8 +513,9 @@ private slots:
         lb::ShopServerLink link(settings, store_->storePath(), quickUploadTimings());
         link.start();
         QTRY_COMPARE_WITH_TIMEOUT(link.status()->text(),
-                                  QStringLiteral("服务器：install.ini 中 [server] 的 till=1，但用户“lbpos_till_2”是收银台 2 的登录："
-                                                 "请把 till 改成 2，或换成收银台 1 的 user 和 password，待上传 1 笔"),
+                                  QStringLiteral(
+                                      "服务器：install.ini 中 [server] 的 till=1，但用户“lbpos_till_2”是收银台 2 的登录："
+                                      "请把 till 改成 2，或换成收银台 1 的 user 和 password，待上传 1 笔"),
                                   kWaitMs);
         QVERIFY(link.stop());
         QCOMPARE(figure("SELECT count(*) FROM lb_applied"), QStringLiteral("0"));
@@ -540,8 +561,8 @@ private slots:
         passwords_[2] = fresh;
         QVERIFY(tillConnection(2).isOpen());
 
-        const PgServer::ScriptRun inArguments =
-            server_.runShopServerScript({QStringLiteral("--add-till"), QStringLiteral("2"), QStringLiteral("--password"), QStringLiteral("x")});
+        const PgServer::ScriptRun inArguments = server_.runShopServerScript(
+            {QStringLiteral("--add-till"), QStringLiteral("2"), QStringLiteral("--password"), QStringLiteral("x")});
         QVERIFY(inArguments.exitCode != 0);
         QVERIFY(inArguments.errors.contains(QStringLiteral("密码不能写在命令行上")));
     }
@@ -550,7 +571,8 @@ private slots:
     // to the shop's server and to no other.
     void aCheckedConnectionReachesOnlyTheShopsServer()
     {
-        const PgServer::ScriptRun tls = script({QStringLiteral("--tls"), QStringLiteral("--till-host"), QStringLiteral("127.0.0.1")});
+        const PgServer::ScriptRun tls =
+            script({QStringLiteral("--tls"), QStringLiteral("--till-host"), QStringLiteral("127.0.0.1")});
         QCOMPARE(tls.exitCode, 0);
         QCOMPARE(printed(tls.output, QStringLiteral("sslmode")), QStringLiteral("verify-full"));
         const QString shopCertificate = printed(tls.output, QStringLiteral("sslrootcert"));
@@ -561,11 +583,11 @@ private slots:
         QTemporaryDir elsewhere;
         const QString otherCertificate = elsewhere.filePath(QStringLiteral("other.crt"));
         QProcess openssl;
-        openssl.start(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                                                  QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
-                                                  QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"),
-                                                  elsewhere.filePath(QStringLiteral("other.key")), QStringLiteral("-out"),
-                                                  otherCertificate});
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                       QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                       QStringLiteral("-keyout"), elsewhere.filePath(QStringLiteral("other.key")), QStringLiteral("-out"),
+                       otherCertificate});
         QVERIFY(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
 
         queueEntry(saleEntry(QStringLiteral("XS1"), {{"A", "1", "5"}}));
@@ -576,8 +598,9 @@ private slots:
             lb::ShopServerLink link(settings, store_->storePath(), quickUploadTimings());
             link.start();
             QTRY_COMPARE_WITH_TIMEOUT(link.status()->text(),
-                                      QStringLiteral("服务器：服务器的证书不是 install.ini 中 [server] 的 sslrootcert 那张证书签发的："
-                                                     "它可能不是本店的商店服务器，本机不连接它，待上传 1 笔"),
+                                      QStringLiteral(
+                                          "服务器：服务器的证书不是 install.ini 中 [server] 的 sslrootcert 那张证书签发的："
+                                          "它可能不是本店的商店服务器，本机不连接它，待上传 1 笔"),
                                       kWaitMs);
             QVERIFY(link.stop());
         }
@@ -586,8 +609,8 @@ private slots:
         link.start();
         QTRY_COMPARE_WITH_TIMEOUT(pendingEntries(), 0, kWaitMs);
         QVERIFY(link.stop());
-        QVERIFY(server_.logText().contains(
-            QStringLiteral("connection authorized: user=lbpos_till_2 database=lbpos_shop application_name=lbpos till 2 SSL enabled")));
+        QVERIFY(server_.logText().contains(QStringLiteral(
+            "connection authorized: user=lbpos_till_2 database=lbpos_shop application_name=lbpos till 2 SSL enabled")));
     }
 
     // A till with a password does not send to a server that let it in without one.
@@ -598,7 +621,8 @@ private slots:
         settings.user = QStringLiteral("postgres"); // the tests' server trusts it
         lb::ShopServerLink link(settings, store_->storePath(), quickUploadTimings());
         link.start();
-        QTRY_VERIFY_WITH_TIMEOUT(link.status()->text().startsWith(QStringLiteral("服务器：服务器没有要密码就让本机登录了")), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(link.status()->text().startsWith(QStringLiteral("服务器：服务器没有要密码就让本机登录了")),
+                                 kWaitMs);
         QVERIFY(link.status()->text().endsWith(QStringLiteral("，待上传 1 笔")));
         QVERIFY(link.stop());
         QCOMPARE(figure("SELECT count(*) FROM lb_applied"), QStringLiteral("0"));
@@ -621,7 +645,8 @@ private slots:
             admin.setUserName(QStringLiteral("postgres"));
             QVERIFY(admin.open());
             QSqlQuery query(admin);
-            QVERIFY2(query.exec(QStringLiteral("CREATE ROLE lbpos_till LOGIN PASSWORD 'shared'")), qPrintable(query.lastError().text()));
+            QVERIFY2(query.exec(QStringLiteral("CREATE ROLE lbpos_till LOGIN PASSWORD 'shared'")),
+                     qPrintable(query.lastError().text()));
             QVERIFY(query.exec(QStringLiteral("CREATE DATABASE lbpos_shop OWNER lbpos_till")));
             admin.close();
             admin.setDatabaseName(kDatabase);
@@ -631,8 +656,10 @@ private slots:
             QSqlQuery made(admin);
             QVERIFY2(made.exec(earlier), qPrintable(made.lastError().text()));
             QVERIFY(made.exec(QStringLiteral("INSERT INTO spxx (id, kc) VALUES ('A', 7)")));
-            QVERIFY(made.exec(QStringLiteral("INSERT INTO lb_applied (till, origin, entry) VALUES (2, '0123456789abcdef0123456789abcdef', 1)")));
-            QVERIFY(made.exec(QStringLiteral("INSERT INTO posxsd (id, till, origin, entry, line) VALUES ('XS1', 2, '0123456789abcdef0123456789abcdef', 1, 1)")));
+            QVERIFY(made.exec(QStringLiteral(
+                "INSERT INTO lb_applied (till, origin, entry) VALUES (2, '0123456789abcdef0123456789abcdef', 1)")));
+            QVERIFY(made.exec(QStringLiteral("INSERT INTO posxsd (id, till, origin, entry, line) VALUES ('XS1', 2, "
+                                             "'0123456789abcdef0123456789abcdef', 1, 1)")));
             admin.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("admin"));
@@ -654,7 +681,8 @@ private slots:
         auto link = startLink(2);
         QTRY_COMPARE_WITH_TIMEOUT(pendingEntries(), 0, kWaitMs);
         QVERIFY(link->stop());
-        QCOMPARE(server_.shopRows(QStringLiteral("SELECT id FROM posxsd ORDER BY id")), (QList<QStringList>{{"XS1"}, {"XS2"}}));
+        QCOMPARE(server_.shopRows(QStringLiteral("SELECT id FROM posxsd ORDER BY id")),
+                 (QList<QStringList>{{"XS1"}, {"XS2"}}));
         QCOMPARE(figure("SELECT kc::text FROM spxx"), QStringLiteral("6"));
     }
 };

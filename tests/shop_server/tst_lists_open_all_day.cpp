@@ -90,10 +90,7 @@ private:
             QCOMPARE(sell(productId(1 + (sold_ % kProducts))), QStringList());
     }
 
-    int salesOnServer()
-    {
-        return server_.shopRows(QStringLiteral("SELECT count(*) FROM posxsd")).value(0).value(0).toInt();
-    }
+    int salesOnServer() { return server_.shopRows(QStringLiteral("SELECT count(*) FROM posxsd")).value(0).value(0).toInt(); }
 
     static void scrollPastFirstBlock(lb::QueryModel *list)
     {
@@ -190,8 +187,10 @@ private slots:
         QVERIFY(products->setData(products->index(0, 3), QStringLiteral("2.5")));
         dialogs_->answers << true;
         reports.products()->Button4Click();
-        QCOMPARE(TempStore::number(QStringLiteral("SELECT sj FROM spxx WHERE id = ?"), {productId(1)}), lb::Decimal::parseOrZero(u"2.5"));
-        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT spmc FROM spxx WHERE id = ?"), {productId(3)}).toString(), QStringLiteral("改名"));
+        QCOMPARE(TempStore::number(QStringLiteral("SELECT sj FROM spxx WHERE id = ?"), {productId(1)}),
+                 lb::Decimal::parseOrZero(u"2.5"));
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT spmc FROM spxx WHERE id = ?"), {productId(3)}).toString(),
+                 QStringLiteral("改名"));
         QCOMPARE(dialogs_->shown, QStringList{QStringLiteral("确认修改数据库?")});
         sellSeveral(5);
 

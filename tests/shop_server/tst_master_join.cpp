@@ -36,7 +36,8 @@ private:
     void seedServer()
     {
         server_.shopExec(QStringLiteral("INSERT INTO lb_shop (seeded_by) VALUES (9)"));
-        server_.shopExec(QStringLiteral("INSERT INTO spxx (id, spmc, kc) VALUES ('S1', '服务器商品', 7), ('S2', '服务器商品', 8)"));
+        server_.shopExec(
+            QStringLiteral("INSERT INTO spxx (id, spmc, kc) VALUES ('S1', '服务器商品', 7), ('S2', '服务器商品', 8)"));
         server_.shopExec(QStringLiteral("INSERT INTO czy (id, mc, zw, mm) VALUES (1, '店长', '管理员', '')"));
         server_.shopExec(QStringLiteral("INSERT INTO prt (bt1, zk, jf, dayinji) VALUES ('本店', 1, 1, '无')"));
     }
@@ -67,8 +68,7 @@ private slots:
         const QString product = QStringLiteral("product"), labelRule = QStringLiteral("label rule");
         QTest::newRow("the shop's data, local products, No") << true << product << false << true << false << local;
         QTest::newRow("the shop's data, local products, Yes") << true << product << true << true << true << server;
-        QTest::newRow("the shop's data, local label rules only, No")
-            << true << labelRule << false << true << false << none;
+        QTest::newRow("the shop's data, local label rules only, No") << true << labelRule << false << true << false << none;
         QTest::newRow("the shop's data, local promotions only, No")
             << true << QStringLiteral("promotion") << false << true << false << none;
         QTest::newRow("the shop's data, nothing local") << true << QString() << false << false << true << server;
@@ -101,7 +101,8 @@ private slots:
         const QList<QStringList> shop{{"S1"}, {"S2"}};
         QCOMPARE(server_.shopRows(kProductIds), serverHasTheShop ? shop : products);
         if (joined) // the operators and settings are the shop's too
-            QCOMPARE(tillRows(store_->storePath(), QStringLiteral("SELECT count(*) FROM czy UNION ALL SELECT count(*) FROM prt")),
+            QCOMPARE(tillRows(store_->storePath(),
+                              QStringLiteral("SELECT count(*) FROM czy UNION ALL SELECT count(*) FROM prt")),
                      (QList<QStringList>{{"1"}, {"1"}}));
     }
 
@@ -121,7 +122,8 @@ private slots:
         QVERIFY2(done.size() > 3, qPrintable(QString::number(done.size())));
         QCOMPARE(done.last(), total);
         QVERIFY(std::is_sorted(done.begin(), done.end()));
-        QCOMPARE(tillRows(store_->storePath(), QStringLiteral("SELECT count(*) FROM spxx")), (QList<QStringList>{{"25002"}}));
+        QCOMPARE(tillRows(store_->storePath(), QStringLiteral("SELECT count(*) FROM spxx")),
+                 (QList<QStringList>{{"25002"}}));
     }
 
     // The seeding till's unsent sale goes up as its entry: the server counts it once.
@@ -151,7 +153,8 @@ private slots:
         server_.shopExec(QStringLiteral("INSERT INTO spxx (id, spmc, kc) VALUES ('X', '别的收银台', -2)"));
         TempStore::addProduct(QStringLiteral("A"), QStringLiteral("甲"), QStringLiteral("3"));
         const QString odd = QStringLiteral("引号\"、反斜杠\\、\n换行");
-        TempStore::exec(QStringLiteral("INSERT INTO ghsxx (ghsmc, lxr, bz) VALUES ('供应商', '张', ?), ('供应商', '李', '')"),
+        TempStore::exec(QStringLiteral(
+                            "INSERT INTO ghsxx (ghsmc, lxr, bz) VALUES ('供应商', '张', ?), ('供应商', '李', '')"),
                         {odd});
         QCOMPARE(joinTill(settings_, store_->storePath(), false), lb::JoinOutcome::Seeded);
         QCOMPARE(tillRows(store_->storePath(), QStringLiteral("SELECT id, spmc, kc FROM spxx ORDER BY id")),
@@ -196,7 +199,8 @@ private slots:
         ScriptedDialogs boxes;
         lb::joinShopAtStart(away, store_->storePath());
         QCOMPARE(boxes.shown.size(), 1);
-        QVERIFY2(boxes.shown.first().startsWith(QStringLiteral("本机这次没有加入商店服务器，照常收银，下次启动时再试。\n无法连接商店服务器")),
+        QVERIFY2(boxes.shown.first().startsWith(
+                     QStringLiteral("本机这次没有加入商店服务器，照常收银，下次启动时再试。\n无法连接商店服务器")),
                  qPrintable(boxes.shown.first()));
         QVERIFY(!lb::joinedShopChange());
         QCOMPARE(localProducts(), (QList<QStringList>{{"L1"}}));

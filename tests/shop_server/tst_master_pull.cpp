@@ -61,7 +61,8 @@ private slots:
         store_ = std::make_unique<TempStore>();
         setOutboxOrigin();
         server_.shopExec(QStringLiteral("INSERT INTO lb_shop (seeded_by) VALUES (9)"));
-        server_.shopExec(QStringLiteral("INSERT INTO spxx (id, spmc, sj, kc) VALUES ('A', '甲', 3.5, 100), ('B', '乙', 2, 5)"));
+        server_.shopExec(
+            QStringLiteral("INSERT INTO spxx (id, spmc, sj, kc) VALUES ('A', '甲', 3.5, 100), ('B', '乙', 2, 5)"));
         server_.shopExec(QStringLiteral("INSERT INTO hyxx (id, mc, ye, jf, zhje) VALUES ('0001', '张三', 10, 1, 50)"));
         server_.shopExec(QStringLiteral("INSERT INTO czy (id, mc, zw, mm) VALUES (1, '管理员', '管理员', '')"));
         server_.shopExec(QStringLiteral("INSERT INTO prt (bt1, zk, jf, dayinji) VALUES ('本店', 1, 1, '无')"));
@@ -80,8 +81,8 @@ private slots:
             QTest::addRow("an update, by %s", way)
                 << byNotice << "UPDATE spxx SET spmc = '甲二', sj = 4.25 WHERE id = 'A'"
                 << QList<QStringList>{{"A", "甲二", "4.25", "100"}, {"B", "乙", "2", "5"}};
-            QTest::addRow("a deletion, by %s", way) << byNotice << "DELETE FROM spxx WHERE id = 'B'"
-                                                     << QList<QStringList>{{"A", "甲", "3.5", "100"}};
+            QTest::addRow("a deletion, by %s", way)
+                << byNotice << "DELETE FROM spxx WHERE id = 'B'" << QList<QStringList>{{"A", "甲", "3.5", "100"}};
             QTest::addRow("a key renamed, by %s", way)
                 << byNotice << "UPDATE spxx SET id = 'C' WHERE id = 'B'"
                 << QList<QStringList>{{"A", "甲", "3.5", "100"}, {"C", "乙", "2", "5"}};
@@ -102,8 +103,9 @@ private slots:
         qInfo("%s reached the till in %lld ms", QTest::currentDataTag(), msUntil(store_->storePath(), expected));
         QVERIFY(link->stop());
         QCOMPARE(tillRows(store_->storePath(), QStringLiteral("SELECT last_change FROM shop_join")),
-                 server_.shopRows(QStringLiteral("SELECT max(lb_change) FROM (SELECT lb_change FROM spxx UNION ALL "
-                                                 "SELECT lb_change FROM lb_removed UNION ALL SELECT lb_change FROM prt) c")));
+                 server_.shopRows(
+                     QStringLiteral("SELECT max(lb_change) FROM (SELECT lb_change FROM spxx UNION ALL "
+                                    "SELECT lb_change FROM lb_removed UNION ALL SELECT lb_change FROM prt) c")));
     }
 
     // Till 1 sells; its entry's effect reaches the server and from there till 2.
@@ -189,7 +191,8 @@ private slots:
         QVERIFY(writesWhileComing >= 4);
         // A pull larger than rowsPerWrite lets the till in between its parts too.
         QVERIFY(writesWhileWriting >= 3);
-        QCOMPARE(tillRows(store_->storePath(), QStringLiteral("SELECT count(*) FROM spxx WHERE spmc LIKE '%二' OR spmc = '丙'")),
+        QCOMPARE(tillRows(store_->storePath(),
+                          QStringLiteral("SELECT count(*) FROM spxx WHERE spmc LIKE '%二' OR spmc = '丙'")),
                  (QList<QStringList>{{"42"}}));
         write = QSqlQuery();
         till.close();
@@ -216,7 +219,8 @@ private slots:
     // A pull cut short after some tables applies none of them, and the next takes all.
     void aFailedPullChangesNothing()
     {
-        const QList<QStringList> before = tillRows(store_->storePath(), QStringLiteral("SELECT * FROM spxx, hyxx, shop_join"));
+        const QList<QStringList> before =
+            tillRows(store_->storePath(), QStringLiteral("SELECT * FROM spxx, hyxx, shop_join"));
         server_.shopExec(QStringLiteral("UPDATE spxx SET spmc = '甲二' WHERE id = 'A'"));
         server_.shopExec(QStringLiteral("UPDATE hyxx SET mc = '李四'"));
         server_.shopExec(QStringLiteral("ALTER TABLE hyxx RENAME COLUMN mc TO mc_away"));
@@ -225,7 +229,8 @@ private slots:
 
         server_.shopExec(QStringLiteral("ALTER TABLE hyxx RENAME COLUMN mc_away TO mc"));
         pullOnce(settings_, store_->storePath());
-        QCOMPARE(tillRows(store_->storePath(), QStringLiteral("SELECT spxx.spmc, hyxx.mc FROM spxx, hyxx WHERE spxx.id = 'A'")),
+        QCOMPARE(tillRows(store_->storePath(),
+                          QStringLiteral("SELECT spxx.spmc, hyxx.mc FROM spxx, hyxx WHERE spxx.id = 'A'")),
                  (QList<QStringList>{{"甲二", "李四"}}));
     }
 

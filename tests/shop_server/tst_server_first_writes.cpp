@@ -9,22 +9,22 @@
 #include "core/action_error.h"
 #include "core/clock.h"
 #include "core/session.h"
-#include "import/csv_rows.h"
 #include "import/column_mapping.h"
+#include "import/csv_rows.h"
 #include "import/import_run.h"
 #include "import/import_table.h"
-#include "products/product_import.h"
 #include "import/table_file.h"
 #include "members/category_list.h"
 #include "members/member_register.h"
 #include "members/points_rate.h"
 #include "products/product_changes.h"
+#include "products/product_import.h"
 #include "products/product_list_model.h"
 #include "products/product_maintenance_tab.h"
+#include "reports/report_columns.h"
 #include "reports/reports_window.h"
 #include "reports/shop_report_queries.h"
 #include "reports/shop_report_source.h"
-#include "reports/report_columns.h"
 #include "settings/operator_accounts.h"
 #include "settings/print_settings.h"
 #include "settings/store_discount.h"
@@ -206,7 +206,10 @@ const std::map<QString, std::function<void(const QString &home)>> &writes()
              if (const QString refusal = categories.writePending(); !refusal.isEmpty())
                  throw lb::ActionError(refusal);
          }},
-        {"a supplier added", [](const QString &) { lb::addSupplier({"供货商乙", "赵六", "", "", ""}); }},
+        {"a supplier added",
+         [](const QString &) {
+             lb::addSupplier({"供货商乙", "赵六", "", "", ""});
+         }},
         {"payment methods: one added, one switched off",
          [](const QString &) {
              QList<lb::PaymentMethod> methods = lb::readPaymentMethods();
@@ -221,11 +224,15 @@ const std::map<QString, std::function<void(const QString &home)>> &writes()
                  throw lb::ActionError(refusal);
          }},
         {"a supplier renamed",
-         [](const QString &) { lb::writeSupplier(supplierRow("供货商甲"), {"供货商丙", "李四", "", "", "改名"}); }},
+         [](const QString &) {
+             lb::writeSupplier(supplierRow("供货商甲"), {"供货商丙", "李四", "", "", "改名"});
+         }},
         {"a supplier deleted", [](const QString &) { lb::deleteSupplier(supplierRow("供货商甲")); }},
         {"an operator", [](const QString &) { lb::addOperatorAccount("收银员9", "收银员", "9"); }},
         {"the receipt texts",
-         [](const QString &) { lb::savePrintSettings(lb::readDeviceSettings(), {"本店", "欢迎", "谢谢", ""}); }},
+         [](const QString &) {
+             lb::savePrintSettings(lb::readDeviceSettings(), {"本店", "欢迎", "谢谢", ""});
+         }},
         {"the store-wide discount", [](const QString &) { lb::saveStoreDiscount(*lb::Decimal::parse(u"0.85")); }},
         {"a label rule added",
          [](const QString &) {
@@ -292,7 +299,8 @@ private:
             while (query.next()) {
                 QJsonObject row{{"lb_one", 1}};
                 for (int i = 0; i < columns.size(); ++i)
-                    row.insert(columns.at(i), query.value(i).isNull() ? QJsonValue() : QJsonValue(localText(query.value(i))));
+                    row.insert(columns.at(i),
+                               query.value(i).isNull() ? QJsonValue() : QJsonValue(localText(query.value(i))));
                 rows << row;
             }
             const QString all = columns.join(u',');
@@ -425,7 +433,8 @@ private slots:
         });
         QVERIFY2(refused.contains(QStringLiteral("未声明为过账")), qPrintable(refused));
         QCOMPARE(pendingEntries(), 0);
-        QCOMPARE(figure("SELECT kc FROM spxx WHERE id = 'A'"), TempStore::scalar("SELECT kc FROM spxx WHERE id = 'A'").toString());
+        QCOMPARE(figure("SELECT kc FROM spxx WHERE id = 'A'"),
+                 TempStore::scalar("SELECT kc FROM spxx WHERE id = 'A'").toString());
     }
 
     // Another till changed the row since this one read it: the edit is refused, nothing is
@@ -435,10 +444,13 @@ private slots:
         QTest::addColumn<QString>("otherTill");
         QTest::addColumn<QString>("refusal"); // empty: saved
         QTest::addColumn<QString>("serverPrice");
-        QTest::newRow("the same price, on the server") << "UPDATE spxx SET sj = 28 WHERE id = 'B'"
-                                                       << "编码为“B”的商品已被其他收银台修改，数据没有保存。请重新查询，再修改一次。"
-                                                       << "28";
-        QTest::newRow("the name only, on the server") << "UPDATE spxx SET spmc = '雪碧2' WHERE id = 'B'" << "" << "26";
+        QTest::newRow("the same price, on the server")
+            << "UPDATE spxx SET sj = 28 WHERE id = 'B'"
+            << "编码为“B”的商品已被其他收银台修改，数据没有保存。请重新查询，再修改一次。"
+            << "28";
+        QTest::newRow("the name only, on the server") << "UPDATE spxx SET spmc = '雪碧2' WHERE id = 'B'"
+                                                      << ""
+                                                      << "26";
     }
     void aRowChangedElsewhereSinceReadIsRefused()
     {
@@ -582,8 +594,10 @@ private slots:
     // the upload waited for the row would be a deadlock, and PostgreSQL would end one.
     void aWriteAndAnUploadChangingTheSameProductBothGoThrough()
     {
-        const QByteArray connection =
-            QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=postgres").arg(settings_.port).arg(settings_.database).toUtf8();
+        const QByteArray connection = QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=postgres")
+                                          .arg(settings_.port)
+                                          .arg(settings_.database)
+                                          .toUtf8();
         QString uploadFailure = QStringLiteral("not run");
         std::unique_ptr<QThread> upload(QThread::create([&] {
             PGconn *server = PQconnectdb(connection.constData());

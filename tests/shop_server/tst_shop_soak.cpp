@@ -109,11 +109,12 @@ private:
     // that adds the product: an entry applied later finds the row.
     void addComingAgain()
     {
-        changeOnServer(QStringLiteral("INSERT INTO spxx (id, spmc, lbid, dw, sj, cbj, kc) VALUES (?, '商品19', 1, '个', 20.9, 0, ?)"),
+        changeOnServer(QStringLiteral(
+                           "INSERT INTO spxx (id, spmc, lbid, dw, sj, cbj, kc) VALUES (?, '商品19', 1, '个', 20.9, 0, ?)"),
                        {kComing, kStartingStock.toVariant()}, [&] {
                            appliedBeforeComing_.clear();
-                           for (const QStringList &row : server_.shopRows(
-                                    QStringLiteral("SELECT till::text, origin, entry::text FROM lb_applied")))
+                           for (const QStringList &row :
+                                server_.shopRows(QStringLiteral("SELECT till::text, origin, entry::text FROM lb_applied")))
                                appliedBeforeComing_.insert(entryKey(row));
                        });
     }
@@ -123,7 +124,9 @@ private:
         QStringList highest{QStringLiteral("(SELECT max(lb_change) FROM lb_removed)")};
         for (const lb::MasterTable &table : lb::masterTables())
             highest << QStringLiteral("(SELECT max(lb_change) FROM %1)").arg(table.name);
-        return server_.shopRows(QStringLiteral("SELECT COALESCE(GREATEST(%1), 0)::text").arg(highest.join(u','))).value(0).value(0);
+        return server_.shopRows(QStringLiteral("SELECT COALESCE(GREATEST(%1), 0)::text").arg(highest.join(u',')))
+            .value(0)
+            .value(0);
     }
 
 private slots:
@@ -131,14 +134,16 @@ private slots:
     {
         QVERIFY2(server_.start(), qPrintable(server_.error()));
         settings_ = server_.createShopDatabase(QStringLiteral("shop_soak"));
-        server_.shopExec(QStringLiteral("INSERT INTO spxx (id, spmc, lbid, dw, sj, cbj, kc) SELECT 'P' || i, '商品' || i, 1, "
-                                        "'个', 1 + i + (i % 10) / 10.0, 0, %1 FROM generate_series(0, %2) i")
-                             .arg(kStartingStock.toPlainText())
-                             .arg(kProducts - 1));
-        server_.shopExec(QStringLiteral("INSERT INTO hyxx (id, mc, dh, zhje) SELECT (8000 + i)::text, '会员' || i, '139', %1 "
-                                        "FROM generate_series(1, %2) i")
-                             .arg(kStartingBalance.toPlainText())
-                             .arg(kMembers));
+        server_.shopExec(
+            QStringLiteral("INSERT INTO spxx (id, spmc, lbid, dw, sj, cbj, kc) SELECT 'P' || i, '商品' || i, 1, "
+                           "'个', 1 + i + (i % 10) / 10.0, 0, %1 FROM generate_series(0, %2) i")
+                .arg(kStartingStock.toPlainText())
+                .arg(kProducts - 1));
+        server_.shopExec(
+            QStringLiteral("INSERT INTO hyxx (id, mc, dh, zhje) SELECT (8000 + i)::text, '会员' || i, '139', %1 "
+                           "FROM generate_series(1, %2) i")
+                .arg(kStartingBalance.toPlainText())
+                .arg(kMembers));
         server_.shopExec(QStringLiteral("INSERT INTO prt (bt1, zk, jf) VALUES ('本店', 1, 1)"));
         server_.shopExec(QStringLiteral("INSERT INTO lb_shop (seeded_by) VALUES (0)"));
     }
@@ -173,11 +178,11 @@ private slots:
                 QStringList serverColumns;
                 for (const QString &column : table.columns)
                     serverColumns << column + QStringLiteral("::text");
-                QCOMPARE(comparable(tillRows(run.storePath(till), QStringLiteral("SELECT %1 FROM %2")
-                                                                       .arg(table.columns.join(u','), table.name)),
+                QCOMPARE(comparable(tillRows(run.storePath(till),
+                                             QStringLiteral("SELECT %1 FROM %2").arg(table.columns.join(u','), table.name)),
                                     table),
-                         comparable(server_.shopRows(QStringLiteral("SELECT %1 FROM %2")
-                                                         .arg(serverColumns.join(u','), table.name)),
+                         comparable(server_.shopRows(
+                                        QStringLiteral("SELECT %1 FROM %2").arg(serverColumns.join(u','), table.name)),
                                     table));
             }
         }
@@ -203,7 +208,8 @@ private slots:
                 moved[row.at(0)] += number(row.at(1));
                 ++topUps;
             }
-            for (const QStringList &row : tillRows(run.storePath(till), QStringLiteral("SELECT hy, czk FROM posxsd WHERE czk > 0"))) {
+            for (const QStringList &row :
+                 tillRows(run.storePath(till), QStringLiteral("SELECT hy, czk FROM posxsd WHERE czk > 0"))) {
                 moved[row.at(0)] -= number(row.at(1));
                 ++spends;
             }
@@ -213,20 +219,25 @@ private slots:
         for (const QStringList &row : members) {
             QCOMPARE(number(row.at(1)), kStartingBalance + moved[row.at(0)]);
             QVERIFY(number(row.at(1)).sign() >= 0);
-            QCOMPARE(number(server_.shopRows(QStringLiteral("SELECT COALESCE(sum(amount), 0)::text FROM lb_stored_value "
-                                                            "WHERE hy = ? AND state = 'linked'"),
-                                             {row.at(0)})
+            QCOMPARE(number(server_
+                                .shopRows(QStringLiteral("SELECT COALESCE(sum(amount), 0)::text FROM lb_stored_value "
+                                                         "WHERE hy = ? AND state = 'linked'"),
+                                          {row.at(0)})
                                 .value(0)
                                 .value(0)),
                      moved[row.at(0)]);
         }
-        QCOMPARE(server_.shopRows(QStringLiteral("SELECT count(*) FROM lb_stored_value WHERE state = 'linked' AND entry IS NOT NULL")),
+        QCOMPARE(server_.shopRows(
+                     QStringLiteral("SELECT count(*) FROM lb_stored_value WHERE state = 'linked' AND entry IS NOT NULL")),
                  (QList<QStringList>{{QString::number(topUps + spends)}}));
-        QCOMPARE(server_.shopRows(QStringLiteral("SELECT count(*) FROM lb_stored_value WHERE NOT (state = 'linked' AND entry IS NOT NULL "
-                                                 "OR state = 'returned' AND entry IS NULL)")),
+        QCOMPARE(server_.shopRows(
+                     QStringLiteral("SELECT count(*) FROM lb_stored_value WHERE NOT (state = 'linked' AND entry IS NOT NULL "
+                                    "OR state = 'returned' AND entry IS NULL)")),
                  (QList<QStringList>{{"0"}}));
         const QString returned =
-            server_.shopRows(QStringLiteral("SELECT count(*) FROM lb_stored_value WHERE state = 'returned'")).value(0).value(0);
+            server_.shopRows(QStringLiteral("SELECT count(*) FROM lb_stored_value WHERE state = 'returned'"))
+                .value(0)
+                .value(0);
         qInfo("%lld sales posted by %d tills, %lld paid with stored value, %lld top-ups, %s moves returned, "
               "%d master-data changes",
               static_cast<long long>(sales), kTills, static_cast<long long>(spends), static_cast<long long>(topUps),

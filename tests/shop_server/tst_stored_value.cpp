@@ -48,9 +48,8 @@ QStringList localRows()
 
 QJsonObject lastEntry()
 {
-    return QJsonDocument::fromJson(TempStore::scalar(QStringLiteral("SELECT payload FROM outbox ORDER BY id DESC LIMIT 1"))
-                                       .toString()
-                                       .toUtf8())
+    return QJsonDocument::fromJson(
+               TempStore::scalar(QStringLiteral("SELECT payload FROM outbox ORDER BY id DESC LIMIT 1")).toString().toUtf8())
         .object();
 }
 
@@ -143,9 +142,12 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not enough on the server") << "balance 20" << "您的储值卡余额不足！";
-        QTest::newRow("server stopped") << "stop" << "商店服务器未连接，不能使用储值卡付款，请改收现金或银行卡。";
-        QTest::newRow("store not joined") << "unjoin" << "本机还没有加入商店服务器，不能使用储值卡付款，请改收现金或银行卡。";
+        QTest::newRow("not enough on the server") << "balance 20"
+                                                  << "您的储值卡余额不足！";
+        QTest::newRow("server stopped") << "stop"
+                                        << "商店服务器未连接，不能使用储值卡付款，请改收现金或银行卡。";
+        QTest::newRow("store not joined") << "unjoin"
+                                          << "本机还没有加入商店服务器，不能使用储值卡付款，请改收现金或银行卡。";
     }
 
     void aRefusedTakeWritesNothingAndTheSaleIsPaidInCash()
@@ -233,9 +235,10 @@ private slots:
                                         " entry, line) VALUES ('XS7', '2014-07-24 09:00:00', '小李', 15, 15, 15, 0, 0, '',"
                                         " 7, ?, 1, 1)"),
                          {otherStore});
-        server_.shopExec(QStringLiteral("INSERT INTO lsxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, xsrq,"
-                                        " till, origin, entry, line) VALUES ('XS7', '1', '商品1', 1, 5, 1, 5, 3, 15, '小李', 2,"
-                                        " '2014-07-24 09:00:00', 7, ?, 1, 2)"),
+        server_.shopExec(QStringLiteral(
+                             "INSERT INTO lsxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, xsrq,"
+                             " till, origin, entry, line) VALUES ('XS7', '1', '商品1', 1, 5, 1, 5, 3, 15, '小李', 2,"
+                             " '2014-07-24 09:00:00', 7, ?, 1, 2)"),
                          {otherStore});
         lb::OriginalSale original = lb::findOriginalSale(QStringLiteral("XS7"));
         QCOMPARE(original.till, 7);
@@ -303,7 +306,8 @@ private slots:
     {
         Checkout till;
         prepareSale(till, QStringLiteral("100"));
-        TempStore::exec(QStringLiteral("CREATE TRIGGER fail_sale BEFORE INSERT ON posxsd BEGIN SELECT RAISE(ABORT, 'boom'); END"));
+        TempStore::exec(
+            QStringLiteral("CREATE TRIGGER fail_sale BEFORE INSERT ON posxsd BEGIN SELECT RAISE(ABORT, 'boom'); END"));
         QVERIFY(till.open());
         payThirtyStored(till);
         QVERIFY2(till.boxes.shown.last().contains(QStringLiteral("boom")), qPrintable(till.boxes.shown.last()));
@@ -347,8 +351,10 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("server stopped") << "stop" << "商店服务器未连接，不能充值。";
-        QTest::newRow("store not joined") << "unjoin" << "本机还没有加入商店服务器，不能充值。";
+        QTest::newRow("server stopped") << "stop"
+                                        << "商店服务器未连接，不能充值。";
+        QTest::newRow("store not joined") << "unjoin"
+                                          << "本机还没有加入商店服务器，不能充值。";
     }
 
     void aRefusedTopUpWritesNothing()
@@ -392,7 +398,8 @@ private slots:
 
         QCOMPARE(lb::returnUnclaimedStoredValue(*lb::windowServer()), 1);
         QCOMPARE(serverBalance(), QStringLiteral("60"));
-        QCOMPARE(server_.shopRows(QStringLiteral("SELECT till, amount::text, state FROM lb_stored_value ORDER BY lb_stored_value.amount")),
+        QCOMPARE(server_.shopRows(QStringLiteral(
+                     "SELECT till, amount::text, state FROM lb_stored_value ORDER BY lb_stored_value.amount")),
                  (QList<QStringList>{{"1", "-30", "taken"}, {"1", "-20", "returned"}, {"2", "-10", "taken"}}));
         QCOMPARE(lb::returnUnclaimedStoredValue(*lb::windowServer()), 0);
 
@@ -490,14 +497,17 @@ private slots:
         QVERIFY(refused > 0);
 
         // What the two tills recorded and uploaded: top-ups on, stored value paid off.
-        const QStringList sums = server_.shopRows(QStringLiteral("SELECT (SELECT sum(je) FROM czxf)::text,"
-                                                                 " (SELECT sum(czk) FROM posxsd)::text")).value(0);
+        const QStringList sums = server_
+                                     .shopRows(QStringLiteral("SELECT (SELECT sum(je) FROM czxf)::text,"
+                                                              " (SELECT sum(czk) FROM posxsd)::text"))
+                                     .value(0);
         const lb::Decimal moved = lb::Decimal::parseOrZero(sums.value(0)) - lb::Decimal::parseOrZero(sums.value(1));
         QCOMPARE(server_.shopRows(QStringLiteral("SELECT DISTINCT till FROM posxsd ORDER BY till")),
                  (QList<QStringList>{{"1"}, {"2"}}));
         QCOMPARE(serverBalance(), (lb::Decimal(30) + moved).toPlainText());
         QVERIFY(lb::Decimal::parseOrZero(serverBalance()) >= lb::Decimal(0));
-        QCOMPARE(figure(QStringLiteral("SELECT count(*) FROM lb_stored_value WHERE state <> 'linked'")), QStringLiteral("0"));
+        QCOMPARE(figure(QStringLiteral("SELECT count(*) FROM lb_stored_value WHERE state <> 'linked'")),
+                 QStringLiteral("0"));
         QCOMPARE(figure(QStringLiteral("SELECT (sum(amount) = %1)::text FROM lb_stored_value").arg(moved.toPlainText())),
                  QStringLiteral("true"));
         // Each sale's stored value is the row its entry linked, once.

@@ -69,7 +69,8 @@ private slots:
             // A posting's entry counts at once, not at the uploader's next round.
             {
                 lb::Transaction posting(lb::Transaction::Kind::Posting);
-                lb::queueServerEntry(QStringLiteral("sale"), QJsonDocument(saleEntry(QStringLiteral("XS3"), {{"A", "1", "3"}})).toJson());
+                lb::queueServerEntry(QStringLiteral("sale"),
+                                     QJsonDocument(saleEntry(QStringLiteral("XS3"), {{"A", "1", "3"}})).toJson());
                 posting.commit();
             }
             QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("服务器：未连接，待上传 3 笔"), 300);
@@ -78,7 +79,8 @@ private slots:
         }
         // The one box: the store could not join the shop at start.
         QCOMPARE(boxes.shown.size(), 1);
-        QVERIFY2(boxes.shown.first().startsWith(QStringLiteral("本机这次没有加入商店服务器")), qPrintable(boxes.shown.first()));
+        QVERIFY2(boxes.shown.first().startsWith(QStringLiteral("本机这次没有加入商店服务器")),
+                 qPrintable(boxes.shown.first()));
         QCOMPARE(pendingEntries(), 3);
     }
 
@@ -102,7 +104,8 @@ private slots:
         QVERIFY(status->text().endsWith(QStringLiteral("且同一商店中每台收银机各不相同，待上传 0 笔")));
         {
             lb::Transaction posting(lb::Transaction::Kind::Posting);
-            lb::queueServerEntry(QStringLiteral("sale"), QJsonDocument(saleEntry(QStringLiteral("XS1"), {{"A", "1", "3"}})).toJson());
+            lb::queueServerEntry(QStringLiteral("sale"),
+                                 QJsonDocument(saleEntry(QStringLiteral("XS1"), {{"A", "1", "3"}})).toJson());
             posting.commit();
         }
         QVERIFY(status->text().endsWith(QStringLiteral("，待上传 1 笔")));
@@ -114,10 +117,14 @@ private slots:
         QTest::addColumn<QString>("database");
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("status");
-        QTest::newRow("no such user") << "lbpos_shop" << "nobody"
-                                      << "服务器：登录被拒绝：服务器上没有用户“nobody”，请核对 install.ini 中 [server] 的 user，待上传 0 笔";
-        QTest::newRow("no such database") << "nowhere" << "postgres"
-                                          << "服务器：服务器上没有数据库“nowhere”，请核对 install.ini 中 [server] 的 database，待上传 0 笔";
+        QTest::newRow("no such user")
+            << "lbpos_shop"
+            << "nobody"
+            << "服务器：登录被拒绝：服务器上没有用户“nobody”，请核对 install.ini 中 [server] 的 user，待上传 0 笔";
+        QTest::newRow("no such database")
+            << "nowhere"
+            << "postgres"
+            << "服务器：服务器上没有数据库“nowhere”，请核对 install.ini 中 [server] 的 database，待上传 0 笔";
     }
     void aRefusedLoginIsToldWithItsReason()
     {
@@ -146,7 +153,8 @@ private slots:
                                                  "authentication failed for user \"till\""),
                                   QStringLiteral("till"), QStringLiteral("shop")),
                  QStringLiteral("登录被拒绝：用户“till”的密码不对，请核对 install.ini 中 [server] 的 password"));
-        QCOMPARE(lb::loginRefusal(QStringLiteral("connection to server at \"10.0.0.1\", port 5432 failed: Connection refused"),
+        QCOMPARE(lb::loginRefusal(QStringLiteral(
+                                      "connection to server at \"10.0.0.1\", port 5432 failed: Connection refused"),
                                   QStringLiteral("till"), QStringLiteral("shop")),
                  QString());
     }

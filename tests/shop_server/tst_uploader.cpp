@@ -36,10 +36,7 @@ private:
     QString figure(const QString &sql) { return server_.shopRows(sql).value(0).value(0); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(server_.start(), qPrintable(server_.error()));
-    }
+    void initTestCase() { QVERIFY2(server_.start(), qPrintable(server_.error())); }
 
     void init()
     {
@@ -59,18 +56,23 @@ private slots:
         queueEntry(saleEntry(QStringLiteral("XS1"), {{"A", "1.5", "3"}, {"B", "2", "4.4"}}));
         queueEntry(saleEntry(QStringLiteral("XS2"), {{"A", "0.25", "0.5"}}, QStringLiteral("0001"), QStringLiteral("7.5"),
                              QStringLiteral("2.5")));
-        queueEntry(QJsonObject{{"kind", "stock"},
-                               {"rows", QJsonObject{{"jhd", QJsonArray{QJsonObject{{"id", "JH1"}, {"yfje", "30"}}}},
-                                                    {"jhsp", QJsonArray{QJsonObject{{"jhid", "JH1"}, {"spid", "A"}, {"sl", "10"}}}}}},
-                               {"effects", QJsonArray{QJsonObject{{"table", "spxx"}, {"key", "A"},
-                                                                  {"add", QJsonObject{{"kc", "10"}}},
-                                                                  {"set", QJsonObject{{"cbj", "2.75"}}}}}}});
+        queueEntry(
+            QJsonObject{{"kind", "stock"},
+                        {"rows",
+                         QJsonObject{{"jhd", QJsonArray{QJsonObject{{"id", "JH1"}, {"yfje", "30"}}}},
+                                     {"jhsp", QJsonArray{QJsonObject{{"jhid", "JH1"}, {"spid", "A"}, {"sl", "10"}}}}}},
+                        {"effects", QJsonArray{QJsonObject{{"table", "spxx"},
+                                                           {"key", "A"},
+                                                           {"add", QJsonObject{{"kc", "10"}}},
+                                                           {"set", QJsonObject{{"cbj", "2.75"}}}}}}});
         queueEntry(QJsonObject{{"kind", "top_up"},
                                {"rows", QJsonObject{{"czxf", QJsonArray{QJsonObject{{"hyid", "0001"}, {"je", "50"}}}}}},
-                               {"effects", QJsonArray{QJsonObject{{"table", "hyxx"}, {"key", "0001"},
+                               {"effects", QJsonArray{QJsonObject{{"table", "hyxx"},
+                                                                  {"key", "0001"},
                                                                   {"add", QJsonObject{{"zhje", "50"}}}}}}});
         queueEntry(QJsonObject{{"kind", "handover"},
-                               {"rows", QJsonObject{{"jbbb", QJsonArray{QJsonObject{{"czy", "收银员"}, {"jyje", QJsonValue()}}}}}}});
+                               {"rows",
+                                QJsonObject{{"jbbb", QJsonArray{QJsonObject{{"czy", "收银员"}, {"jyje", QJsonValue()}}}}}}});
 
         auto link = startLink();
         QTRY_COMPARE_WITH_TIMEOUT(pendingEntries(), 0, kWaitMs);
@@ -175,7 +177,8 @@ private slots:
         for (const QString &line : QString::fromUtf8(log.readAll()).split(u'\n'))
             if (line.contains(QStringLiteral(" lb.server ")))
                 told << line.mid(line.indexOf(QStringLiteral(" lb.server ")));
-        QVERIFY2(!told.isEmpty() && told.first().startsWith(QStringLiteral(" lb.server warning 上传失败：")), qPrintable(told.join(u'\n')));
+        QVERIFY2(!told.isEmpty() && told.first().startsWith(QStringLiteral(" lb.server warning 上传失败：")),
+                 qPrintable(told.join(u'\n')));
         QCOMPARE(told.last(), QStringLiteral(" lb.server info 已连接商店服务器"));
         for (qsizetype i = 1; i < told.size(); ++i)
             QVERIFY2(told[i] != told[i - 1], qPrintable(told.join(u'\n')));
@@ -211,15 +214,22 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("status");
         const int known = lb::kServerSchemaVersion;
-        QTest::newRow("a later version") << QStringLiteral("UPDATE lb_schema SET version = %1").arg(known + 1)
-                                         << QStringLiteral("服务器：商店服务器的数据库版本是 %1，本程序只认识版本 %2：请先升级收银程序，"
-                                                           "待上传的记录都保留着，待上传 1 笔").arg(known + 1).arg(known);
-        QTest::newRow("an earlier version") << "UPDATE lb_schema SET version = 1"
-                                            << QStringLiteral("服务器：商店服务器的数据库版本是 1，需要升级到版本 %1：请在服务器上再运行一次 "
-                                                              "shop-server.sh，待上传的记录都保留着，待上传 1 笔").arg(known);
+        QTest::newRow("a later version")
+            << QStringLiteral("UPDATE lb_schema SET version = %1").arg(known + 1)
+            << QStringLiteral("服务器：商店服务器的数据库版本是 %1，本程序只认识版本 %2：请先升级收银程序，"
+                              "待上传的记录都保留着，待上传 1 笔")
+                   .arg(known + 1)
+                   .arg(known);
+        QTest::newRow("an earlier version")
+            << "UPDATE lb_schema SET version = 1"
+            << QStringLiteral("服务器：商店服务器的数据库版本是 1，需要升级到版本 %1：请在服务器上再运行一次 "
+                              "shop-server.sh，待上传的记录都保留着，待上传 1 笔")
+                   .arg(known);
         QTest::newRow("no version") << "DELETE FROM lb_schema"
-                                    << QStringLiteral("服务器：商店服务器的数据库版本是 0，需要升级到版本 %1：请在服务器上再运行一次 "
-                                                      "shop-server.sh，待上传的记录都保留着，待上传 1 笔").arg(known);
+                                    << QStringLiteral(
+                                           "服务器：商店服务器的数据库版本是 0，需要升级到版本 %1：请在服务器上再运行一次 "
+                                           "shop-server.sh，待上传的记录都保留着，待上传 1 笔")
+                                           .arg(known);
         QTest::newRow("no schema") << "DROP TABLE lb_schema"
                                    << "服务器：商店服务器的数据库还没有建好：请在服务器上运行 shop-server.sh，"
                                       "待上传的记录都保留着，待上传 1 笔";
@@ -257,9 +267,11 @@ private slots:
     void anEntryNamingAColumnTheServerDoesNotHaveIsRefused()
     {
         queueEntry(QJsonObject{{"kind", "sale"},
-                               {"rows", QJsonObject{{"posxsd", QJsonArray{QJsonObject{{"id", "X"}, {"id; DROP TABLE spxx", "1"}}}}}}});
+                               {"rows", QJsonObject{{"posxsd",
+                                                     QJsonArray{QJsonObject{{"id", "X"}, {"id; DROP TABLE spxx", "1"}}}}}}});
         auto link = startLink();
-        QTRY_VERIFY_WITH_TIMEOUT(link->status()->text().startsWith(QStringLiteral("服务器：待上传记录 1 无法上传（posxsd 表没有")),
+        QTRY_VERIFY_WITH_TIMEOUT(link->status()->text().startsWith(
+                                     QStringLiteral("服务器：待上传记录 1 无法上传（posxsd 表没有")),
                                  kWaitMs);
         QVERIFY(link->stop());
         QCOMPARE(pendingEntries(), 1);
@@ -281,8 +293,8 @@ private slots:
         QTest::newRow("a day exactly") << false << 3 << day << QString() << "服务器：未连接，待上传 3 笔";
         QTest::newRow("over a day") << false << 3 << day + 1 << QString()
                                     << "服务器：未连接，待上传 3 笔（最早一笔已等待超过一天）";
-        QTest::newRow("over a day, connected") << true << 9000 << 2 * day << QString()
-                                               << "服务器：已连接（最早一笔已等待超过一天）";
+        QTest::newRow("over a day, connected")
+            << true << 9000 << 2 * day << QString() << "服务器：已连接（最早一笔已等待超过一天）";
         QTest::newRow("refused") << false << 2 << 60 << QString("版本不对") << "服务器：版本不对，待上传 2 笔";
     }
 

@@ -31,10 +31,9 @@ public:
     static void addProduct(const QString &id, const QString &cost, const QString &stock,
                            const QString &lastPrice = QStringLiteral("0"), const QString &price = QStringLiteral("5"))
     {
-        lbtest::TempStore::exec(
-            QStringLiteral("INSERT INTO spxx (id, spmc, lbid, dw, ggxh, sccs, sj, cbj, scjj, kc, jf, zk)"
-                           " VALUES (?, ?, 6, '瓶', '500ml', '', ?, ?, ?, ?, 1, 1)"),
-            {id, QStringLiteral("商品") + id, num(price), num(cost), num(lastPrice), num(stock)});
+        lbtest::TempStore::exec(QStringLiteral("INSERT INTO spxx (id, spmc, lbid, dw, ggxh, sccs, sj, cbj, scjj, kc, jf, zk)"
+                                               " VALUES (?, ?, 6, '瓶', '500ml', '', ?, ?, ?, ?, 1, 1)"),
+                                {id, QStringLiteral("商品") + id, num(price), num(cost), num(lastPrice), num(stock)});
     }
 
     // Looks the product up and adds a line at this price and quantity, as the entry bar does.

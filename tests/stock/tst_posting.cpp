@@ -23,7 +23,7 @@ QStringList snapshot()
     QStringList all;
     for (const char *table : {"jhsp2", "jhsp", "jhd", "spxx"})
         all << QString::fromLatin1(table) + QStringLiteral(": ")
-                + TempStore::rows(QStringLiteral("SELECT * FROM ") + QLatin1String(table)).join(QStringLiteral(" | "));
+                   + TempStore::rows(QStringLiteral("SELECT * FROM ") + QLatin1String(table)).join(QStringLiteral(" | "));
     return all;
 }
 
@@ -67,14 +67,46 @@ private slots:
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("10 at 3.00 onto 10 at 2.00") << "2" << "10" << "10" << "3" << "2.5";
-        QTest::newRow("2 at 1.01 onto 1 at 1.00") << "1" << "1" << "2" << "1.01" << "1.01";
-        QTest::newRow("first purchase rounds the price up") << "0" << "0" << "3" << "1.005" << "1.01";
-        QTest::newRow("first purchase in whole cents") << "7" << "0" << "4" << "2.35" << "2.35";
-        QTest::newRow("surplus at price 0") << "2" << "10" << "10" << "0" << "1";
-        QTest::newRow("value rounded before dividing") << "1" << "0.5" << "1" << "0.501" << "0.68";
-        QTest::newRow("from negative stock") << "1.5" << "-3" << "1" << "2" << "1.25";
-        QTest::newRow("new stock zero: no average") << "2" << "-5" << "5" << "3" << "none";
+        QTest::newRow("10 at 3.00 onto 10 at 2.00") << "2"
+                                                    << "10"
+                                                    << "10"
+                                                    << "3"
+                                                    << "2.5";
+        QTest::newRow("2 at 1.01 onto 1 at 1.00") << "1"
+                                                  << "1"
+                                                  << "2"
+                                                  << "1.01"
+                                                  << "1.01";
+        QTest::newRow("first purchase rounds the price up") << "0"
+                                                            << "0"
+                                                            << "3"
+                                                            << "1.005"
+                                                            << "1.01";
+        QTest::newRow("first purchase in whole cents") << "7"
+                                                       << "0"
+                                                       << "4"
+                                                       << "2.35"
+                                                       << "2.35";
+        QTest::newRow("surplus at price 0") << "2"
+                                            << "10"
+                                            << "10"
+                                            << "0"
+                                            << "1";
+        QTest::newRow("value rounded before dividing") << "1"
+                                                       << "0.5"
+                                                       << "1"
+                                                       << "0.501"
+                                                       << "0.68";
+        QTest::newRow("from negative stock") << "1.5"
+                                             << "-3"
+                                             << "1"
+                                             << "2"
+                                             << "1.25";
+        QTest::newRow("new stock zero: no average") << "2"
+                                                    << "-5"
+                                                    << "5"
+                                                    << "3"
+                                                    << "none";
     }
     void averageCostPrice()
     {
@@ -247,14 +279,21 @@ private slots:
         QTest::addColumn<QString>("paid");
         QTest::addColumn<QString>("message");
         const QString paid = QStringLiteral("实付金额不是有效的数字，请重新输入！");
-        QTest::newRow("minus alone") << "30" << "-" << paid;
-        QTest::newRow("two points") << "30" << "1.2.3" << paid;
-        QTest::newRow("point alone") << "30" << "." << paid;
-        QTest::newRow("payable") << "3-0" << "30" << QStringLiteral("应付金额不是有效的数字，请重新输入！");
+        QTest::newRow("minus alone") << "30"
+                                     << "-" << paid;
+        QTest::newRow("two points") << "30"
+                                    << "1.2.3" << paid;
+        QTest::newRow("point alone") << "30"
+                                     << "." << paid;
+        QTest::newRow("payable") << "3-0"
+                                 << "30" << QStringLiteral("应付金额不是有效的数字，请重新输入！");
         const QString beyond = QStringLiteral("金额超出范围（最大9999999.99）");
-        QTest::newRow("payable beyond range") << "1e35" << "30" << beyond;
-        QTest::newRow("paid a cent beyond range") << "30" << "10000000" << beyond;
-        QTest::newRow("paid beyond range below zero") << "30" << "-10000000" << beyond;
+        QTest::newRow("payable beyond range") << "1e35"
+                                              << "30" << beyond;
+        QTest::newRow("paid a cent beyond range") << "30"
+                                                  << "10000000" << beyond;
+        QTest::newRow("paid beyond range below zero") << "30"
+                                                      << "-10000000" << beyond;
     }
     void paidOrPayableThatIsNotANumberIsRefused()
     {
@@ -298,18 +337,54 @@ private slots:
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("message");
         const QString noProduct = QStringLiteral("没有商品与数量不能添加，请输入商品货号后回车！");
-        QTest::newRow("empty code") << "A" << " " << "3" << "1" << noProduct;
-        QTest::newRow("empty price") << "A" << "A" << "" << "1" << noProduct;
-        QTest::newRow("empty quantity") << "A" << "A" << "3" << "  " << noProduct;
-        QTest::newRow("nothing looked up") << "" << "A" << "3" << "1" << noProduct;
-        QTest::newRow("lookup found nothing") << "X" << "A" << "3" << "1" << noProduct;
-        QTest::newRow("another code typed") << "A" << "B" << "3" << "1" << noProduct;
-        QTest::newRow("price minus alone") << "A" << "A" << "-" << "1" << QStringLiteral("本次进价不是有效的数字，请重新输入！");
-        QTest::newRow("price two points") << "A" << "A" << "1.2.3" << "1" << QStringLiteral("本次进价不是有效的数字，请重新输入！");
-        QTest::newRow("quantity minus inside") << "A" << "A" << "3" << "1-2" << QStringLiteral("数量不是有效的数字，请重新输入！");
-        QTest::newRow("quantity point alone") << "A" << "A" << "3" << "." << QStringLiteral("数量不是有效的数字，请重新输入！");
-        QTest::newRow("price beyond range") << "A" << "A" << "10000000" << "1" << QStringLiteral("金额超出范围（最大9999999.99）");
-        QTest::newRow("quantity beyond range") << "A" << "A" << "3" << "1e35" << QStringLiteral("数量超出范围（最大9999999.99）");
+        QTest::newRow("empty code") << "A"
+                                    << " "
+                                    << "3"
+                                    << "1" << noProduct;
+        QTest::newRow("empty price") << "A"
+                                     << "A"
+                                     << ""
+                                     << "1" << noProduct;
+        QTest::newRow("empty quantity") << "A"
+                                        << "A"
+                                        << "3"
+                                        << "  " << noProduct;
+        QTest::newRow("nothing looked up") << ""
+                                           << "A"
+                                           << "3"
+                                           << "1" << noProduct;
+        QTest::newRow("lookup found nothing") << "X"
+                                              << "A"
+                                              << "3"
+                                              << "1" << noProduct;
+        QTest::newRow("another code typed") << "A"
+                                            << "B"
+                                            << "3"
+                                            << "1" << noProduct;
+        QTest::newRow("price minus alone") << "A"
+                                           << "A"
+                                           << "-"
+                                           << "1" << QStringLiteral("本次进价不是有效的数字，请重新输入！");
+        QTest::newRow("price two points") << "A"
+                                          << "A"
+                                          << "1.2.3"
+                                          << "1" << QStringLiteral("本次进价不是有效的数字，请重新输入！");
+        QTest::newRow("quantity minus inside") << "A"
+                                               << "A"
+                                               << "3"
+                                               << "1-2" << QStringLiteral("数量不是有效的数字，请重新输入！");
+        QTest::newRow("quantity point alone") << "A"
+                                              << "A"
+                                              << "3"
+                                              << "." << QStringLiteral("数量不是有效的数字，请重新输入！");
+        QTest::newRow("price beyond range") << "A"
+                                            << "A"
+                                            << "10000000"
+                                            << "1" << QStringLiteral("金额超出范围（最大9999999.99）");
+        QTest::newRow("quantity beyond range") << "A"
+                                               << "A"
+                                               << "3"
+                                               << "1e35" << QStringLiteral("数量超出范围（最大9999999.99）");
     }
     void addingIsRefused()
     {
@@ -321,8 +396,7 @@ private slots:
         StockStore s;
         StockStore::addProduct("A", "2", "10");
         StockStore::addProduct("B", "2", "10");
-        const std::optional<lb::StockProduct> product =
-            lookedUp.isEmpty() ? std::nullopt : lb::findStockProduct(lookedUp);
+        const std::optional<lb::StockProduct> product = lookedUp.isEmpty() ? std::nullopt : lb::findStockProduct(lookedUp);
         QCOMPARE(refusal([&] { lb::addStockLine(product, {code, price, quantity, QStringLiteral("供货商甲")}); }), message);
         QCOMPARE(TempStore::rows("SELECT * FROM jhsp2"), QStringList());
     }

@@ -127,7 +127,8 @@ private slots:
         for (const char *name : {"Edit2", "Edit7", "Edit8", "Edit15", "Edit3"})
             QVERIFY2(!w.find<QLineEdit>(name)->isReadOnly(), name);
         // Nothing is queried when the window opens.
-        for (lb::QueryModel *list : {w.window.stockList()->list(), w.window.documents()->list(), w.window.movements()->list()})
+        for (lb::QueryModel *list :
+             {w.window.stockList()->list(), w.window.documents()->list(), w.window.movements()->list()})
             QVERIFY(!list->isOpen());
         auto *stockGrid = w.find<lb::DataGrid>("DBGridEh1");
         QCOMPARE(stockGrid->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("库存量"));
@@ -227,9 +228,9 @@ private slots:
         QCOMPARE(w.text("Edit7"), QStringLiteral("3"));
         QCOMPARE(w.text("Edit8"), QStringLiteral("10"));
         auto *grid = w.find<lb::DataGrid>("DBGridEh2");
-        QCOMPARE(grid->footerText(2), QStringLiteral("2"));   // count of names
-        QCOMPARE(grid->footerText(8), QStringLiteral("17"));  // quantity
-        QCOMPARE(grid->footerText(9), QStringLiteral("37"));  // amount
+        QCOMPARE(grid->footerText(2), QStringLiteral("2"));  // count of names
+        QCOMPARE(grid->footerText(8), QStringLiteral("17")); // quantity
+        QCOMPARE(grid->footerText(9), QStringLiteral("37")); // amount
 
         // The product stays at hand: its code again adds another line without Enter.
         w.type("Edit2", QStringLiteral("A"));
@@ -370,14 +371,22 @@ private slots:
         QTest::addColumn<QString>("search");
         QTest::addColumn<QString>("category");
         QTest::addColumn<QStringList>("ids");
-        QTest::newRow("everything") << "" << "所有商品" << QStringList{"6901", "6902", "7001", "8%1"};
-        QTest::newRow("part of a name") << " 可乐 " << "所有商品" << QStringList{"6901", "7001"};
-        QTest::newRow("part of a code") << "690" << "" << QStringList{"6901", "6902"};
-        QTest::newRow("code or name") << "0" << "所有商品" << QStringList{"6901", "6902", "7001"};
-        QTest::newRow("a percent sign is searched for") << "%" << "所有商品" << QStringList{"8%1"};
-        QTest::newRow("category") << "" << "6" << QStringList{"6901", "8%1"};
-        QTest::newRow("category and search") << "可乐" << " 6 " << QStringList{"6901"};
-        QTest::newRow("no such category") << "" << "15" << QStringList{};
+        QTest::newRow("everything") << ""
+                                    << "所有商品" << QStringList{"6901", "6902", "7001", "8%1"};
+        QTest::newRow("part of a name") << " 可乐 "
+                                        << "所有商品" << QStringList{"6901", "7001"};
+        QTest::newRow("part of a code") << "690"
+                                        << "" << QStringList{"6901", "6902"};
+        QTest::newRow("code or name") << "0"
+                                      << "所有商品" << QStringList{"6901", "6902", "7001"};
+        QTest::newRow("a percent sign is searched for") << "%"
+                                                        << "所有商品" << QStringList{"8%1"};
+        QTest::newRow("category") << ""
+                                  << "6" << QStringList{"6901", "8%1"};
+        QTest::newRow("category and search") << "可乐"
+                                             << " 6 " << QStringList{"6901"};
+        QTest::newRow("no such category") << ""
+                                          << "15" << QStringList{};
     }
     void stockList()
     {
@@ -502,17 +511,22 @@ private slots:
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QStringList>("header");
         QTest::addColumn<QStringList>("firstRecord");
-        QTest::newRow("stock") << 0 << "Button3" << "Button10" << "库存信息"
+        QTest::newRow("stock") << 0 << "Button3"
+                               << "Button10"
+                               << "库存信息"
                                << QStringList{"id", "spmc", "sj", "ggxh", "dw", "lbid", "kc", "cbj", "kcje", "cbje"}
                                << QStringList{"A", "商品A", "4", "500ml", "瓶", "6", "12", "2.09", "48", "25.08"};
-        QTest::newRow("documents") << 2 << "Button11" << "Button12" << "单据信息"
-                                   << QStringList{"id", "jhrq", "ghsname", "yfje", "sfje", "yhje", "czy", "bz"}
-                                   << QStringList{"140724090503", "2014-07-24", "供货商乙", "5", "4.5", "0.5", "库管", "备注"};
-        QTest::newRow("movements") << 3 << "Button8" << "Button9" << "进出明细"
-                                   << QStringList{"jhid", "djlx", "spid", "spmc", "lbid", "ggxh", "dw", "sj", "dj", "sl",
-                                                  "zje", "ghs", "czy", "jhrq"}
-                                   << QStringList{"140724090503", "进货", "A", "商品A", "6", "500ml", "瓶", "4", "2.5",
-                                                  "2", "5", "供货商乙", "库管", "2014-07-24"};
+        QTest::newRow("documents") << 2 << "Button11"
+                                   << "Button12"
+                                   << "单据信息" << QStringList{"id", "jhrq", "ghsname", "yfje", "sfje", "yhje", "czy", "bz"}
+                                   << QStringList{"140724090503", "2014-07-24", "供货商乙", "5",
+                                                  "4.5",          "0.5",        "库管",     "备注"};
+        QTest::newRow("movements") << 3 << "Button8"
+                                   << "Button9"
+                                   << "进出明细" << QStringList{"jhid", "djlx", "spid", "spmc", "lbid", "ggxh", "dw",
+                                                                "sj",   "dj",   "sl",   "zje",  "ghs",  "czy",  "jhrq"}
+                                   << QStringList{"140724090503", "进货", "A", "商品A",    "6",    "500ml",     "瓶", "4",
+                                                  "2.5",          "2",    "5", "供货商乙", "库管", "2014-07-24"};
     }
     void eachExportWritesItsOwnList()
     {
@@ -534,7 +548,8 @@ private slots:
         w.boxes.fileNames.enqueue(path);
         w.click(button.toLatin1());
         QCOMPARE(w.boxes.shown.last(), QStringLiteral("数据导出完毕！"));
-        QVERIFY2(w.boxes.saveDefaultName.endsWith(prefix + QStringLiteral("2014-07-24")), qPrintable(w.boxes.saveDefaultName));
+        QVERIFY2(w.boxes.saveDefaultName.endsWith(prefix + QStringLiteral("2014-07-24")),
+                 qPrintable(w.boxes.saveDefaultName));
         const QList<lbtest::ReadSheet> sheets = lbtest::readXls(path);
         QCOMPARE(sheets.size(), 1);
         QCOMPARE(sheets[0].rows.size(), 2);

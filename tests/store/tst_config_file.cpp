@@ -5,8 +5,8 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 using namespace lb;
 
@@ -120,7 +120,8 @@ private slots:
         } catch (const ActionError &e) {
             QVERIFY(e.text().contains(path));
         }
-        QVERIFY_THROWS_EXCEPTION(ActionError, WriteConfigValue(QStringLiteral("Set"), QStringLiteral("k"), QStringLiteral("v")));
+        QVERIFY_THROWS_EXCEPTION(ActionError,
+                                 WriteConfigValue(QStringLiteral("Set"), QStringLiteral("k"), QStringLiteral("v")));
     }
 
     void printFlagReadsLeniently_data()

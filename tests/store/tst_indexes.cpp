@@ -44,7 +44,8 @@ private slots:
         TempStore::exec(QStringLiteral("DROP INDEX spxx_placeholder"));
         TempStore::exec(QStringLiteral("CREATE INDEX lsxssp_czy_xsrq ON lsxssp (czy, xsrq)"));
         TempStore::exec(QStringLiteral("CREATE INDEX posxsd_czy_xsrq ON posxsd (czy, xsrq)"));
-        TempStore::exec(QStringLiteral("INSERT INTO lsxssp (czy, xsrq, sl, zhje) VALUES ('张三', '2014-07-24 09:00:00', 1, 2)"));
+        TempStore::exec(
+            QStringLiteral("INSERT INTO lsxssp (czy, xsrq, sl, zhje) VALUES ('张三', '2014-07-24 09:00:00', 1, 2)"));
         lb::Store::close();
 
         QCOMPARE(lb::Store::open(store.storePath()), QString());

@@ -48,9 +48,10 @@ void sell()
 {
     // Amounts of the kind binary fractions get wrong: 0.1 + 0.2468, a weight of 3 decimals;
     // a name with what JSON text must escape (quote, backslash, control characters).
-    TempStore::exec(QStringLiteral("INSERT INTO posxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, jf)"
-                                   " VALUES ('', '6901', '可乐', 3, 0.1, 1, 0.1, 1, 0.1, ?, 0.07, 1),"
-                                   " ('', '6902', '散装\"米\\' || char(10, 9, 1) || '末', 3, 0.2, 1, 0.2, 1.234, 0.2468, ?, NULL, 1)"),
+    TempStore::exec(QStringLiteral(
+                        "INSERT INTO posxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, jf)"
+                        " VALUES ('', '6901', '可乐', 3, 0.1, 1, 0.1, 1, 0.1, ?, 0.07, 1),"
+                        " ('', '6902', '散装\"米\\' || char(10, 9, 1) || '末', 3, 0.2, 1, 0.2, 1.234, 0.2468, ?, NULL, 1)"),
                     {kOperator, kOperator});
     lb::Sale sale;
     sale.reload(true);
@@ -67,12 +68,14 @@ void sell()
 
 void receiveStock(const QString &type)
 {
-    TempStore::exec(QStringLiteral("INSERT INTO jhsp2 (spid, spmc, lbid, ggxh, dw, sj, dj, sl, zje, ghs, czy, jhrq)"
-                                   " VALUES ('6901', '可乐', 3, NULL, '瓶', 0.1, 0.2, 0.3, 0.06, '', ?, ''),"
-                                   " ('6902', '散装\"米\\' || char(10, 9, 1) || '末', 3, '', '千克', 0.2, 0.1, 1.234, 0.1234, '', ?, '')"),
-                    {kOperator, kOperator});
-    lb::postStockDocument({type, QStringLiteral("供应商甲"), QStringLiteral("0.3"), QStringLiteral("0.1"),
-                           QStringLiteral(" 备注 ")});
+    TempStore::exec(
+        QStringLiteral(
+            "INSERT INTO jhsp2 (spid, spmc, lbid, ggxh, dw, sj, dj, sl, zje, ghs, czy, jhrq)"
+            " VALUES ('6901', '可乐', 3, NULL, '瓶', 0.1, 0.2, 0.3, 0.06, '', ?, ''),"
+            " ('6902', '散装\"米\\' || char(10, 9, 1) || '末', 3, '', '千克', 0.2, 0.1, 1.234, 0.1234, '', ?, '')"),
+        {kOperator, kOperator});
+    lb::postStockDocument(
+        {type, QStringLiteral("供应商甲"), QStringLiteral("0.3"), QStringLiteral("0.1"), QStringLiteral(" 备注 ")});
 }
 
 void handOver()
@@ -103,8 +106,8 @@ void addShop()
     TempStore::addProduct(QStringLiteral("6902"), QStringLiteral("散装米"), QStringLiteral("0.2"));
     TempStore::exec(QStringLiteral("UPDATE spxx SET kc = 0.3 WHERE id = '6901'"));
     TempStore::addMemberCategory(QStringLiteral("VIP"), QStringLiteral("1"));
-    TempStore::addMember(kCard, QStringLiteral("张三"), QString(), QStringLiteral("VIP"), QStringLiteral("10.1"),
-                         QString(), true, QStringLiteral("12.5"));
+    TempStore::addMember(kCard, QStringLiteral("张三"), QString(), QStringLiteral("VIP"), QStringLiteral("10.1"), QString(),
+                         true, QStringLiteral("12.5"));
     TempStore::exec(QStringLiteral("UPDATE prt SET jf = 0.1"));
 }
 
@@ -118,7 +121,8 @@ Figures figures()
         QSqlQuery query = lb::Store::run(QStringLiteral("SELECT id, %1 FROM %2").arg(columns.join(u','), table));
         while (lb::Store::next(query))
             for (qsizetype c = 0; c < columns.size(); ++c)
-                all[table + u' ' + query.value(0).toString() + u' ' + columns[c]] = Decimal::fromVariant(query.value(int(c) + 1));
+                all[table + u' ' + query.value(0).toString() + u' ' + columns[c]] =
+                    Decimal::fromVariant(query.value(int(c) + 1));
     };
     read(QStringLiteral("spxx"), {QStringLiteral("kc"), QStringLiteral("cbj"), QStringLiteral("scjj")});
     read(QStringLiteral("hyxx"), {QStringLiteral("ye"), QStringLiteral("jf"), QStringLiteral("zhje")});
@@ -234,18 +238,22 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("tables"); // every table the entry holds rows of
         QTest::addColumn<QStringList>("texts");  // table.column=text of the entry's first row of that table
-        QTest::newRow("sale") << "sale" << "sale" << QStringList{"lsxssp", "posxsd"}
-                              << QStringList{"posxsd.yfje=0.3468", "posxsd.czk=0.2468", "posxsd.hy=0001",
-                                             "posxsd.djj=0", "lsxssp.cbj=0.07"};
-        QTest::newRow("stock in") << "stock in" << "stock" << QStringList{"jhd", "jhsp"}
+        QTest::newRow("sale") << "sale"
+                              << "sale" << QStringList{"lsxssp", "posxsd"}
+                              << QStringList{"posxsd.yfje=0.3468", "posxsd.czk=0.2468", "posxsd.hy=0001", "posxsd.djj=0",
+                                             "lsxssp.cbj=0.07"};
+        QTest::newRow("stock in") << "stock in"
+                                  << "stock" << QStringList{"jhd", "jhsp"}
                                   << QStringList{"jhd.yhje=0.2", "jhd.bz=备注", "jhsp.sl=0.3", "jhsp.ggxh=NULL"};
-        QTest::newRow("stock out") << "stock out" << "stock" << QStringList{"jhd", "jhsp"}
-                                   << QStringList{"jhsp.djlx=退货"};
-        QTest::newRow("top_up") << "top_up" << "top_up" << QStringList{"czxf"}
+        QTest::newRow("stock out") << "stock out"
+                                   << "stock" << QStringList{"jhd", "jhsp"} << QStringList{"jhsp.djlx=退货"};
+        QTest::newRow("top_up") << "top_up"
+                                << "top_up" << QStringList{"czxf"}
                                 << QStringList{"czxf.je=0.3", "czxf.zs=0.2", "czxf.ye=10.4", "czxf.hydh=NULL"};
-        QTest::newRow("points") << "points" << "points" << QStringList{"jfdf"}
-                                << QStringList{"jfdf.jf=-7", "jfdf.ye=5.5"};
-        QTest::newRow("handover") << "handover" << "handover" << QStringList{"jbbb"}
+        QTest::newRow("points") << "points"
+                                << "points" << QStringList{"jfdf"} << QStringList{"jfdf.jf=-7", "jfdf.ye=5.5"};
+        QTest::newRow("handover") << "handover"
+                                  << "handover" << QStringList{"jbbb"}
                                   << QStringList{"jbbb.jybs=1", "jbbb.hycz=NULL", "jbbb.jbdate=2014-07-24 18:00:00"};
     }
     void entryHoldsWhatWasWritten()
@@ -306,9 +314,9 @@ private slots:
         QTest::addColumn<QString>("writer");
         QTest::addColumn<QString>("failing"); // the table whose insert fails
         QTest::addColumn<QString>("written"); // a table the posting writes
-        for (const auto &[writer, table] : {std::pair{"sale", "posxsd"}, std::pair{"stock in", "jhd"},
-                                            std::pair{"top_up", "czxf"}, std::pair{"points", "jfdf"},
-                                            std::pair{"handover", "jbbb"}}) {
+        for (const auto &[writer, table] :
+             {std::pair{"sale", "posxsd"}, std::pair{"stock in", "jhd"}, std::pair{"top_up", "czxf"},
+              std::pair{"points", "jfdf"}, std::pair{"handover", "jbbb"}}) {
             QTest::addRow("%s, %s fails", writer, table) << writer << table << table;
             QTest::addRow("%s, outbox fails", writer) << writer << "outbox" << table;
         }
@@ -321,7 +329,8 @@ private slots:
         writers()[writer].prepare();
         lb::setOutboxEnabled(true);
         TempStore::exec(QStringLiteral("CREATE TRIGGER forced BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'forced');"
-                                       " END").arg(failing));
+                                       " END")
+                            .arg(failing));
         const qint64 rowsBefore = TempStore::scalar(QStringLiteral("SELECT count(*) FROM %1").arg(written)).toLongLong();
         const Figures before = figures();
         QVERIFY_THROWS_EXCEPTION(lb::ActionError, writers()[writer].post());
@@ -381,8 +390,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<bool>("worldReadable");
-        QTest::addColumn<QString>("read");    // the settings read, "none", or a part of the refusal
-        QTest::addColumn<bool>("queueing");   // the outbox at start
+        QTest::addColumn<QString>("read");  // the settings read, "none", or a part of the refusal
+        QTest::addColumn<bool>("queueing"); // the outbox at start
         QTest::newRow("no file") << QByteArray() << false << "none" << false;
         QTest::newRow("no section") << QByteArray("[operator]\nname=boss\n") << false << "none" << false;
         QTest::newRow("till 0") << QByteArray("[server]\nhost=shop\ntill=0\n") << false << "till（收银台号）" << true;
@@ -390,21 +399,21 @@ private slots:
         QTest::newRow("till x") << QByteArray("[server]\nhost=shop\ntill=x\n") << false << "till（收银台号）" << true;
         QTest::newRow("no till") << QByteArray("[server]\nhost=shop\n") << false << "till（收银台号）" << true;
         QTest::newRow("password, world-readable")
-            << QByteArray("[server]\nhost=shop\nuser=till\npassword=secret\ntill=3\n") << true << "可被其他用户读取"
-            << true;
+            << QByteArray("[server]\nhost=shop\nuser=till\npassword=secret\ntill=3\n") << true << "可被其他用户读取" << true;
         QTest::newRow("password, owner only")
-            << QByteArray("[server]\nhost=shop\nport=5433\ndatabase=lbshop\nuser=till\npassword=se;cr#et\ntill=3\n")
-            << false << "host=shop port=5433 database=lbshop user=till password=se;cr#et service= till=3" << true;
+            << QByteArray("[server]\nhost=shop\nport=5433\ndatabase=lbshop\nuser=till\npassword=se;cr#et\ntill=3\n") << false
+            << "host=shop port=5433 database=lbshop user=till password=se;cr#et service= till=3" << true;
         // The password is every character after "=" up to the line's end.
         QTest::newRow("password with spaces, quotes, # and ;")
             << QByteArray("[server]\r\nhost=shop\r\npassword= se;cr#et \"x\" \r\ntill=3\r\n") << false
             << "host=shop port=5432 database= user= password= se;cr#et \"x\"  service= till=3" << true;
         QTest::newRow("a checked connection")
             << QByteArray("[server]\nhost=shop\ntill=3\nsslmode=verify-full\nsslrootcert=/etc/lbpos/ca.crt\n") << false
-            << "host=shop port=5432 database= user= password= service= till=3 sslmode=verify-full sslrootcert=/etc/lbpos/ca.crt"
+            << "host=shop port=5432 database= user= password= service= till=3 sslmode=verify-full "
+               "sslrootcert=/etc/lbpos/ca.crt"
             << true;
-        QTest::newRow("an unknown sslmode") << QByteArray("[server]\nhost=shop\ntill=3\nsslmode=verify\n") << false
-                                            << "sslmode 只能是" << true;
+        QTest::newRow("an unknown sslmode")
+            << QByteArray("[server]\nhost=shop\ntill=3\nsslmode=verify\n") << false << "sslmode 只能是" << true;
         QTest::newRow("service only, world-readable")
             << QByteArray("[catalogue]\nconnection=x\n[server]\nservice=lbshop\ntill=99\n") << true
             << "host= port=5432 database= user= password= service=lbshop till=99" << true;

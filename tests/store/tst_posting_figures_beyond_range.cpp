@@ -3,8 +3,8 @@
 #include "core/clock.h"
 #include "core/session.h"
 #include "store/exact_sql.h"
-#include "store/summary_build.h"
 #include "store/store.h"
+#include "store/summary_build.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_store.h"
 #include "till/sale.h"
@@ -102,12 +102,10 @@ private slots:
         parkLine(0.001);
         postParkedLines(QStringLiteral("0.0015"));
 
-        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT quote(sold_amount) FROM shift_record WHERE czy = ?"),
-                                   {kOperator})
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT quote(sold_amount) FROM shift_record WHERE czy = ?"), {kOperator})
                      .toString(),
                  TempStore::scalar(QStringLiteral("SELECT quote((9223372036854775000 + 500) + 1000)")).toString());
-        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT sold_lines FROM shift_record WHERE czy = ?"), {kOperator})
-                     .toInt(),
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT sold_lines FROM shift_record WHERE czy = ?"), {kOperator}).toInt(),
                  3);
         QCOMPARE(summaryDifferences(), QString());
     }

@@ -56,7 +56,7 @@ private slots:
     void keptStatementTakesNewValuesEachRun()
     {
         for (const auto &[from, expected] : {std::pair{1, QStringList{"1", "2", "3"}}, std::pair{3, QStringList{"3"}},
-                                            std::pair{2, QStringList{"2", "3"}}, std::pair{4, QStringList{}}}) {
+                                             std::pair{2, QStringList{"2", "3"}}, std::pair{4, QStringList{}}}) {
             PreparedQuery query = PreparedQuery::run(kByPrice, {from});
             QCOMPARE(ids(query), expected);
         }

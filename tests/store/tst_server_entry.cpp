@@ -40,8 +40,8 @@ private slots:
             lb::ServerEntry entry(QStringLiteral("sale"));
             line.write(entry, {QStringLiteral("XS\"1\\\n\t\x01"), 0.1 + 0.2, QStringLiteral("6901"), qlonglong(-3), 1e20,
                                QStringLiteral("收银员"), -0.0, 1e-5, QStringLiteral("糖（袋）"), true, QVariant(), 12.5});
-            line.write(entry, {QStringLiteral("XS2"), 1234567.891, QStringLiteral("0002"), 0.75, 3.0,
-                               QString(), 100000000000000.0, 1e15, QString(), qlonglong(1) << 62, 1.0 / 3, -7.25});
+            line.write(entry, {QStringLiteral("XS2"), 1234567.891, QStringLiteral("0002"), 0.75, 3.0, QString(),
+                               100000000000000.0, 1e15, QString(), qlonglong(1) << 62, 1.0 / 3, -7.25});
             sale.write(entry, {QStringLiteral("XS2"), 9999999.99});
             entry.addEffect("spxx", QStringLiteral("6901"), {{"kc", lb::Decimal(3)}});
             entry.addEffect("spxx", QStringLiteral("00\"02"), {{"kc", -lb::Decimal::parseOrZero(u"0.75")}});
@@ -54,11 +54,17 @@ private slots:
             transaction.commit();
         }
         const char *const expected =
-            "{\"kind\":\"sale\",\"rows\":{\"lsxssp\":[{\"xsid\":\"XS\\\"1\\\\\\u000a\\u0009\\u0001\",\"dj\":\"0.3\",\"spid\":\"6901\",\"sl\":\"-3\",\"zje\":\"100000000000000000000\",\"czy\":\"收银员\",\"dzl\":\"0\",\"zhje\":\"0.00001\",\"spmc\":\"糖（袋）\",\"lbid\":\"1\",\"cbj\":null,\"xsrq\":\"12.5\"},"
-            "{\"xsid\":\"XS2\",\"dj\":\"1234567.891\",\"spid\":\"0002\",\"sl\":\"0.75\",\"zje\":\"3\",\"czy\":\"\",\"dzl\":\"100000000000000\",\"zhje\":\"1000000000000000\",\"spmc\":\"\",\"lbid\":\"4611686018427387904\",\"cbj\":\"0.333333333333333\",\"xsrq\":\"-7.25\"}],"
-            "\"posxsd\":[{\"id\":\"XS2\",\"yfje\":\"9999999.99\"}]},\"effects\":[{\"table\":\"spxx\",\"key\":\"6901\",\"add\":{\"kc\":\"3\"}},"
+            "{\"kind\":\"sale\",\"rows\":{\"lsxssp\":[{\"xsid\":\"XS\\\"1\\\\\\u000a\\u0009\\u0001\",\"dj\":\"0.3\","
+            "\"spid\":\"6901\",\"sl\":\"-3\",\"zje\":\"100000000000000000000\",\"czy\":\"收银员\",\"dzl\":\"0\",\"zhje\":"
+            "\"0.00001\",\"spmc\":\"糖（袋）\",\"lbid\":\"1\",\"cbj\":null,\"xsrq\":\"12.5\"},"
+            "{\"xsid\":\"XS2\",\"dj\":\"1234567.891\",\"spid\":\"0002\",\"sl\":\"0.75\",\"zje\":\"3\",\"czy\":\"\",\"dzl\":"
+            "\"100000000000000\",\"zhje\":\"1000000000000000\",\"spmc\":\"\",\"lbid\":\"4611686018427387904\",\"cbj\":\"0."
+            "333333333333333\",\"xsrq\":\"-7.25\"}],"
+            "\"posxsd\":[{\"id\":\"XS2\",\"yfje\":\"9999999.99\"}]},\"effects\":[{\"table\":\"spxx\",\"key\":\"6901\","
+            "\"add\":{\"kc\":\"3\"}},"
             "{\"table\":\"spxx\",\"key\":\"00\\\"02\",\"add\":{\"kc\":\"-0.75\"}},"
-            "{\"table\":\"hyxx\",\"key\":\"8001\",\"add\":{\"ye\":\"0.333333333333333\",\"zhje\":\"-12.5\"},\"set\":{\"jf\":\"0.0000001\"}}],"
+            "{\"table\":\"hyxx\",\"key\":\"8001\",\"add\":{\"ye\":\"0.333333333333333\",\"zhje\":\"-12.5\"},\"set\":{\"jf\":"
+            "\"0.0000001\"}}],"
             "\"stored_value\":{\"key\":\"0123456789abcdef0123456789abcdef\",\"member\":\"8001\",\"amount\":\"-2.5\"}}";
         QCOMPARE(TempStore::scalar(QStringLiteral("SELECT payload FROM outbox")).toString(), QString::fromUtf8(expected));
     }

@@ -7,13 +7,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
-#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QThread>
 
 using namespace lb;
 using lbtest::TempStore;
@@ -26,8 +26,8 @@ private slots:
     {
         TempStore store;
         const QStringList tables = Store::database().tables();
-        for (const char *t : {"spxx", "posxssp", "posxsd", "lsxssp", "jbbb", "czy", "prt", "hyxx", "hyjbxx", "jfdf",
-                              "czxf", "ghsxx", "jhd", "jhsp", "jhsp2", "spxx2", "shift_record"})
+        for (const char *t : {"spxx", "posxssp", "posxsd", "lsxssp", "jbbb", "czy", "prt", "hyxx", "hyjbxx", "jfdf", "czxf",
+                              "ghsxx", "jhd", "jhsp", "jhsp2", "spxx2", "shift_record"})
             QVERIFY2(tables.contains(QLatin1String(t)), t);
         QCOMPARE(Store::database().record(QStringLiteral("posxssp")).count(), 13);
         QCOMPARE(Store::database().record(QStringLiteral("posxsd")).count(), 14);
@@ -96,7 +96,8 @@ private slots:
         }
         QCOMPARE(Store::open(path), QString());
         QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM prt")).toInt(), 1);
-        QVERIFY(checkPassword(QStringLiteral("admin"), TempStore::scalar(QStringLiteral("SELECT mm FROM czy WHERE mc = 'admin'")).toString()));
+        QVERIFY(checkPassword(QStringLiteral("admin"),
+                              TempStore::scalar(QStringLiteral("SELECT mm FROM czy WHERE mc = 'admin'")).toString()));
         // Opening again adds nothing twice.
         Store::close();
         QCOMPARE(Store::open(path), QString());
@@ -163,11 +164,16 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("advice");
-        QTest::newRow("operator number taken") << "INSERT INTO czy (id, mc) VALUES (1, 'b')" << "编号已存在";
-        QTest::newRow("product code taken") << "INSERT INTO spxx (id, spmc) VALUES ('6901', 'b')" << "编号已存在";
-        QTest::newRow("unique index") << "INSERT INTO t (a, b) VALUES ('x', 'c')" << "编号已存在";
-        QTest::newRow("not null") << "INSERT INTO t (a, b) VALUES (NULL, 'c')" << "数据库操作失败";
-        QTest::newRow("check") << "INSERT INTO t (a, b) VALUES ('y', 'no')" << "数据库操作失败";
+        QTest::newRow("operator number taken") << "INSERT INTO czy (id, mc) VALUES (1, 'b')"
+                                               << "编号已存在";
+        QTest::newRow("product code taken") << "INSERT INTO spxx (id, spmc) VALUES ('6901', 'b')"
+                                            << "编号已存在";
+        QTest::newRow("unique index") << "INSERT INTO t (a, b) VALUES ('x', 'c')"
+                                      << "编号已存在";
+        QTest::newRow("not null") << "INSERT INTO t (a, b) VALUES (NULL, 'c')"
+                                  << "数据库操作失败";
+        QTest::newRow("check") << "INSERT INTO t (a, b) VALUES ('y', 'no')"
+                               << "数据库操作失败";
     }
     void refusedRowsSayWhyFirst()
     {
@@ -212,7 +218,8 @@ private slots:
         TempStore store;
         TempStore::addProduct(QStringLiteral("0012"), QStringLiteral("甲"), QStringLiteral("1"));
         TempStore::addProduct(QStringLiteral("12"), QStringLiteral("乙"), QStringLiteral("2"));
-        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT spmc FROM spxx WHERE id = ?"), {QStringLiteral("0012")}).toString(),
+        QCOMPARE(TempStore::scalar(QStringLiteral("SELECT spmc FROM spxx WHERE id = ?"), {QStringLiteral("0012")})
+                     .toString(),
                  QStringLiteral("甲"));
         QCOMPARE(TempStore::scalar(QStringLiteral("SELECT spmc FROM spxx WHERE id = ?"), {QStringLiteral("12")}).toString(),
                  QStringLiteral("乙"));
@@ -255,7 +262,8 @@ private slots:
             QFile blocker(home.home() + QStringLiteral("/blocked"));
             QVERIFY(blocker.open(QIODevice::WriteOnly));
         }
-        const QString target = kind == QLatin1String("garbage") ? path : home.home() + QStringLiteral("/blocked/data/mpdata.db");
+        const QString target =
+            kind == QLatin1String("garbage") ? path : home.home() + QStringLiteral("/blocked/data/mpdata.db");
         const QString error = Store::open(target);
         QVERIFY(error.contains(QDir::toNativeSeparators(target)));
         if (kind == QLatin1String("garbage"))

@@ -39,8 +39,8 @@ struct Product {
     const char *price;
     QVariant cost;
 };
-const Product kProducts[] = {{"6901", 1, "3.5", 2},       {"6902", 1, "12.25", 8.125}, {"6903", 2, "0.333", QVariant()},
-                             {"6904", 2, "99.99", 60},    {"6905", 3, "1", 0.5},        {"6906", 3, "7.777777", 5}};
+const Product kProducts[] = {{"6901", 1, "3.5", 2},    {"6902", 1, "12.25", 8.125}, {"6903", 2, "0.333", QVariant()},
+                             {"6904", 2, "99.99", 60}, {"6905", 3, "1", 0.5},       {"6906", 3, "7.777777", 5}};
 
 // A time of the day: the first and last second of a day come up often.
 QTime someTime(QRandomGenerator &random)
@@ -76,8 +76,8 @@ void postRandomSale(QRandomGenerator &random, const QDateTime &when)
             amount = QStringLiteral("2x");
         TempStore::exec(QStringLiteral("INSERT INTO posxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, jf)"
                                        " VALUES ('', ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, 1)"),
-                        {QLatin1String(p.code), QStringLiteral("商品"), p.category, price.toVariant(),
-                         price.toVariant(), quantity, amount, seller, p.cost});
+                        {QLatin1String(p.code), QStringLiteral("商品"), p.category, price.toVariant(), price.toVariant(),
+                         quantity, amount, seller, p.cost});
     }
     Sale sale;
     sale.reload(true);
@@ -113,10 +113,11 @@ void postStockDocument(QRandomGenerator &random, const QDateTime &when)
     Clock::setFixed(when);
     session().currentOperator = kOperators[0];
     const Product &p = kProducts[random.bounded(int(std::size(kProducts)))];
-    addStockLine(findStockProduct(QLatin1String(p.code)), {QLatin1String(p.code), QStringLiteral("2.35"),
-                                                            QString::number(1 + random.bounded(9)), QStringLiteral("供货商甲")});
-    lb::postStockDocument({QStringLiteral("进货"), QStringLiteral("供货商甲"), QStringLiteral("30.1"),
-                           QStringLiteral("28"), QString()});
+    addStockLine(findStockProduct(QLatin1String(p.code)),
+                 {QLatin1String(p.code), QStringLiteral("2.35"), QString::number(1 + random.bounded(9)),
+                  QStringLiteral("供货商甲")});
+    lb::postStockDocument(
+        {QStringLiteral("进货"), QStringLiteral("供货商甲"), QStringLiteral("30.1"), QStringLiteral("28"), QString()});
 }
 
 // A few days of sales, stock documents and top-ups through the real postings, one day
@@ -145,7 +146,8 @@ QStringList allSummaryRows()
 {
     QStringList rows;
     for (const Summary &summary : summaries())
-        rows << summary.table + QStringLiteral(": ") + TempStore::rows(QStringLiteral("SELECT * FROM ") + summary.table).join(u'|');
+        rows << summary.table + QStringLiteral(": ")
+                    + TempStore::rows(QStringLiteral("SELECT * FROM ") + summary.table).join(u'|');
     return rows;
 }
 
@@ -201,14 +203,15 @@ private slots:
         session().currentOperator = kOperators[1];
         Clock::setFixed(QDateTime(kFirstDay.addDays(3), QTime(12, 0)));
         for (int i = 0; i < 75; ++i)
-            TempStore::exec(QStringLiteral("INSERT INTO posxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, jf)"
-                                           " VALUES ('', ?, '商品', ?, 2.5, 1, 2.5, ?, ?, ?, 1.25, 1)"),
+            TempStore::exec(QStringLiteral(
+                                "INSERT INTO posxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, jf)"
+                                " VALUES ('', ?, '商品', ?, 2.5, 1, 2.5, ?, ?, ?, 1.25, 1)"),
                             {QStringLiteral("L%1").arg(i), 100 + i % 40, 1 + i % 3, 2.5 * (1 + i % 3), kOperators[1]});
         Sale sale;
         sale.reload(true);
         sale.renumber();
-        postSale(sale, {sale.totalText(), sale.totalText(), QStringLiteral("0"), QStringLiteral("0"),
-                        QStringLiteral("0"), QStringLiteral("0")});
+        postSale(sale, {sale.totalText(), sale.totalText(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                        QStringLiteral("0")});
         Clock::useSystem();
         QCOMPARE(TempStore::scalar(QStringLiteral("SELECT count(*) FROM line_days_product WHERE spid LIKE 'L%'")).toInt(),
                  75);
@@ -254,15 +257,25 @@ private slots:
         };
         for (const auto &r : ranges) {
             auto row = [&](const char *filter) -> QTestData & { return QTest::addRow("%s, %s", r.name, filter); };
-            row("journal") << 0 << r.range << "" << "" << "" << 0 << true;
+            row("journal") << 0 << r.range << ""
+                           << ""
+                           << "" << 0 << true;
             row("journal, operator") << 0 << r.range << "" << kOperators[1] << "" << 0 << true;
-            row("journal, member") << 0 << r.range << "8001" << "" << "" << 0 << false;
+            row("journal, member") << 0 << r.range << "8001"
+                                   << ""
+                                   << "" << 0 << false;
             row("journal, member and operator") << 0 << r.range << "会员甲" << kOperators[0] << "" << 0 << false;
-            row("sales") << 1 << r.range << "" << "" << "" << 0 << true;
+            row("sales") << 1 << r.range << ""
+                         << ""
+                         << "" << 0 << true;
             row("sales, operator") << 1 << r.range << "" << kOperators[2] << "" << 0 << true;
-            row("sales, category") << 1 << r.range << "" << "" << "" << 2 << true;
+            row("sales, category") << 1 << r.range << ""
+                                   << ""
+                                   << "" << 2 << true;
             row("sales, operator and category") << 1 << r.range << "" << kOperators[0] << "" << 3 << true;
-            row("sales, product") << 1 << r.range << "" << "" << "6902" << 0 << false;
+            row("sales, product") << 1 << r.range << ""
+                                  << ""
+                                  << "6902" << 0 << false;
             row("sales, product and operator") << 1 << r.range << "" << kOperators[1] << "6903" << 2 << false;
         }
     }
@@ -277,14 +290,15 @@ private slots:
         QFETCH(QString, code);
         QFETCH(int, category);
         QFETCH(bool, fromSummary);
-        const QStringList fields = report == 0 ? QStringList{"yfje", "sfje", "yhje", "xj", "xyk", "czk", "cbje", "lr"}
-                                               : QStringList{"sl", "zhje"};
-        const ReportQuery query = report == 0 ? salesJournalQuery(range, member, op)
-                                              : productSalesQuery(range, op, code,
-                                                                  category ? std::optional<int>(category) : std::nullopt);
+        const QStringList fields =
+            report == 0 ? QStringList{"yfje", "sfje", "yhje", "xj", "xyk", "czk", "cbje", "lr"} : QStringList{"sl", "zhje"};
+        const ReportQuery query =
+            report == 0 ? salesJournalQuery(range, member, op)
+                        : productSalesQuery(range, op, code, category ? std::optional<int>(category) : std::nullopt);
         QCOMPARE(bool(query.footers), fromSummary);
         QString error;
-        const std::optional<ResultAggregates> rows = runAggregates(Store::database(), query.sql, query.values, fields, &error);
+        const std::optional<ResultAggregates> rows =
+            runAggregates(Store::database(), query.sql, query.values, fields, &error);
         QVERIFY2(rows, qPrintable(error));
         const AggregatesReader read = query.footers ? query.footers : statementAggregates(query.sql, query.values);
         const std::optional<ResultAggregates> footers = read(Store::database(), fields, &error);
@@ -292,8 +306,8 @@ private slots:
         QCOMPARE(footers->count, rows->count);
         for (int i = 0; i < fields.size(); ++i)
             QVERIFY2(footers->sums[i] == rows->sums[i],
-                     qPrintable(fields[i] + QStringLiteral(": ") + footers->sums[i].toPlainText()
-                                + QStringLiteral(" != ") + rows->sums[i].toPlainText()));
+                     qPrintable(fields[i] + QStringLiteral(": ") + footers->sums[i].toPlainText() + QStringLiteral(" != ")
+                                + rows->sums[i].toPlainText()));
     }
 
     // A store from before the summaries gets them, built from its rows, at its opening.

@@ -24,8 +24,7 @@ RawPrinterSink::RawPrinterSink()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr *>(&address), length) != 0
-        || ::listen(listener_, 8) != 0
-        || ::getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        || ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
         qFatal("receipt printer stand-in: cannot listen");
     port_ = ntohs(address.sin_port);
 }
@@ -137,8 +136,9 @@ bool CupsServer::start()
     cupsSetServer(socketPath().toUtf8().constData());
 
     cupsd_.setProcessChannelMode(QProcess::ForwardedChannels);
-    cupsd_.start(QStringLiteral("cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), dir.filePath(QStringLiteral("cupsd.conf")),
-                                          QStringLiteral("-s"), dir.filePath(QStringLiteral("cups-files.conf"))});
+    cupsd_.start(QStringLiteral("cupsd"),
+                 {QStringLiteral("-f"), QStringLiteral("-c"), dir.filePath(QStringLiteral("cupsd.conf")),
+                  QStringLiteral("-s"), dir.filePath(QStringLiteral("cups-files.conf"))});
     if (!cupsd_.waitForStarted(10000)) {
         error_ = QStringLiteral("cupsd did not start: ") + cupsd_.errorString();
         return false;

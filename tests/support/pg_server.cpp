@@ -48,8 +48,8 @@ QString openConnection(const QString &name, const QString &text)
 QSqlDatabase shopConnection(int port, const QString &database)
 {
     QSqlDatabase db = QSqlDatabase::contains(kShopConnection)
-        ? QSqlDatabase::database(kShopConnection, false)
-        : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kShopConnection);
+                          ? QSqlDatabase::database(kShopConnection, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kShopConnection);
     if (db.isOpen() && db.databaseName() == database)
         return db;
     db.close();
@@ -141,9 +141,9 @@ bool PgServer::runAsPostgres(const QString &program, const QStringList &argument
     QProcess process;
     // initdb refuses to run as root: the cluster belongs to the postgres account.
     if (::geteuid() == 0)
-        process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
-                                                             QStringLiteral("--"), kBinDir + program}
-                                                     + arguments);
+        process.start(QStringLiteral("runuser"),
+                      QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), kBinDir + program}
+                          + arguments);
     else
         process.start(kBinDir + program, arguments);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -193,13 +193,11 @@ bool PgServer::start()
 
 bool PgServer::startServer()
 {
-    const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off")
-                                .arg(port_)
-                                .arg(dir_.path());
-    if (!runAsPostgres(QStringLiteral("pg_ctl"),
-                       {QStringLiteral("-D"), dataDir(), QStringLiteral("-l"),
-                        QDir(dir_.path()).filePath(QStringLiteral("log")), QStringLiteral("-w"), QStringLiteral("-o"),
-                        options, QStringLiteral("start")}))
+    const QString options =
+        QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off").arg(port_).arg(dir_.path());
+    if (!runAsPostgres(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), dataDir(), QStringLiteral("-l"),
+                                                  QDir(dir_.path()).filePath(QStringLiteral("log")), QStringLiteral("-w"),
+                                                  QStringLiteral("-o"), options, QStringLiteral("start")}))
         return false;
     running_ = true;
     return true;

@@ -21,16 +21,16 @@ public:
         QString text;
     };
 
-    QStringList shown;          // every message, question and input prompt, in order
-    QStringList titles;         // the title of each, in the same order
-    QList<bool> maskedInputs;   // for each input box, whether it was masked
-    QQueue<bool> answers;       // Yes/No answers; an empty queue answers No
-    QQueue<Input> inputs;       // input box answers; an empty queue cancels
-    QQueue<QString> fileNames;  // file dialog answers; an empty queue cancels
-    QQueue<QString> filters;    // filters left chosen in save dialogs; empty: the first offered
-    QString saveDefaultName;    // what the last save dialog proposed
-    QString saveFilter;         // and the filters it offered
-    QStringList defaultNames;   // the name each save dialog suggested
+    QStringList shown;         // every message, question and input prompt, in order
+    QStringList titles;        // the title of each, in the same order
+    QList<bool> maskedInputs;  // for each input box, whether it was masked
+    QQueue<bool> answers;      // Yes/No answers; an empty queue answers No
+    QQueue<Input> inputs;      // input box answers; an empty queue cancels
+    QQueue<QString> fileNames; // file dialog answers; an empty queue cancels
+    QQueue<QString> filters;   // filters left chosen in save dialogs; empty: the first offered
+    QString saveDefaultName;   // what the last save dialog proposed
+    QString saveFilter;        // and the filters it offered
+    QStringList defaultNames;  // the name each save dialog suggested
     // Runs when a message with this exact text is shown (for example, while the
     // weighing message is up the scale sends its chunks).
     std::function<void(const QString &)> onMessage;
@@ -44,7 +44,12 @@ public:
     QString saveFileName(const QString &title, const QString &defaultName, const QString &filter,
                          QString *selectedFilter) override;
 
-    void clear() { shown.clear(); titles.clear(); maskedInputs.clear(); }
+    void clear()
+    {
+        shown.clear();
+        titles.clear();
+        maskedInputs.clear();
+    }
 };
 
 } // namespace lbtest

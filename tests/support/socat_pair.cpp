@@ -21,8 +21,7 @@ SocatPair::SocatPair()
         return;
     }
     socat_.start(QStringLiteral("socat"),
-                 {QStringLiteral("-d"), QStringLiteral("-d"),
-                  QStringLiteral("pty,raw,echo=0,link=%1").arg(devicePath()),
+                 {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("pty,raw,echo=0,link=%1").arg(devicePath()),
                   QStringLiteral("pty,raw,echo=0,link=%1").arg(farPath())});
     if (!socat_.waitForStarted(StartWaitMs)) {
         error_ = QStringLiteral("socat did not start: %1").arg(socat_.errorString());
@@ -84,7 +83,7 @@ QString SocatPair::deviceLineSettings() const
     const int fd = ::open(QFile::encodeName(devicePath()).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return {};
-    termios settings {};
+    termios settings{};
     const bool read = ::tcgetattr(fd, &settings) == 0;
     ::close(fd);
     if (!read)
@@ -92,9 +91,15 @@ QString SocatPair::deviceLineSettings() const
 
     QString baud;
     switch (cfgetospeed(&settings)) {
-    case B2400: baud = QStringLiteral("2400"); break;
-    case B9600: baud = QStringLiteral("9600"); break;
-    default: baud = QString::number(cfgetospeed(&settings)); break;
+    case B2400:
+        baud = QStringLiteral("2400");
+        break;
+    case B9600:
+        baud = QStringLiteral("9600");
+        break;
+    default:
+        baud = QString::number(cfgetospeed(&settings));
+        break;
     }
     const QChar dataBits = (settings.c_cflag & CSIZE) == CS8 ? QLatin1Char('8') : QLatin1Char('?');
     const QChar parity = (settings.c_cflag & PARENB) ? QLatin1Char('P') : QLatin1Char('N');

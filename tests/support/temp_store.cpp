@@ -94,8 +94,8 @@ QStringList TempStore::rows(const QString &sql, std::initializer_list<QVariant> 
     return out;
 }
 
-void TempStore::addProduct(const QString &id, const QString &name, const QString &price, bool discountable,
-                           bool earnsPoints, const QString &cost, int category)
+void TempStore::addProduct(const QString &id, const QString &name, const QString &price, bool discountable, bool earnsPoints,
+                           const QString &cost, int category)
 {
     exec(QStringLiteral("INSERT INTO spxx (id, spmc, lbid, dw, ggxh, sccs, sj, cbj, kc, jf, zk)"
                         " VALUES (?, ?, ?, '个', '', '', ?, ?, 0, ?, ?)"),

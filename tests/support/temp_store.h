@@ -32,9 +32,8 @@ public:
     static void rebuildSummaries();
 
     // Test fixtures: a product, an operator (cheap hash), a member category and a member.
-    static void addProduct(const QString &id, const QString &name, const QString &price,
-                           bool discountable = true, bool earnsPoints = true, const QString &cost = QStringLiteral("0"),
-                           int category = 1);
+    static void addProduct(const QString &id, const QString &name, const QString &price, bool discountable = true,
+                           bool earnsPoints = true, const QString &cost = QStringLiteral("0"), int category = 1);
     static void addOperator(int id, const QString &name, const QString &role, const QString &password);
     static void addMemberCategory(const QString &name, const QString &rate);
     static void addMember(const QString &card, const QString &name, const QString &phone, const QString &category,

@@ -44,8 +44,8 @@ void addItemViewTexts(QAbstractItemView *view, const QString &name, QStringList 
 
 void addWidgetTexts(QWidget *widget, QStringList &texts)
 {
-    const QString name = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
-                                                        : widget->objectName();
+    const QString name =
+        widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : widget->objectName();
     auto add = [&](const QString &text) {
         if (!text.trimmed().isEmpty())
             texts << name + QStringLiteral(": ") + plain(text);

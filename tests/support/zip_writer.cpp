@@ -23,9 +23,9 @@ void writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &memb
 
 void writeWorkbook(const QString &path, const QByteArray &sheet)
 {
-    writeZip(path, {{QStringLiteral("xl/workbook.xml"),
-                     "<workbook><sheets><sheet name=\"S\" sheetId=\"1\"/></sheets></workbook>"},
-                    {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}});
+    writeZip(path,
+             {{QStringLiteral("xl/workbook.xml"), "<workbook><sheets><sheet name=\"S\" sheetId=\"1\"/></sheets></workbook>"},
+              {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}});
 }
 
 } // namespace lbtest

@@ -41,14 +41,20 @@ class ItemEntryTest : public QObject {
             ItemEntryHost h;
             h.showUnitPrice = [this](const QString &t) { displayed << t; };
             h.scalePort = [this] { return scalePort; };
-            h.weigh = [this] { ++weighings; return weighing; };
-            h.offerNewProduct = [this](const QString &code) { offered << code; return false; };
+            h.weigh = [this] {
+                ++weighings;
+                return weighing;
+            };
+            h.offerNewProduct = [this](const QString &code) {
+                offered << code;
+                return false;
+            };
             return h;
         }
         QString lastLine() const
         {
-            QSqlQuery q = Store::run(QStringLiteral(
-                "SELECT xsid, spid, dj, sl, zje, dzl, zhje, czy, spmc, lbid, cbj, jf FROM posxssp ORDER BY id DESC LIMIT 1"));
+            QSqlQuery q = Store::run(QStringLiteral("SELECT xsid, spid, dj, sl, zje, dzl, zhje, czy, spmc, lbid, cbj, jf "
+                                                    "FROM posxssp ORDER BY id DESC LIMIT 1"));
             if (!q.next())
                 return QStringLiteral("none");
             QStringList parts;
@@ -75,18 +81,51 @@ private slots:
         QTest::addColumn<QString>("storeRate");
         QTest::addColumn<QString>("memberRate"); // empty: no member
         QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("expected");   // dj|sl|zje|dzl|zhje
-        QTest::newRow("plain") << "3.50" << true << "1" << "" << "6901" << "3.5|1|3.5|1|3.5";
-        QTest::newRow("store rate") << "3.50" << true << "0.9" << "" << "6901" << "3.5|1|3.15|0.9|3.15";
-        QTest::newRow("excluded from discounts") << "3.50" << false << "0.9" << "0.8" << "6901" << "3.5|1|3.5|1|3.5";
-        QTest::newRow("store rate lower than member") << "3.50" << true << "0.9" << "0.95" << "6901" << "3.5|1|3.15|0.9|3.15";
-        QTest::newRow("member rate lower") << "3.50" << true << "0.9" << "0.8" << "6901" << "3.5|1|2.8|0.8|2.8";
-        QTest::newRow("member rate 0.9 on 10") << "10" << true << "1" << "0.9" << "6901" << "10|1|9|0.9|9";
-        QTest::newRow("rounded up to cents") << "1.10" << true << "0.9" << "" << "6901" << "1.1|1|0.99|0.9|0.99";
-        QTest::newRow("label 12.34 at 5") << "5.00" << true << "1" << "" << "2200012012345" << "5|2.47|5|1|12.34";
-        QTest::newRow("label 20 at 3") << "3.00" << true << "1" << "" << "2200012020009" << "3|6.67|3|1|20";
-        QTest::newRow("label 20 at 3, rate 0.9") << "3.00" << true << "0.9" << "" << "2200012020009" << "3|6.67|2.7|0.9|18";
-        QTest::newRow("13 digits not 22") << "2" << true << "1" << "" << "6900012012345" << "2|1|2|1|2";
+        QTest::addColumn<QString>("expected"); // dj|sl|zje|dzl|zhje
+        QTest::newRow("plain") << "3.50" << true << "1"
+                               << ""
+                               << "6901"
+                               << "3.5|1|3.5|1|3.5";
+        QTest::newRow("store rate") << "3.50" << true << "0.9"
+                                    << ""
+                                    << "6901"
+                                    << "3.5|1|3.15|0.9|3.15";
+        QTest::newRow("excluded from discounts") << "3.50" << false << "0.9"
+                                                 << "0.8"
+                                                 << "6901"
+                                                 << "3.5|1|3.5|1|3.5";
+        QTest::newRow("store rate lower than member") << "3.50" << true << "0.9"
+                                                      << "0.95"
+                                                      << "6901"
+                                                      << "3.5|1|3.15|0.9|3.15";
+        QTest::newRow("member rate lower") << "3.50" << true << "0.9"
+                                           << "0.8"
+                                           << "6901"
+                                           << "3.5|1|2.8|0.8|2.8";
+        QTest::newRow("member rate 0.9 on 10") << "10" << true << "1"
+                                               << "0.9"
+                                               << "6901"
+                                               << "10|1|9|0.9|9";
+        QTest::newRow("rounded up to cents") << "1.10" << true << "0.9"
+                                             << ""
+                                             << "6901"
+                                             << "1.1|1|0.99|0.9|0.99";
+        QTest::newRow("label 12.34 at 5") << "5.00" << true << "1"
+                                          << ""
+                                          << "2200012012345"
+                                          << "5|2.47|5|1|12.34";
+        QTest::newRow("label 20 at 3") << "3.00" << true << "1"
+                                       << ""
+                                       << "2200012020009"
+                                       << "3|6.67|3|1|20";
+        QTest::newRow("label 20 at 3, rate 0.9") << "3.00" << true << "0.9"
+                                                 << ""
+                                                 << "2200012020009"
+                                                 << "3|6.67|2.7|0.9|18";
+        QTest::newRow("13 digits not 22") << "2" << true << "1"
+                                          << ""
+                                          << "6900012012345"
+                                          << "2|1|2|1|2";
     }
     void pricing()
     {
@@ -127,15 +166,19 @@ private slots:
         QTest::addColumn<int>("weighings");
         QTest::addColumn<QString>("expected"); // sl|zhje
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("weight") << "12" << "COM2" << int(Weighing::Outcome::Weight) << 1 << "1.23|6.17" << QStringList();
-        QTest::newRow("no data") << "12" << "COM2" << int(Weighing::Outcome::NoData) << 1 << "1|5" << QStringList();
-        QTest::newRow("port failed") << "12" << "COM2" << int(Weighing::Outcome::Failed) << 1 << "1|5"
+        QTest::newRow("weight") << "12"
+                                << "COM2" << int(Weighing::Outcome::Weight) << 1 << "1.23|6.17" << QStringList();
+        QTest::newRow("no data") << "12"
+                                 << "COM2" << int(Weighing::Outcome::NoData) << 1 << "1|5" << QStringList();
+        QTest::newRow("port failed") << "12"
+                                     << "COM2" << int(Weighing::Outcome::Failed) << 1 << "1|5"
                                      << QStringList{QStringLiteral("计价秤端口设置错误！")};
-        QTest::newRow("no scale") << "12" << "无" << int(Weighing::Outcome::Weight) << 0 << "1|5" << QStringList();
-        QTest::newRow("code 1000 never weighed") << "1000" << "COM2" << int(Weighing::Outcome::Weight) << 0 << "1|5"
-                                                 << QStringList();
-        QTest::newRow("letters never weighed") << "12a" << "COM2" << int(Weighing::Outcome::Weight) << 0 << "1|5"
-                                               << QStringList();
+        QTest::newRow("no scale") << "12"
+                                  << "无" << int(Weighing::Outcome::Weight) << 0 << "1|5" << QStringList();
+        QTest::newRow("code 1000 never weighed") << "1000"
+                                                 << "COM2" << int(Weighing::Outcome::Weight) << 0 << "1|5" << QStringList();
+        QTest::newRow("letters never weighed") << "12a"
+                                               << "COM2" << int(Weighing::Outcome::Weight) << 0 << "1|5" << QStringList();
     }
     void weighing()
     {
@@ -187,7 +230,8 @@ private slots:
     {
         Fixture f;
         TempStore::addProduct(QStringLiteral("12"), QStringLiteral("苹果"), QStringLiteral("5"));
-        TempStore::exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON posxssp BEGIN SELECT RAISE(ABORT, '磁盘已满'); END"));
+        TempStore::exec(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON posxssp BEGIN SELECT RAISE(ABORT, '磁盘已满'); END"));
         QCOMPARE(f.entry.enter(QStringLiteral("12")), ItemEntry::Result::NotAdded);
         QCOMPARE(f.dialogs.shown.size(), 1);
         QVERIFY(f.dialogs.shown[0].contains(QStringLiteral("磁盘已满")));
@@ -199,7 +243,8 @@ private slots:
     {
         Fixture f;
         TempStore::addProduct(QStringLiteral("12"), QStringLiteral("苹果"), QStringLiteral("5"));
-        TempStore::exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON posxssp BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+        TempStore::exec(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON posxssp BEGIN SELECT RAISE(ABORT, 'injected'); END"));
         QCOMPARE(f.entry.enter(QStringLiteral("12")), ItemEntry::Result::NotAdded);
         TempStore::exec(QStringLiteral("DROP TRIGGER refuse"));
         f.dialogs.shown.clear();
@@ -216,7 +261,8 @@ private slots:
         const QString data = QDir(home.home()).filePath(QStringLiteral("data"));
         QVERIFY(QDir().mkpath(data));
         if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                         QStringLiteral("size=2m"), QStringLiteral("tmpfs"), data}) != 0)
+                                                        QStringLiteral("size=2m"), QStringLiteral("tmpfs"), data})
+            != 0)
             QSKIP("needs root to mount a small disk");
         auto unmount = qScopeGuard([&] {
             Store::close();
@@ -231,7 +277,10 @@ private slots:
         ItemEntryHost host;
         host.showUnitPrice = [](const QString &) {};
         host.scalePort = [] { return QStringLiteral("无"); };
-        host.offerNewProduct = [&](const QString &code) { offered << code; return false; };
+        host.offerNewProduct = [&](const QString &code) {
+            offered << code;
+            return false;
+        };
         ItemEntry entry(sale, host);
         TempStore::addProduct(QStringLiteral("12"), QStringLiteral("苹果"), QStringLiteral("5"));
 
@@ -239,9 +288,11 @@ private slots:
         QFile fill(filler);
         QVERIFY(fill.open(QIODevice::WriteOnly));
         const QByteArray block(64 * 1024, 'x');
-        while (fill.write(block) == block.size()) {}
+        while (fill.write(block) == block.size()) {
+        }
         fill.close();
-        for (int i = 0; i < 40 && entry.enter(QStringLiteral("12")) == ItemEntry::Result::Added; ++i) {}
+        for (int i = 0; i < 40 && entry.enter(QStringLiteral("12")) == ItemEntry::Result::Added; ++i) {
+        }
         QVERIFY(!dialogs.shown.isEmpty());
         QVERIFY2(dialogs.shown.last().startsWith(QStringLiteral("磁盘已满")), qPrintable(dialogs.shown.last()));
 

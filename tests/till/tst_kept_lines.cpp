@@ -65,10 +65,12 @@ class KeptLinesTest : public QObject {
                 QVERIFY2(same(a.value(r, field), b.value(r, field)),
                          qPrintable(QStringLiteral("%1: line %2, %3").arg(QLatin1String(step)).arg(r).arg(field)));
         for (int c = 0; c < a.columnCount(); ++c)
-            QVERIFY2(a.footerText(c) == b.footerText(c), qPrintable(QStringLiteral("%1: footer %2").arg(QLatin1String(step)).arg(c)));
+            QVERIFY2(a.footerText(c) == b.footerText(c),
+                     qPrintable(QStringLiteral("%1: footer %2").arg(QLatin1String(step)).arg(c)));
         QVERIFY2(kept.totalText() == fresh.totalText(), step);
-        const QVariant sum = Store::scalar(QStringLiteral("SELECT %1 FROM posxssp WHERE czy = ?").arg(exactSum(QStringLiteral("zhje"))),
-                                           {session().currentOperator});
+        const QVariant sum =
+            Store::scalar(QStringLiteral("SELECT %1 FROM posxssp WHERE czy = ?").arg(exactSum(QStringLiteral("zhje"))),
+                          {session().currentOperator});
         QVERIFY2(kept.totalText() == (sum.isNull() ? QString() : fromMillionths(sum).toPlainText()),
                  qPrintable(QStringLiteral("%1: total %2").arg(QLatin1String(step), kept.totalText())));
     }

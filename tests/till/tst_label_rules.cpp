@@ -96,19 +96,40 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("storeRate");
         QTest::addColumn<QString>("expected"); // spid|sl|zje|dzl|zhje, or the message shown
-        QTest::newRow("built-in: price 12.34 at 5") << "2200012012345" << "1" << "12|2.47|5|1|12.34";
-        QTest::newRow("weight 1.234 kg at 5") << "2000012012341" << "1" << "12|1.23|5|1|6.17";
-        QTest::newRow("weight 0.333 kg, amount rounded up") << "2100012003339" << "1" << "12|0.33|5|1|1.67";
-        QTest::newRow("weight at store rate 0.9") << "2000012012341" << "0.9" << "12|1.23|4.5|0.9|5.56";
-        QTest::newRow("weight, wrong check digit") << "2000012012340" << "1" << badCheckDigit("2000012012340");
-        QTest::newRow("18 digits: weight 0.456 kg") << "250000120045612347" << "1" << "12|0.46|5|1|2.28";
-        QTest::newRow("18 digits, wrong check digit") << "250000120045612340" << "1" << badCheckDigit("250000120045612340");
-        QTest::newRow("price 12.80 at 5, four-digit code") << "2300120012807" << "1" << "12|2.56|5|1|12.8";
-        QTest::newRow("price, check digit not read") << "2300120012800" << "1" << "12|2.56|5|1|12.8";
-        QTest::newRow("price, letters in the price") << "230012001A807" << "1"
-                                                      << "条码“230012001A807”中的“001A80”不是有效的数字！";
-        QTest::newRow("no rule for prefix 24") << "2400012012345" << "1" << "2400012012345|1|2|1|2";
-        QTest::newRow("prefix 20 at 18 digits") << "200001201234100000" << "1" << "200001201234100000|1|2|1|2";
+        QTest::newRow("built-in: price 12.34 at 5") << "2200012012345"
+                                                    << "1"
+                                                    << "12|2.47|5|1|12.34";
+        QTest::newRow("weight 1.234 kg at 5") << "2000012012341"
+                                              << "1"
+                                              << "12|1.23|5|1|6.17";
+        QTest::newRow("weight 0.333 kg, amount rounded up") << "2100012003339"
+                                                            << "1"
+                                                            << "12|0.33|5|1|1.67";
+        QTest::newRow("weight at store rate 0.9") << "2000012012341"
+                                                  << "0.9"
+                                                  << "12|1.23|4.5|0.9|5.56";
+        QTest::newRow("weight, wrong check digit") << "2000012012340"
+                                                   << "1" << badCheckDigit("2000012012340");
+        QTest::newRow("18 digits: weight 0.456 kg") << "250000120045612347"
+                                                    << "1"
+                                                    << "12|0.46|5|1|2.28";
+        QTest::newRow("18 digits, wrong check digit") << "250000120045612340"
+                                                      << "1" << badCheckDigit("250000120045612340");
+        QTest::newRow("price 12.80 at 5, four-digit code") << "2300120012807"
+                                                           << "1"
+                                                           << "12|2.56|5|1|12.8";
+        QTest::newRow("price, check digit not read") << "2300120012800"
+                                                     << "1"
+                                                     << "12|2.56|5|1|12.8";
+        QTest::newRow("price, letters in the price") << "230012001A807"
+                                                     << "1"
+                                                     << "条码“230012001A807”中的“001A80”不是有效的数字！";
+        QTest::newRow("no rule for prefix 24") << "2400012012345"
+                                               << "1"
+                                               << "2400012012345|1|2|1|2";
+        QTest::newRow("prefix 20 at 18 digits") << "200001201234100000"
+                                                << "1"
+                                                << "200001201234100000|1|2|1|2";
     }
     void codesReadByTheirRule()
     {
@@ -198,9 +219,10 @@ private slots:
     void anUnreadableRuleIsLeftOut()
     {
         Fixture f;
-        TempStore::exec(QStringLiteral("INSERT INTO label_rule (id, prefixes, code_length, plu_start, plu_length, value_start,"
-                                       " value_length, value_kind, value_decimals, check_digit)"
-                                       " VALUES (1, '20', 13, 3, 5, 11, 9, 'weight', 3, 0)"));
+        TempStore::exec(
+            QStringLiteral("INSERT INTO label_rule (id, prefixes, code_length, plu_start, plu_length, value_start,"
+                           " value_length, value_kind, value_decimals, check_digit)"
+                           " VALUES (1, '20', 13, 3, 5, 11, 9, 'weight', 3, 0)"));
         QCOMPARE(f.entry.enter(QStringLiteral("2000012012341")), ItemEntry::Result::NotAdded);
         QCOMPARE(f.dialogs.shown, QStringList{QStringLiteral("这是新商品,确定要添加吗？")});
     }

@@ -96,8 +96,9 @@ struct Till {
     // id-ordered lines of the current operator: spid|dj|sl|zje|dzl|zhje
     QStringList lines() const
     {
-        QSqlQuery q = Store::run(QStringLiteral("SELECT spid, dj, sl, zje, dzl, zhje FROM posxssp WHERE czy = ? ORDER BY id"),
-                                 {session().currentOperator});
+        QSqlQuery q =
+            Store::run(QStringLiteral("SELECT spid, dj, sl, zje, dzl, zhje FROM posxssp WHERE czy = ? ORDER BY id"),
+                       {session().currentOperator});
         QStringList out;
         while (q.next()) {
             QStringList parts{q.value(0).toString()};
@@ -177,7 +178,7 @@ private slots:
 
         // The display saw each unit price (the typed "*" text as typed) and the total.
         const QByteArray expected = frame("3.5") + frame("5") + frame("5") + frame("4.333") + frame("3.5")
-            + frame("13.52", CustomerDisplay::Kind::Total);
+                                    + frame("13.52", CustomerDisplay::Kind::Total);
         QCOMPARE(display.receiveAtFar(expected.size()), expected);
         // Every column of the stored lines.
         QSqlQuery q = Store::run(QStringLiteral("SELECT xsid, spmc, lbid, czy, cbj, jf FROM posxssp ORDER BY id"));
@@ -282,7 +283,8 @@ private slots:
                             {QStringLiteral("S%1").arg(i), QStringLiteral("2014-07-24 0%1:00:00").arg(i)});
         TempStore::exec(QStringLiteral("INSERT INTO posxsd (id, xsrq, czy) VALUES ('Y', '2014-07-23 23:59:59', 'x')"));
         for (const char *op : {"小王", "小李", "小王"})
-            TempStore::exec(QStringLiteral("INSERT INTO posxssp (spid, zhje, czy) VALUES ('1', 2.5, ?)"), {QString::fromUtf8(op)});
+            TempStore::exec(QStringLiteral("INSERT INTO posxssp (spid, zhje, czy) VALUES ('1', 2.5, ?)"),
+                            {QString::fromUtf8(op)});
         till.open();
         QCOMPARE(till.find<QLabel>("Label2")->text(), QStringLiteral("XS14072415300010"));
         QCOMPARE(till.window->sale().lines()->recordCount(), 2);
@@ -613,7 +615,8 @@ private slots:
     {
         Till till;
         TempStore::addProduct(QStringLiteral("6901"), QStringLiteral("可乐"), QStringLiteral("3"));
-        TempStore::exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON posxssp BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+        TempStore::exec(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON posxssp BEGIN SELECT RAISE(ABORT, 'injected'); END"));
         till.scan(QStringLiteral("6901"));
         QCOMPARE(till.dialogs.shown.size(), 1);
         QVERIFY(till.lines().isEmpty());

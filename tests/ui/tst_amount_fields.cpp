@@ -84,11 +84,16 @@ private slots:
         QTest::addColumn<QString>("field");
         for (const char *name : {"Edit1", "Edit6", "Edit7", "Edit2", "Edit8"})
             QTest::newRow(qPrintable(QStringLiteral("checkout %1").arg(QLatin1String(name)))) << "checkout" << name;
-        QTest::newRow("stock 本次进价") << "stock" << "Edit7";
-        QTest::newRow("stock 数量") << "stock" << "Edit8";
-        QTest::newRow("stock 实付金额") << "stock" << "Edit15";
-        QTest::newRow("top-up 收款") << "members" << "receivedEdit";
-        QTest::newRow("top-up 实充") << "members" << "creditedEdit";
+        QTest::newRow("stock 本次进价") << "stock"
+                                        << "Edit7";
+        QTest::newRow("stock 数量") << "stock"
+                                    << "Edit8";
+        QTest::newRow("stock 实付金额") << "stock"
+                                        << "Edit15";
+        QTest::newRow("top-up 收款") << "members"
+                                     << "receivedEdit";
+        QTest::newRow("top-up 实充") << "members"
+                                     << "creditedEdit";
     }
     void wholeFigureShownAndSelectedOnEntry()
     {

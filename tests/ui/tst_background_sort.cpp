@@ -84,8 +84,9 @@ private slots:
     // names with ties, NULLs, and characters on both sides of the UTF-16 surrogates.
     void initTestCase()
     {
-        lbtest::TempStore::exec(QStringLiteral("CREATE TABLE sorted_lines (code TEXT, name TEXT, amount NUMERIC, sold TEXT)"));
-        const QList<QVariant> names{QVariant(),          QStringLiteral("苹果"), QStringLiteral("香蕉"),
+        lbtest::TempStore::exec(
+            QStringLiteral("CREATE TABLE sorted_lines (code TEXT, name TEXT, amount NUMERIC, sold TEXT)"));
+        const QList<QVariant> names{QVariant(),           QStringLiteral("苹果"), QStringLiteral("香蕉"),
                                     QStringLiteral("𠀀"), QStringLiteral("ｆ"),   QStringLiteral("apple"),
                                     QStringLiteral("")};
         lb::Transaction transaction;
@@ -97,8 +98,8 @@ private slots:
                                                              .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
                                                              .arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
             lbtest::TempStore::exec(QStringLiteral("INSERT INTO sorted_lines VALUES (?, ?, ?, ?)"),
-                                    {QStringLiteral("L%1").arg(i, 5, 10, QLatin1Char('0')), names[i % names.size()],
-                                     amount, sold});
+                                    {QStringLiteral("L%1").arg(i, 5, 10, QLatin1Char('0')), names[i % names.size()], amount,
+                                     sold});
         }
         lbtest::TempStore::exec(QStringLiteral("CREATE TABLE indexed_lines AS SELECT * FROM sorted_lines"));
         lbtest::TempStore::exec(QStringLiteral("CREATE INDEX indexed_lines_code ON indexed_lines (code)"));

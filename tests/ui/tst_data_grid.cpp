@@ -22,7 +22,7 @@ namespace {
 const QColor OddBand(227, 236, 249);
 const QColor EvenBand(192, 220, 192);
 const QString LinesQuery = QStringLiteral("SELECT id, spid, spmc, dj, dzl, zje, sl, zhje FROM posxssp ORDER BY id");
-constexpr int AmountColumn = 7; // "金额", red, footer sum
+constexpr int AmountColumn = 7;   // "金额", red, footer sum
 constexpr int QuantityColumn = 6; // "数量", footer sum
 
 void addLine(const QString &spid, const QString &name, const QString &price, const QString &qty, const QString &amount)
@@ -77,9 +77,12 @@ private slots:
     void init()
     {
         lbtest::TempStore::exec(QStringLiteral("DELETE FROM posxssp"));
-        addLine(QStringLiteral("6901"), QStringLiteral("a"), QStringLiteral("3.5"), QStringLiteral("2"), QStringLiteral("7"));
-        addLine(QStringLiteral("6903"), QStringLiteral("b"), QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("10"));
-        addLine(QStringLiteral("6902"), QStringLiteral("c"), QStringLiteral("1.25"), QStringLiteral("4"), QStringLiteral("5"));
+        addLine(QStringLiteral("6901"), QStringLiteral("a"), QStringLiteral("3.5"), QStringLiteral("2"),
+                QStringLiteral("7"));
+        addLine(QStringLiteral("6903"), QStringLiteral("b"), QStringLiteral("10"), QStringLiteral("1"),
+                QStringLiteral("10"));
+        addLine(QStringLiteral("6902"), QStringLiteral("c"), QStringLiteral("1.25"), QStringLiteral("4"),
+                QStringLiteral("5"));
         model_ = std::make_unique<QueryModel>(lb::saleGridColumns());
         window_ = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(window_.get());
@@ -184,7 +187,8 @@ private slots:
         const QImage image = grid_->view()->viewport()->grab().toImage();
         auto reddest = [&](int column) {
             int best = -255;
-            for (const QPoint &p : inkIn(image, grid_->view()->visualRect(model_->index(0, column)).adjusted(0, 0, -1, -1))) {
+            for (const QPoint &p :
+                 inkIn(image, grid_->view()->visualRect(model_->index(0, column)).adjusted(0, 0, -1, -1))) {
                 const QColor c(image.pixel(p));
                 best = std::max(best, c.red() - std::max(c.green(), c.blue()));
             }
@@ -332,7 +336,8 @@ private slots:
         QWidget *footer = grid_->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).last();
         QHeaderView *header = grid_->view()->horizontalHeader();
         const auto tipAt = [&](int column) {
-            const QPoint pos(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, footer->height() / 2);
+            const QPoint pos(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                             footer->height() / 2);
             QHelpEvent event(QEvent::ToolTip, pos, footer->mapToGlobal(pos));
             QApplication::sendEvent(footer, &event);
         };

@@ -117,7 +117,8 @@ private slots:
         model.refresh();
         QVERIFY(lbtest::clickTitle(model, 3));
         QCOMPARE(model.sortMarker(3), SortMarker::Ascending);
-        lbtest::TempStore::exec(QStringLiteral("UPDATE spxx SET sj = ? WHERE id = ?"), {priceOf(2).toDouble(), productId(2)});
+        lbtest::TempStore::exec(QStringLiteral("UPDATE spxx SET sj = ? WHERE id = ?"),
+                                {priceOf(2).toDouble(), productId(2)});
     }
 
     void resultOfExactlyOneBlockIsHeldWhole()
@@ -145,7 +146,7 @@ private slots:
         QCOMPARE(footers.count(), 2); // the load, then the aggregates
         // Changes held in memory move them.
         model.setValue(0, QStringLiteral("sj"), 1000.1); // product 1: 1.1 -> 1000.1
-        model.removeRecord(1);                          // product 2: 2.1
+        model.removeRecord(1);                           // product 2: 2.1
         QCOMPARE(model.footerText(1), QString::number(Products - 1));
         QCOMPARE(model.footerText(3), (sumOfPrices(1, Products) + Decimal(999) - priceOf(2)).toPlainText());
         QCOMPARE(model.totalRecordCount(), Products - 1);

@@ -58,12 +58,12 @@ private slots:
         QTest::addColumn<QList<SortMarker>>("markers"); // of model columns 0..3
 
         const auto N = SortMarker::None, A = SortMarker::Ascending, D = SortMarker::Descending;
-        QTest::newRow("one click: ascending") << QList<int>{1} << QStringList{"P1", "P2", "P3", "P4"}
-                                              << QList<SortMarker>{N, A, N, N};
-        QTest::newRow("two clicks: descending") << QList<int>{1, 1} << QStringList{"P4", "P3", "P2", "P1"}
-                                                << QList<SortMarker>{N, D, N, N};
-        QTest::newRow("three clicks: ascending") << QList<int>{1, 1, 1} << QStringList{"P1", "P2", "P3", "P4"}
-                                                 << QList<SortMarker>{N, A, N, N};
+        QTest::newRow("one click: ascending")
+            << QList<int>{1} << QStringList{"P1", "P2", "P3", "P4"} << QList<SortMarker>{N, A, N, N};
+        QTest::newRow("two clicks: descending")
+            << QList<int>{1, 1} << QStringList{"P4", "P3", "P2", "P1"} << QList<SortMarker>{N, D, N, N};
+        QTest::newRow("three clicks: ascending")
+            << QList<int>{1, 1, 1} << QStringList{"P1", "P2", "P3", "P4"} << QList<SortMarker>{N, A, N, N};
         QTest::newRow("another column starts ascending")
             << QList<int>{1, 1, 3} << QStringList{"P2", "P1", "P3", "P4"} << QList<SortMarker>{N, D, N, A};
         QTest::newRow("numbers sort by value, descending")

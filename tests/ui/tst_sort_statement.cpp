@@ -27,7 +27,8 @@ private slots:
         QTest::newRow("time range on its index, by a held value")
             << byTime << QStringLiteral("CASE \"code\" WHEN ? THEN ? ELSE \"amount\" END") << true;
         // Its own order needs a sort of its own: merged, that order would be lost.
-        QTest::newRow("own order sorted") << QStringLiteral("SELECT * FROM lines WHERE sold >= ? AND sold <= ? ORDER BY code")
+        QTest::newRow("own order sorted") << QStringLiteral(
+            "SELECT * FROM lines WHERE sold >= ? AND sold <= ? ORDER BY code")
                                           << QStringLiteral("3") << false;
         // Merged, the sort by name would read the name index instead of the time range.
         QTest::newRow("sort served by another index")
@@ -46,8 +47,7 @@ private slots:
         const QVariantList termValues =
             term.contains(QLatin1Char('?')) ? QVariantList{QStringLiteral("A1"), 5} : QVariantList();
         for (const bool descending : {false, true}) {
-            const QString statement =
-                lb::sortedForBlocks(lb::Store::database(), sql, values, term, termValues, descending);
+            const QString statement = lb::sortedForBlocks(lb::Store::database(), sql, values, term, termValues, descending);
             QCOMPARE(statement == lb::stablySorted(sql, term, descending), !merged);
         }
     }
