@@ -1,4 +1,4 @@
-#include "master_tills.h"
+#include "shop_fixture.h"
 
 #include "support/outbox_entries.h"
 #include "support/pg_server.h"
@@ -50,53 +50,22 @@ class LabelRulesSharedTest : public QObject {
     Q_OBJECT
 
 private:
-    PgServer server_;
-    lb::ServerSettings settings_;
-    std::unique_ptr<TempStore> store_;
-
-    std::unique_ptr<lb::ShopServerLink> startLink(const QString &storePath, int till)
-    {
-        lb::ServerSettings settings = settings_;
-        settings.till = till;
-        auto link = std::make_unique<lb::ShopServerLink>(settings, storePath, quickUploadTimings());
-        link->start();
-        return link;
-    }
+    ShopFixture shop_;
 
 private slots:
-    void initTestCase() { QVERIFY2(server_.start(), qPrintable(server_.error())); }
-
-    void init()
-    {
-        server_.restart();
-        settings_ = server_.createShopDatabase();
-        store_ = std::make_unique<TempStore>();
-        setOutboxOrigin();
-        lb::session().currentOperator = QStringLiteral("收银员1");
-        server_.shopExec(QStringLiteral("INSERT INTO lb_shop (seeded_by) VALUES (9)"));
-        server_.shopExec(QStringLiteral("INSERT INTO spxx (id, spmc, sj, kc, zk) VALUES ('12', '苹果', 5, 100, 1)"));
-        server_.shopExec(QStringLiteral("INSERT INTO czy (id, mc, zw, mm) VALUES (1, '管理员', '管理员', '')"));
-        server_.shopExec(QStringLiteral("INSERT INTO prt (bt1, zk, jf, dayinji) VALUES ('本店', 1, 1, '无')"));
-        QCOMPARE(joinTill(settings_, store_->storePath()), lb::JoinOutcome::Joined);
-    }
-
-    void cleanup()
-    {
-        lb::removeMasterWriteGate();
-        lb::setWindowServer(nullptr);
-        store_.reset();
-    }
+    void initTestCase() { QVERIFY2(shop_.start(), qPrintable(shop_.server.error())); }
+    void init() { QCOMPARE(shop_.setUpJoined(), lb::JoinOutcome::Joined); }
+    void cleanup() { shop_.tearDown(); }
 
     // Till 1 adds the rule in its settings; till 2, pulling, then reads the label by it.
     void aRuleAddedOnOneTillReadsLabelsOnTheOther()
     {
         OtherTill other(QStringLiteral("ffffffffffffffffffffffffffffffff"));
-        QCOMPARE(joinTill(settings_, other.path()), lb::JoinOutcome::Joined);
-        auto otherLink = startLink(other.path(), 2);
+        QCOMPARE(joinTill(shop_.settings, other.path()), lb::JoinOutcome::Joined);
+        auto otherLink = shop_.startLink(other.path(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(otherLink->status()->text(), kConnected, kWaitMs);
 
-        lb::setWindowServer(std::make_unique<lb::WindowServer>(settings_, quickUploadTimings()));
-        lb::installServerFirstWrites();
+        shop_.writeThroughTheServer();
         lb::LabelRule rule;
         rule.prefixes = {20, 21};
         rule.value = lb::LabelRule::Value::Weight;
@@ -104,7 +73,7 @@ private slots:
         rule.checkDigit = true;
         QCOMPARE(lb::addLabelRule(rule), 1);
         const QList<QStringList> expected{{"1", "20,21", "13", "weight", "3", "1"}};
-        QCOMPARE(server_.shopRows(kRules), expected);
+        QCOMPARE(shop_.server.shopRows(kRules), expected);
         QTRY_COMPARE_WITH_TIMEOUT(tillRows(other.path(), kRules), expected, kWaitMs);
         QVERIFY(otherLink->stop());
 
@@ -131,18 +100,18 @@ private slots:
         QCOMPARE(entry.enter(kWeightLabel), lb::ItemEntry::Result::NotAdded);
         QCOMPARE(dialogs.shown, QStringList{QStringLiteral("这是新商品,确定要添加吗？")});
 
-        auto link = startLink(store_->storePath(), 1);
+        auto link = shop_.startLink(shop_.store->storePath(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(link->status()->text(), kConnected, kWaitMs);
-        server_.shopExec(QStringLiteral("INSERT INTO label_rule (id, prefixes, code_length, plu_start, plu_length,"
-                                        " value_start, value_length, value_kind, value_decimals, check_digit)"
-                                        " VALUES (1, '20', 13, 3, 5, 8, 5, 'weight', 3, 1)"));
-        QTRY_COMPARE_WITH_TIMEOUT(tillRows(store_->storePath(), kRules).size(), 1, kWaitMs);
+        shop_.server.shopExec(QStringLiteral("INSERT INTO label_rule (id, prefixes, code_length, plu_start, plu_length,"
+                                             " value_start, value_length, value_kind, value_decimals, check_digit)"
+                                             " VALUES (1, '20', 13, 3, 5, 8, 5, 'weight', 3, 1)"));
+        QTRY_COMPARE_WITH_TIMEOUT(tillRows(shop_.store->storePath(), kRules).size(), 1, kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(entry.enter(kWeightLabel), lb::ItemEntry::Result::Added, kWaitMs);
         QCOMPARE(lastLine(), kWeighedLine);
 
         // Deleted on the server: the label is an ordinary code again.
-        server_.shopExec(QStringLiteral("DELETE FROM label_rule"));
-        QTRY_COMPARE_WITH_TIMEOUT(tillRows(store_->storePath(), kRules).size(), 0, kWaitMs);
+        shop_.server.shopExec(QStringLiteral("DELETE FROM label_rule"));
+        QTRY_COMPARE_WITH_TIMEOUT(tillRows(shop_.store->storePath(), kRules).size(), 0, kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(entry.enter(kWeightLabel), lb::ItemEntry::Result::NotAdded, kWaitMs);
         QVERIFY(link->stop());
     }

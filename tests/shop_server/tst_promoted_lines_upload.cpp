@@ -1,5 +1,7 @@
 // A sale that met a promotion, posted as the checkout posts it, reaches the shop server
 // with what each line took of the promotion, once, also when its entry is sent again.
+#include "shop_fixture.h"
+
 #include "support/outbox_entries.h"
 #include "support/pg_server.h"
 #include "support/temp_store.h"
@@ -39,40 +41,22 @@ class PromotedLinesUploadTest : public QObject {
     Q_OBJECT
 
 private:
-    PgServer server_;
-    lb::ServerSettings settings_;
-    std::unique_ptr<TempStore> store_;
-
-    void sendAll()
-    {
-        auto link = std::make_unique<lb::ShopServerLink>(settings_, store_->storePath(), quickUploadTimings());
-        link->start();
-        QTRY_COMPARE_WITH_TIMEOUT(pendingEntries(), 0, kWaitMs);
-        QVERIFY(link->stop());
-    }
+    ShopFixture shop_;
 
 private slots:
-    void initTestCase() { QVERIFY2(server_.start(), qPrintable(server_.error())); }
+    void initTestCase() { QVERIFY2(shop_.start(), qPrintable(shop_.server.error())); }
 
     void init()
     {
-        server_.restart();
-        settings_ = server_.createShopDatabase();
-        store_ = std::make_unique<TempStore>();
-        setOutboxOrigin();
+        shop_.setUp();
         lb::setOutboxEnabled(true);
-        lb::session().currentOperator = QStringLiteral("收银员1");
     }
 
-    void cleanup()
-    {
-        lb::setOutboxEnabled(false);
-        store_.reset();
-    }
+    void cleanup() { shop_.tearDown(); }
 
     void thePromotedLinesArriveOnceWithTheSale()
     {
-        server_.shopExec(QStringLiteral("INSERT INTO spxx (id, kc) VALUES ('A', 10), ('B', 10)"));
+        shop_.server.shopExec(QStringLiteral("INSERT INTO spxx (id, kc) VALUES ('A', 10), ('B', 10)"));
         TempStore::addProduct(QStringLiteral("A"), QStringLiteral("可乐"), QStringLiteral("4"));
         TempStore::addProduct(QStringLiteral("B"), QStringLiteral("面包"), QStringLiteral("5"));
         const int promotion = saveMultibuy();
@@ -86,17 +70,17 @@ private slots:
         const QString number = sale.number();
         // Two threes at ten and one can at its price: 25, and the bread.
         lb::postSale(sale, {"29", "29", "0", "0", "0", "0", {}});
-        sendAll();
+        shop_.sendAll();
         const QString rows = QStringLiteral("SELECT xsid, sale_line::text, promotion::text, name, sl::text, zhje::text,"
                                             " saving::text FROM promoted_line ORDER BY line");
         const QList<QStringList> expected{{number, "2", QString::number(promotion), "饮料三件十元", "6", "20", "4"}};
-        QCOMPARE(server_.shopRows(rows), expected);
-        QCOMPARE(server_.shopRows(QStringLiteral("SELECT sum(zhje)::text FROM lsxssp")), (QList<QStringList>{{"29"}}));
+        QCOMPARE(shop_.server.shopRows(rows), expected);
+        QCOMPARE(shop_.server.shopRows(QStringLiteral("SELECT sum(zhje)::text FROM lsxssp")), (QList<QStringList>{{"29"}}));
         // Sent again, as after a till killed between the server's commit and the marking.
         TempStore::exec(QStringLiteral("UPDATE outbox SET sent = NULL"));
-        sendAll();
-        QCOMPARE(server_.shopRows(rows), expected);
-        QCOMPARE(server_.shopRows(QStringLiteral("SELECT count(*)::text FROM posxsd")), (QList<QStringList>{{"1"}}));
+        shop_.sendAll();
+        QCOMPARE(shop_.server.shopRows(rows), expected);
+        QCOMPARE(shop_.server.shopRows(QStringLiteral("SELECT count(*)::text FROM posxsd")), (QList<QStringList>{{"1"}}));
     }
 };
 

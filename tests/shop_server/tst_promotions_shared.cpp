@@ -1,4 +1,4 @@
-#include "master_tills.h"
+#include "shop_fixture.h"
 
 #include "support/outbox_entries.h"
 #include "support/pg_server.h"
@@ -42,63 +42,28 @@ class PromotionsSharedTest : public QObject {
     Q_OBJECT
 
 private:
-    PgServer server_;
-    lb::ServerSettings settings_;
-    std::unique_ptr<TempStore> store_;
-
-    std::unique_ptr<lb::ShopServerLink> startLink(const QString &storePath, int till)
-    {
-        lb::ServerSettings settings = settings_;
-        settings.till = till;
-        auto link = std::make_unique<lb::ShopServerLink>(settings, storePath, quickUploadTimings());
-        link->start();
-        return link;
-    }
-    void writeThroughTheServer()
-    {
-        lb::setWindowServer(std::make_unique<lb::WindowServer>(settings_, quickUploadTimings()));
-        lb::installServerFirstWrites();
-    }
+    ShopFixture shop_;
 
 private slots:
-    void initTestCase() { QVERIFY2(server_.start(), qPrintable(server_.error())); }
-
-    void init()
-    {
-        server_.restart();
-        settings_ = server_.createShopDatabase();
-        store_ = std::make_unique<TempStore>();
-        setOutboxOrigin();
-        lb::session().currentOperator = QStringLiteral("收银员1");
-        server_.shopExec(QStringLiteral("INSERT INTO lb_shop (seeded_by) VALUES (9)"));
-        server_.shopExec(QStringLiteral("INSERT INTO spxx (id, spmc, sj, kc, zk) VALUES ('12', '苹果', 5, 100, 1)"));
-        server_.shopExec(QStringLiteral("INSERT INTO czy (id, mc, zw, mm) VALUES (1, '管理员', '管理员', '')"));
-        server_.shopExec(QStringLiteral("INSERT INTO prt (bt1, zk, jf, dayinji) VALUES ('本店', 1, 1, '无')"));
-        QCOMPARE(joinTill(settings_, store_->storePath()), lb::JoinOutcome::Joined);
-    }
-
-    void cleanup()
-    {
-        lb::removeMasterWriteGate();
-        lb::setWindowServer(nullptr);
-        store_.reset();
-    }
+    void initTestCase() { QVERIFY2(shop_.start(), qPrintable(shop_.server.error())); }
+    void init() { QCOMPARE(shop_.setUpJoined(), lb::JoinOutcome::Joined); }
+    void cleanup() { shop_.tearDown(); }
 
     // Till 1 adds and changes a promotion; till 2 has each change from its pulls; cut off,
     // it keeps the last it had; its own new promotion takes the next id of the shop.
     void aPromotionSavedOnOneTillReachesTheOther()
     {
         OtherTill other(QStringLiteral("ffffffffffffffffffffffffffffffff"));
-        QCOMPARE(joinTill(settings_, other.path()), lb::JoinOutcome::Joined);
-        auto otherLink = startLink(other.path(), 2);
+        QCOMPARE(joinTill(shop_.settings, other.path()), lb::JoinOutcome::Joined);
+        auto otherLink = shop_.startLink(other.path(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(otherLink->status()->text(), kConnected, kWaitMs);
 
-        writeThroughTheServer();
+        shop_.writeThroughTheServer();
         lb::Promotion apples = specialPrice(QStringLiteral("苹果特价"), QStringLiteral("3.5"));
         apples.id = lb::savePromotion(apples);
         QCOMPARE(apples.id, 1);
         const QList<QStringList> added{{"1", "苹果特价", "3.5", "1", "12,13"}};
-        QCOMPARE(server_.shopRows(kRows), added);
+        QCOMPARE(shop_.server.shopRows(kRows), added);
         QTRY_COMPARE_WITH_TIMEOUT(tillRows(other.path(), kRows), added, kWaitMs);
 
         apples.price = lb::Decimal::fromVariant(QStringLiteral("3.2"));
@@ -110,7 +75,7 @@ private slots:
         QVERIFY(otherLink->stop());
         apples.enabled = false;
         lb::savePromotion(apples);
-        QCOMPARE(server_.shopRows(kRows), (QList<QStringList>{{"1", "苹果特价", "3.2", "0", "12,13"}}));
+        QCOMPARE(shop_.server.shopRows(kRows), (QList<QStringList>{{"1", "苹果特价", "3.2", "0", "12,13"}}));
         QCOMPARE(tillRows(other.path(), kRows), changed);
 
         // Till 2's own program adds one: the shop's next id, and till 1 has it after a pull.
@@ -122,10 +87,10 @@ private slots:
         QCOMPARE(kept.size(), 1);
         QCOMPARE(kept.first().products, (QSet<QString>{QStringLiteral("12"), QStringLiteral("13")}));
         QVERIFY(kept.first().enabled);
-        pullOnce(settings_, other.path());
+        pullOnce(shop_.settings, other.path());
         lb::setWindowServer(std::make_unique<lb::WindowServer>(
             [this] {
-                lb::ServerSettings s = settings_;
+                lb::ServerSettings s = shop_.settings;
                 s.till = 2;
                 return s;
             }(),
@@ -135,8 +100,8 @@ private slots:
         lb::removeMasterWriteGate();
         lb::setWindowServer(nullptr);
         lb::Store::close();
-        pullOnce(settings_, store_->storePath());
-        QCOMPARE(tillRows(store_->storePath(), kRows),
+        pullOnce(shop_.settings, shop_.store->storePath());
+        QCOMPARE(tillRows(shop_.store->storePath(), kRows),
                  (QList<QStringList>{{"1", "苹果特价", "3.2", "0", "12,13"}, {"2", "梨特价", "2", "1", "12,13"}}));
     }
 
@@ -150,13 +115,13 @@ private slots:
         QVERIFY(!sale.anyPromotion());
         QCOMPARE(sale.totalText(), QStringLiteral("10"));
 
-        auto link = startLink(store_->storePath(), 1);
+        auto link = shop_.startLink(shop_.store->storePath(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(link->status()->text(), kConnected, kWaitMs);
         const QDate today = lb::Clock::now().date();
-        server_.shopExec(QStringLiteral("INSERT INTO promotion (id, name, kind, first_day, last_day, coverage, price,"
-                                        " products) VALUES (1, '苹果特价', 'special', ?, ?, 'products', 4, '12')"),
-                         {today.addDays(-1).toString(Qt::ISODate), today.addDays(1).toString(Qt::ISODate)});
-        QTRY_COMPARE_WITH_TIMEOUT(tillRows(store_->storePath(), kRows).size(), 1, kWaitMs);
+        shop_.server.shopExec(QStringLiteral("INSERT INTO promotion (id, name, kind, first_day, last_day, coverage, price,"
+                                             " products) VALUES (1, '苹果特价', 'special', ?, ?, 'products', 4, '12')"),
+                              {today.addDays(-1).toString(Qt::ISODate), today.addDays(1).toString(Qt::ISODate)});
+        QTRY_COMPARE_WITH_TIMEOUT(tillRows(shop_.store->storePath(), kRows).size(), 1, kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT((sale.reload(true), sale.anyPromotion()), kWaitMs);
         QCOMPARE(sale.totalText(), QStringLiteral("8"));
         QVERIFY(link->stop());

@@ -1,5 +1,7 @@
 // A sale paid by the shop's other methods, posted as the checkout posts it, reaches the
 // shop server with its payment rows, once, also when its entry is sent again.
+#include "shop_fixture.h"
+
 #include "support/outbox_entries.h"
 #include "support/pg_server.h"
 #include "support/scripted_dialogs.h"
@@ -34,45 +36,22 @@ class SalePaymentsUploadTest : public QObject {
     Q_OBJECT
 
 private:
-    PgServer server_;
-    lb::ServerSettings settings_;
-    std::unique_ptr<TempStore> store_;
-
-    std::unique_ptr<lb::ShopServerLink> startLink()
-    {
-        auto link = std::make_unique<lb::ShopServerLink>(settings_, store_->storePath(), quickUploadTimings());
-        link->start();
-        return link;
-    }
-    void sendAll()
-    {
-        auto link = startLink();
-        QTRY_COMPARE_WITH_TIMEOUT(pendingEntries(), 0, kWaitMs);
-        QVERIFY(link->stop());
-    }
+    ShopFixture shop_;
 
 private slots:
-    void initTestCase() { QVERIFY2(server_.start(), qPrintable(server_.error())); }
+    void initTestCase() { QVERIFY2(shop_.start(), qPrintable(shop_.server.error())); }
 
     void init()
     {
-        server_.restart();
-        settings_ = server_.createShopDatabase();
-        store_ = std::make_unique<TempStore>();
-        setOutboxOrigin();
+        shop_.setUp();
         lb::setOutboxEnabled(true);
-        lb::session().currentOperator = QStringLiteral("收银员1");
     }
 
-    void cleanup()
-    {
-        lb::setOutboxEnabled(false);
-        store_.reset();
-    }
+    void cleanup() { shop_.tearDown(); }
 
     void thePaymentsArriveOnceWithTheSale()
     {
-        server_.shopExec(QStringLiteral("INSERT INTO spxx (id, kc) VALUES ('A', 10)"));
+        shop_.server.shopExec(QStringLiteral("INSERT INTO spxx (id, kc) VALUES ('A', 10)"));
         TempStore::addProduct(QStringLiteral("A"), QStringLiteral("可乐"), QStringLiteral("25"));
         TempStore::exec(QStringLiteral("INSERT INTO posxssp (xsid, spid, spmc, lbid, dj, dzl, zje, sl, zhje, czy, cbj, jf)"
                                        " VALUES ('', 'A', '可乐', 1, 25, 1, 25, 4, 100, '收银员1', 0, 1)"));
@@ -81,17 +60,17 @@ private slots:
         sale.renumber();
         const QString number = sale.number();
         lb::postSale(sale, {"100", "10", "0", "0", "0", "0", {paid(1, "微信", "60"), paid(2, "支付宝", "30")}});
-        sendAll();
+        shop_.sendAll();
         const QString rows = QStringLiteral("SELECT xsid, method::text, mc, amount::text FROM sale_payment ORDER BY line");
         const QList<QStringList> expected{{number, "1", "微信", "60"}, {number, "2", "支付宝", "30"}};
-        QCOMPARE(server_.shopRows(rows), expected);
-        QCOMPARE(server_.shopRows(QStringLiteral("SELECT sfje::text, xj::text FROM posxsd")),
+        QCOMPARE(shop_.server.shopRows(rows), expected);
+        QCOMPARE(shop_.server.shopRows(QStringLiteral("SELECT sfje::text, xj::text FROM posxsd")),
                  (QList<QStringList>{{"100", "10"}}));
         // Sent again, as after a till killed between the server's commit and the marking.
         TempStore::exec(QStringLiteral("UPDATE outbox SET sent = NULL"));
-        sendAll();
-        QCOMPARE(server_.shopRows(rows), expected);
-        QCOMPARE(server_.shopRows(QStringLiteral("SELECT kc::text FROM spxx")), (QList<QStringList>{{"6"}}));
+        shop_.sendAll();
+        QCOMPARE(shop_.server.shopRows(rows), expected);
+        QCOMPARE(shop_.server.shopRows(QStringLiteral("SELECT kc::text FROM spxx")), (QList<QStringList>{{"6"}}));
     }
 };
 
