@@ -59,6 +59,13 @@ QList<QVariant> rowValues(const ImportTable &table, const QStringList &mapping, 
             throw ActionError(QStringLiteral("“%1”：%2").arg(table.captionOf(mapping[i]), refused.text()));
         }
     }
+    if (table.rowRefusal) {
+        QStringList fields = mapping;
+        fields.removeAll(QString());
+        const QString refusal = table.rowRefusal(fields, values);
+        if (!refusal.isEmpty())
+            throw ActionError(refusal);
+    }
     return values;
 }
 
@@ -72,7 +79,7 @@ QStringList mappedFields(const ImportTable &table, const QStringList &mapping)
             throw ActionError(QStringLiteral("“%1”对应了文件中的多列，请只选一列。").arg(table.captionOf(field)));
         fields << field;
     }
-    if (!fields.contains(table.key))
+    if (!table.keyOptional && !fields.contains(table.key))
         throw ActionError(QStringLiteral("请为“%1”选择文件中的一列。").arg(table.captionOf(table.key)));
     return fields;
 }

@@ -35,6 +35,11 @@ struct ImportTable {
     // The writer of a table whose rows need more than an insert or an update by the key;
     // none: the plain one.
     std::unique_ptr<TableWriter> (*writer)(const QStringList &fields, ExistingRows existing) = nullptr;
+    // Why a row whose cells passed cannot be taken as a whole (values in the order of the
+    // mapped fields), empty when it can; none: every such row is taken.
+    QString (*rowRefusal)(const QStringList &fields, const QList<QVariant> &values) = nullptr;
+    // The key may be left out of the mapping (the table numbers new rows itself).
+    bool keyOptional = false;
 
     QString captionOf(const QString &field) const;
 };
@@ -55,11 +60,11 @@ constexpr int kLongestImportedText = 255;
 // The stored values of a row's mapped cells, in the order of `mapping` (one field per
 // file column, empty for a column left out). A refused cell (longer than
 // kLongestImportedText, or against its field's rule) throws ActionError naming its column
-// and the reason.
+// and the reason; a row the table's rowRefusal refuses throws ActionError with its reason.
 QList<QVariant> rowValues(const ImportTable &table, const QStringList &mapping, const FileRow &row);
 
 // The mapping's fields that are set, in order; ActionError when the key is not among
-// them or a field is chosen twice.
+// them (unless optional) or a field is chosen twice.
 QStringList mappedFields(const ImportTable &table, const QStringList &mapping);
 
 } // namespace lb
