@@ -12,12 +12,16 @@
 
 namespace lb {
 
+// No name, code or note of a shop's list is longer; a longer cell is a mistake or an attack.
+constexpr int kLongestImportedText = 255;
+
 // A column of the table that a file's column may fill.
 struct ImportField {
     QString field;
     QString caption;
-    QStringList headings; // what else shops title the column, for the column guess
-    QString explanation;  // a few plain words where the caption alone may mislead
+    QStringList headings;               // what else shops title the column, for the column guess
+    QString explanation;                // a few plain words where the caption alone may mislead
+    int longest = kLongestImportedText; // longer for a cell that lists many codes
     // What the mapping box offers: the caption, and the explanation in brackets.
     QString shown() const { return explanation.isEmpty() ? caption : caption + u'（' + explanation + u'）'; }
 };
@@ -42,6 +46,7 @@ struct ImportTable {
     bool keyOptional = false;
 
     QString captionOf(const QString &field) const;
+    int longestOf(const QString &field) const;
 };
 
 // The importable fields of a list: its columns by their captions, then `more`.
@@ -54,12 +59,9 @@ QList<ImportField> explained(QList<ImportField> fields, const QHash<QString, QSt
 // columns cannot be trusted (a wrong delimiter, a stray quote), so the import stops.
 void checkRowWidth(const FileRow &row, int headerWidth);
 
-// No name, code or note of a shop's list is longer; a longer cell is a mistake or an attack.
-constexpr int kLongestImportedText = 255;
-
 // The stored values of a row's mapped cells, in the order of `mapping` (one field per
 // file column, empty for a column left out). A refused cell (longer than
-// kLongestImportedText, or against its field's rule) throws ActionError naming its column
+// its field's longest, or against its field's rule) throws ActionError naming its column
 // and the reason; a row the table's rowRefusal refuses throws ActionError with its reason.
 QList<QVariant> rowValues(const ImportTable &table, const QStringList &mapping, const FileRow &row);
 

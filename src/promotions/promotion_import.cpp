@@ -1,5 +1,6 @@
 #include "promotions/promotion_import.h"
 
+#include "import/read_limits.h"
 #include "promotions/promotion_rules.h"
 #include "promotions/promotion_sheet.h"
 #include "promotions/promotion_store.h"
@@ -21,7 +22,11 @@ ImportTable promotions()
 {
     QList<ImportField> fields;
     for (const PromotionSheetField &f : promotionSheetFields())
-        fields << ImportField{f.field, f.caption, {}, {}};
+        fields << ImportField{f.field,
+                              f.caption,
+                              {},
+                              {},
+                              f.field == QLatin1String("products") ? kLongestCell : kLongestImportedText};
     fields =
         explained(withHeadings(fields, {{QStringLiteral("name"), {QStringLiteral("促销名称"), QStringLiteral("活动名称")}},
                                         {QStringLiteral("kind"), {QStringLiteral("促销类型")}},

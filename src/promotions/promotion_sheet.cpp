@@ -3,6 +3,7 @@
 #include "core/action_error.h"
 #include "core/code_text.h"
 #include "core/decimal.h"
+#include "import/import_table.h"
 #include "promotions/promotion_rules.h"
 
 #include <QRegularExpression>
@@ -151,8 +152,11 @@ QVariant productsValue(const QString &text)
 {
     static const QRegularExpression separators(QStringLiteral("[\\s,，、;；]+"));
     const QStringList codes = text.split(separators, Qt::SkipEmptyParts);
-    for (const QString &code : codes)
+    for (const QString &code : codes) {
+        if (code.size() > kLongestImportedText)
+            throw ActionError(QStringLiteral("商品编号超过%1个字！").arg(kLongestImportedText));
         plainText(code, "商品编号");
+    }
     return codes;
 }
 

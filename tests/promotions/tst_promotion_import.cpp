@@ -75,6 +75,8 @@ private slots:
                                  << QStringLiteral("“名称”：促销名称不能以=、+或@开头！");
         QTest::newRow("formula code") << QByteArray(good).replace(",6901,", ",@SUM(A1),")
                                       << QStringLiteral("“商品编号”：商品编号不能以=、+或@开头！");
+        QTest::newRow("very long code") << QByteArray(good).replace(",6901,", "," + QByteArray(256, '7') + ",")
+                                        << QStringLiteral("“商品编号”：商品编号超过255个字！");
         QTest::newRow("very long name") << QByteArray(good).replace("可乐特价", QByteArray(300, 'x'))
                                         << QStringLiteral("“名称”：超过255个字，请缩短后再导入");
         QTest::newRow("bad id") << QByteArray(good).replace(0, 1, "-3,")

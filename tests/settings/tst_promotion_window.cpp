@@ -86,6 +86,8 @@ QList<Promotion> samplePromotions()
     multibuy.period.until = QTime(2, 30);
     multibuy.period.weekdays = (1 << 6) | (1 << 7);
     multibuy.products = {QStringLiteral("006901"), QStringLiteral("6902")};
+    for (int i = 0; i < 100; ++i) // a cell far longer than a name may be
+        multibuy.products << QStringLiteral("69012345%1").arg(i, 5, 10, QLatin1Char('0'));
     multibuy.price = Decimal(10);
     multibuy.count = 3;
     Promotion threshold;
