@@ -168,7 +168,7 @@ void PromotionWindow::importList()
 
 void PromotionWindow::exportList()
 {
-    runAction([this] {
+    runAction([] {
         QList<GridColumn> columns;
         for (const QString &caption : promotionSheetCaptions())
             columns << GridColumn{caption, caption};
