@@ -7,6 +7,7 @@
 #include "import/table_file.h"
 #include "members/member_import.h"
 #include "products/product_import.h"
+#include "promotions/promotion_import.h"
 #include "suppliers/supplier_list.h"
 
 #include <cstring>
@@ -14,12 +15,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    for (const lb::ImportTable *table : {&lb::productImportTable(), &lb::memberImportTable(), &lb::supplierImportTable()}) {
+    for (const lb::ImportTable *table :
+         {&lb::productImportTable(), &lb::memberImportTable(), &lb::supplierImportTable(), &lb::promotionImportTable()}) {
         for (const lb::ImportField &field : table->fields) {
             if (field.field == QLatin1String("mm"))
                 continue; // a password is hashed whole (a slow hash by design), not parsed
             try {
-                (void)table->cellValue(field.field, text);
+                const QVariant value = table->cellValue(field.field, text);
+                if (table->rowRefusal)
+                    (void)table->rowRefusal({field.field}, {value});
             } catch (const lb::ActionError &) {
             }
         }

@@ -34,6 +34,14 @@ QString ImportTable::captionOf(const QString &field) const
     return field;
 }
 
+int ImportTable::longestOf(const QString &field) const
+{
+    for (const ImportField &f : fields)
+        if (f.field == field)
+            return f.longest;
+    return kLongestImportedText;
+}
+
 void checkRowWidth(const FileRow &row, int headerWidth)
 {
     for (qsizetype i = row.cells.size() - 1; i >= headerWidth; --i)
@@ -52,12 +60,20 @@ QList<QVariant> rowValues(const ImportTable &table, const QStringList &mapping, 
             continue;
         try {
             const QString text = row.cells.value(i);
-            if (text.size() > kLongestImportedText)
-                throw ActionError(QStringLiteral("超过%1个字，请缩短后再导入").arg(kLongestImportedText));
+            const int longest = table.longestOf(mapping[i]);
+            if (text.size() > longest)
+                throw ActionError(QStringLiteral("超过%1个字，请缩短后再导入").arg(longest));
             values << table.cellValue(mapping[i], text);
         } catch (const ActionError &refused) {
             throw ActionError(QStringLiteral("“%1”：%2").arg(table.captionOf(mapping[i]), refused.text()));
         }
+    }
+    if (table.rowRefusal) {
+        QStringList fields = mapping;
+        fields.removeAll(QString());
+        const QString refusal = table.rowRefusal(fields, values);
+        if (!refusal.isEmpty())
+            throw ActionError(refusal);
     }
     return values;
 }
@@ -72,7 +88,7 @@ QStringList mappedFields(const ImportTable &table, const QStringList &mapping)
             throw ActionError(QStringLiteral("“%1”对应了文件中的多列，请只选一列。").arg(table.captionOf(field)));
         fields << field;
     }
-    if (!fields.contains(table.key))
+    if (!table.keyOptional && !fields.contains(table.key))
         throw ActionError(QStringLiteral("请为“%1”选择文件中的一列。").arg(table.captionOf(table.key)));
     return fields;
 }

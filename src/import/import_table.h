@@ -12,12 +12,16 @@
 
 namespace lb {
 
+// No name, code or note of a shop's list is longer; a longer cell is a mistake or an attack.
+constexpr int kLongestImportedText = 255;
+
 // A column of the table that a file's column may fill.
 struct ImportField {
     QString field;
     QString caption;
-    QStringList headings; // what else shops title the column, for the column guess
-    QString explanation;  // a few plain words where the caption alone may mislead
+    QStringList headings;               // what else shops title the column, for the column guess
+    QString explanation;                // a few plain words where the caption alone may mislead
+    int longest = kLongestImportedText; // longer for a cell that lists many codes
     // What the mapping box offers: the caption, and the explanation in brackets.
     QString shown() const { return explanation.isEmpty() ? caption : caption + u'（' + explanation + u'）'; }
 };
@@ -35,8 +39,14 @@ struct ImportTable {
     // The writer of a table whose rows need more than an insert or an update by the key;
     // none: the plain one.
     std::unique_ptr<TableWriter> (*writer)(const QStringList &fields, ExistingRows existing) = nullptr;
+    // Why a row whose cells passed cannot be taken as a whole (values in the order of the
+    // mapped fields), empty when it can; none: every such row is taken.
+    QString (*rowRefusal)(const QStringList &fields, const QList<QVariant> &values) = nullptr;
+    // The key may be left out of the mapping (the table numbers new rows itself).
+    bool keyOptional = false;
 
     QString captionOf(const QString &field) const;
+    int longestOf(const QString &field) const;
 };
 
 // The importable fields of a list: its columns by their captions, then `more`.
@@ -49,17 +59,14 @@ QList<ImportField> explained(QList<ImportField> fields, const QHash<QString, QSt
 // columns cannot be trusted (a wrong delimiter, a stray quote), so the import stops.
 void checkRowWidth(const FileRow &row, int headerWidth);
 
-// No name, code or note of a shop's list is longer; a longer cell is a mistake or an attack.
-constexpr int kLongestImportedText = 255;
-
 // The stored values of a row's mapped cells, in the order of `mapping` (one field per
 // file column, empty for a column left out). A refused cell (longer than
-// kLongestImportedText, or against its field's rule) throws ActionError naming its column
-// and the reason.
+// its field's longest, or against its field's rule) throws ActionError naming its column
+// and the reason; a row the table's rowRefusal refuses throws ActionError with its reason.
 QList<QVariant> rowValues(const ImportTable &table, const QStringList &mapping, const FileRow &row);
 
 // The mapping's fields that are set, in order; ActionError when the key is not among
-// them or a field is chosen twice.
+// them (unless optional) or a field is chosen twice.
 QStringList mappedFields(const ImportTable &table, const QStringList &mapping);
 
 } // namespace lb

@@ -149,6 +149,13 @@ QList<Promotion> readPromotions()
 int savePromotion(const Promotion &promotion)
 {
     Transaction transaction;
+    const int id = writePromotion(promotion);
+    transaction.commit();
+    return id;
+}
+
+int writePromotion(const Promotion &promotion)
+{
     QVariantList bound = values(promotion);
     int id = promotion.id;
     if (id == 0) {
@@ -163,7 +170,6 @@ int savePromotion(const Promotion &promotion)
         bound.append(id);
         Store::run(QStringLiteral("UPDATE promotion SET %1 WHERE id = ?").arg(assignments), bound);
     }
-    transaction.commit();
     return id;
 }
 

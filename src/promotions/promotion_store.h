@@ -12,6 +12,8 @@ QList<Promotion> readPromotions();
 // Adds the promotion (id 0) or replaces the one of its id, in one transaction; returns
 // its id.
 int savePromotion(const Promotion &promotion);
+// The same inside the caller's open transaction (an import's).
+int writePromotion(const Promotion &promotion);
 
 // The kinds' and coverages' names in the store, in import and export.
 QString promotionKindCode(PromotionKind kind);

@@ -3,10 +3,15 @@
 #include "core/action_error.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
+#include "export/spreadsheet_export.h"
+#include "import/import_dialog.h"
+#include "promotions/promotion_import.h"
 #include "promotions/promotion_rules.h"
+#include "promotions/promotion_sheet.h"
 #include "promotions/promotion_store.h"
 #include "promotions_window/promotion_editor.h"
 #include "promotions_window/promotion_report.h"
+#include "ui/query_model.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -77,7 +82,9 @@ PromotionWindow::PromotionWindow(QWidget *parent) : QDialog(parent), editor_(new
     } actions[] = {{"新增", "addPromotion", &PromotionWindow::add},
                    {"修改", "editPromotion", &PromotionWindow::edit},
                    {"复制", "copyPromotion", &PromotionWindow::copy},
-                   {"立即结束", "endPromotion", &PromotionWindow::endNow}};
+                   {"立即结束", "endPromotion", &PromotionWindow::endNow},
+                   {"导入", "importPromotions", &PromotionWindow::importList},
+                   {"导出xls", "exportPromotionList", &PromotionWindow::exportList}};
     for (const auto &a : actions) {
         QPushButton *b = button(QString::fromUtf8(a.text), a.name, this);
         connect(b, &QPushButton::clicked, this, a.run);
@@ -151,6 +158,23 @@ void PromotionWindow::endNow()
     runAction([&] {
         savePromotion(ended);
         reload();
+    });
+}
+
+void PromotionWindow::importList()
+{
+    showImportDialog(promotionImportTable(), this, [this] { reload(); });
+}
+
+void PromotionWindow::exportList()
+{
+    runAction([] {
+        QList<GridColumn> columns;
+        for (const QString &caption : promotionSheetCaptions())
+            columns << GridColumn{caption, caption};
+        QueryModel sheet(columns);
+        sheet.setRecords(promotionSheetCaptions(), promotionSheetRows(readPromotions()));
+        ExportToSpreadsheet(QStringLiteral("促销信息"), sheet);
     });
 }
 

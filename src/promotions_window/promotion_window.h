@@ -11,7 +11,8 @@ namespace lb {
 class PromotionEditor;
 class PromotionReport;
 
-// "促销管理": every promotion in a list; add, edit, copy, end now, and "促销统计". Saving
+// "促销管理": every promotion in a list; add, edit, copy, end now, import, export and
+// "促销统计". Saving
 // warns when another promotion covers the same products on the same days.
 class PromotionWindow : public QDialog {
     Q_OBJECT
@@ -29,6 +30,8 @@ private:
     void edit();
     void copy();
     void endNow();
+    void importList(); // "导入": the promotions of a file, as new ones unless their 编号 is held
+    void exportList(); // "导出xls": every promotion with every field an import takes back
     void editAndSave(const Promotion &start);
     const Promotion *current() const;
 

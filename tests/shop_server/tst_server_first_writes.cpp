@@ -21,6 +21,7 @@
 #include "products/product_import.h"
 #include "products/product_list_model.h"
 #include "products/product_maintenance_tab.h"
+#include "promotions/promotion_import.h"
 #include "reports/report_columns.h"
 #include "reports/reports_window.h"
 #include "reports/shop_report_queries.h"
@@ -60,7 +61,8 @@ namespace {
 
 const QString kUnreachable = QStringLiteral("商店服务器未连接，不能修改商品资料。");
 const QString kNotJoined = QStringLiteral("本机还没有加入商店服务器，不能修改商品资料。");
-const QStringList kMasterTables{"spxx", "hyxx", "hyjbxx", "ghsxx", "czy", "prt", "label_rule", "payment_method"};
+const QStringList kMasterTables{"spxx", "hyxx",       "hyjbxx",         "ghsxx",    "czy",
+                                "prt",  "label_rule", "payment_method", "promotion"};
 
 QString localText(const QVariant &value)
 {
@@ -125,17 +127,18 @@ QVariant supplierRow(const QString &name)
     return TempStore::scalar(QStringLiteral("SELECT rowid FROM ghsxx WHERE ghsmc = ?"), {name});
 }
 
-// A product import of the given CSV text, existing products updated.
-void importProducts(const QString &home, const QByteArray &csv, const lb::ImportProgress &progress = {})
+// An import of the given CSV text into `table`, existing rows updated.
+void importRows(const lb::ImportTable &table, const QString &home, const QByteArray &csv,
+                const lb::ImportProgress &progress = {})
 {
-    const QString path = home + QStringLiteral("/products.csv");
+    const QString path = home + QStringLiteral("/rows.csv");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(csv);
     file.close();
     lb::ImportRequest request;
     request.path = path;
-    request.table = &lb::productImportTable();
+    request.table = &table;
     request.format = lb::detectCsvFormat(lb::fileHead(path));
     request.mapping = lb::guessMapping(lb::readPreview(path, request.format, 0).header, request.table->fields);
     request.existing = lb::ExistingRows::Update;
@@ -178,7 +181,16 @@ const std::map<QString, std::function<void(const QString &home)>> &writes()
              lb::storeNewProduct(product, "XS1", false);
          }},
         {"an import that sets stock and adds a product",
-         [](const QString &home) { importProducts(home, "id,spmc,sj,kc\nA,可乐,3,77\nD,新货,1.25,5\n"); }},
+         [](const QString &home) {
+             importRows(lb::productImportTable(), home, "id,spmc,sj,kc\nA,可乐,3,77\nD,新货,1.25,5\n");
+         }},
+        {"a promotions import",
+         [](const QString &home) {
+             importRows(lb::promotionImportTable(), home,
+                        "名称,类型,开始日期,结束日期,范围,商品编号,价格,件数\n"
+                        "可乐特价,特价,2027-01-04,2027-01-10,指定商品,A,2.5,\n"
+                        "三件十元,N件M元,2027-01-04,2027-01-10,全部商品,,10,3\n");
+         }},
         {"a member registered",
          [](const QString &) {
              lb::NewMemberInput member;
@@ -623,7 +635,7 @@ private slots:
             csv += QStringLiteral("I%1,货品%1,%2,%1\n").arg(i).arg(1 + i % 7 * 0.25).toUtf8();
         int openWhileRunning = 0;
         QString seenWhileRunning;
-        importProducts(store_->home(), csv, [&](double read) {
+        importRows(lb::productImportTable(), store_->home(), csv, [&](double read) {
             if (read > 0.9 && seenWhileRunning.isEmpty()) {
                 openWhileRunning = tillTransactionsOpen();
                 seenWhileRunning = figure("SELECT count(*) FROM spxx");
