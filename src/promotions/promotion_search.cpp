@@ -91,11 +91,16 @@ public:
     const std::vector<Node> &nodes() const { return nodes_; }
 
     // A state that has counted no less towards every threshold, all else equal, at no
-    // higher cost, does at least as well from here on: the other is dropped.
-    void keepUndominated(const std::vector<int> &thresholds)
+    // higher cost, does at least as well from here on: the other is dropped. So is one that
+    // costs more than the cheapest of its kind by more than every open threshold can still
+    // give back: the cheapest, taking the same units the same way, ends lower.
+    void keepUndominated(const std::vector<SearchPromotion> &promotions, const std::vector<int> &thresholds)
     {
         if (thresholds.empty() || nodes_.size() < 2)
             return;
+        qint64 slack = 0;
+        for (const int t : thresholds)
+            slack += promotions[t].off;
         auto rest = [&](const Node &n) {
             StateKey key = n.key;
             for (const int t : thresholds)
@@ -114,14 +119,18 @@ public:
         std::vector<char> kept(nodes_.size(), 0);
         std::vector<int> keptInGroup;
         qint64 mostCounted = -1;
+        qint64 cheapest = 0;
         for (size_t i = 0; i < order.size(); ++i) {
             if (i == 0 || rests[order[i]] != rests[order[i - 1]]) {
                 keptInGroup.clear();
                 mostCounted = -1;
+                cheapest = nodes_[order[i]].cost;
             }
             const Node &n = nodes_[order[i]];
             bool dominated;
-            if (thresholds.size() == 1) {
+            if (n.cost > cheapest + slack) {
+                dominated = true;
+            } else if (thresholds.size() == 1) {
                 dominated = n.key[1 + thresholds[0]] <= mostCounted;
                 mostCounted = std::max(mostCounted, n.key[1 + thresholds[0]]);
             } else {
@@ -166,6 +175,23 @@ public:
         return closed;
     }
 
+    // A threshold that can no longer be reached from what a state counted, with all the
+    // spend still to come, gives nothing more: what it counted no longer tells states apart.
+    Layer forgettingUnreachable(const std::vector<SearchPromotion> &promotions, const std::vector<int> &thresholds,
+                                const std::vector<qint64> &spendToCome) const
+    {
+        Layer kept;
+        for (Node node : nodes_) {
+            for (const int t : thresholds) {
+                qint64 &state = node.key[1 + t];
+                if (state < promotions[t].threshold && state + spendToCome[t] < promotions[t].threshold)
+                    state = 0;
+            }
+            kept.offer(std::move(node));
+        }
+        return kept;
+    }
+
     // Beyond this many states a sale of unusual size keeps only its cheapest ones, and the
     // cheapest with no group left open, so that one can always finish.
     void keepCheapest(size_t most, const std::vector<SearchPromotion> &promotions)
@@ -191,6 +217,28 @@ private:
     std::vector<Node> nodes_;
     std::unordered_map<StateKey, int, KeyHash> index_;
 };
+
+// For each set of lines (by its root), the thresholds its lines take that do not take
+// every line: sets that take the same ones come together, so that such a threshold is
+// open over a short stretch of the search only.
+std::vector<std::vector<int>> partialThresholds(const std::vector<SearchPromotion> &promotions,
+                                                const std::vector<SearchLine> &lines, const std::vector<int> &root)
+{
+    std::vector<int> taking(promotions.size(), 0);
+    for (const SearchLine &line : lines)
+        for (const int p : line.promotions)
+            ++taking[p];
+    std::vector<std::vector<int>> partial(lines.size());
+    for (int l = 0; l < int(lines.size()); ++l)
+        for (const int p : lines[l].promotions)
+            if (isThreshold(promotions[p]) && taking[p] < int(lines.size()))
+                partial[root[l]].push_back(p);
+    for (std::vector<int> &thresholds : partial) {
+        std::sort(thresholds.begin(), thresholds.end());
+        thresholds.erase(std::unique(thresholds.begin(), thresholds.end()), thresholds.end());
+    }
+    return partial;
+}
 
 // Lines that share a multibuy or a buy X get Y come together, dearest first, so that
 // each such promotion is open over a short stretch of the search only.
@@ -218,8 +266,12 @@ std::vector<int> searchOrder(const std::vector<SearchPromotion> &promotions, con
     std::vector<int> root(lines.size());
     for (int l = 0; l < int(lines.size()); ++l)
         root[l] = find(l);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return root[a] != root[b] ? root[a] < root[b] : lines[a].shelf > lines[b].shelf; });
+    const std::vector<std::vector<int>> partial = partialThresholds(promotions, lines, root);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (partial[root[a]] != partial[root[b]])
+            return partial[root[a]] < partial[root[b]];
+        return root[a] != root[b] ? root[a] < root[b] : lines[a].shelf > lines[b].shelf;
+    });
     return order;
 }
 
@@ -232,6 +284,20 @@ std::vector<int> lastLines(const std::vector<SearchPromotion> &promotions, const
         for (const int p : lines[order[k]].promotions)
             last[p] = k;
     return last;
+}
+
+// For each position in the order, the shelf value each promotion may still count after it.
+std::vector<std::vector<qint64>> spendAfterLines(const std::vector<SearchPromotion> &promotions,
+                                                 const std::vector<SearchLine> &lines, const std::vector<int> &order)
+{
+    std::vector<std::vector<qint64>> after(order.size(), std::vector<qint64>(promotions.size(), 0));
+    for (int k = int(order.size()) - 2; k >= 0; --k) {
+        after[k] = after[k + 1];
+        const SearchLine &line = lines[order[k + 1]];
+        for (const int p : line.promotions)
+            after[k][p] += line.units * line.shelf;
+    }
+    return after;
 }
 
 void offerOptions(const std::vector<SearchPromotion> &promotions, const SearchLine &line, bool lastUnit,
@@ -315,6 +381,7 @@ SearchResult searchPromotions(const std::vector<SearchPromotion> &promotions, co
     std::vector<int> layerLine{-1};
     const std::vector<int> order = searchOrder(promotions, lines);
     const std::vector<int> last = lastLines(promotions, lines, order);
+    const std::vector<std::vector<qint64>> spendAfter = spendAfterLines(promotions, lines, order);
     for (int k = 0; k < int(order.size()); ++k) {
         const int l = order[k];
         for (int u = 0; u < lines[l].units; ++u) {
@@ -332,7 +399,11 @@ SearchResult searchPromotions(const std::vector<SearchPromotion> &promotions, co
             }
             std::vector<int> open;
             std::copy_if(thresholds.begin(), thresholds.end(), std::back_inserter(open), [&](int t) { return last[t] > k; });
-            next.keepUndominated(open);
+            std::vector<qint64> spendToCome = spendAfter[k];
+            for (const int p : lines[l].promotions)
+                spendToCome[p] += (lines[l].units - u - 1) * lines[l].shelf;
+            next = next.forgettingUnreachable(promotions, open, spendToCome);
+            next.keepUndominated(promotions, open);
             next.keepCheapest(kMostStates, promotions);
             layers.push_back(std::move(next));
             layerLine.push_back(l);
