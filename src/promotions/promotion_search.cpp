@@ -14,7 +14,7 @@ namespace {
 // counted towards its next A].
 using StateKey = std::vector<qint64>;
 
-constexpr size_t kMostStates = 128;
+constexpr size_t kMostStates = 1024;
 
 struct KeyHash {
     size_t operator()(const StateKey &key) const
@@ -69,15 +69,6 @@ void addUnit(const SearchPromotion &p, qint64 &state, qint64 shelf, qint64 &cost
     }
 }
 
-// The multibuys and buy X get Y must end on whole groups.
-bool complete(const std::vector<SearchPromotion> &promotions, const Node &node)
-{
-    for (size_t i = 0; i < promotions.size(); ++i)
-        if (!isThreshold(promotions[i]) && node.key[1 + i] != 0)
-            return false;
-    return true;
-}
-
 class Layer {
 public:
     void offer(Node node)
@@ -91,15 +82,21 @@ public:
     const std::vector<Node> &nodes() const { return nodes_; }
 
     // A state that has counted no less towards every threshold, all else equal, at no
-    // higher cost, does at least as well from here on: the other is dropped.
-    void keepUndominated(const std::vector<int> &thresholds)
+    // higher cost, does at least as well from here on: the other is dropped. So is one that
+    // costs more than the cheapest of its kind by more than every open threshold can still
+    // give back: the cheapest, taking the same units the same way, ends lower.
+    void keepUndominated(const std::vector<SearchPromotion> &promotions, const std::vector<int> &place,
+                         const std::vector<int> &thresholds)
     {
         if (thresholds.empty() || nodes_.size() < 2)
             return;
+        qint64 slack = 0;
+        for (const int t : thresholds)
+            slack += promotions[t].off;
         auto rest = [&](const Node &n) {
             StateKey key = n.key;
             for (const int t : thresholds)
-                key[1 + t] = 0;
+                key[place[t]] = 0;
             return key;
         };
         std::vector<int> order(nodes_.size());
@@ -114,22 +111,26 @@ public:
         std::vector<char> kept(nodes_.size(), 0);
         std::vector<int> keptInGroup;
         qint64 mostCounted = -1;
+        qint64 cheapest = 0;
         for (size_t i = 0; i < order.size(); ++i) {
             if (i == 0 || rests[order[i]] != rests[order[i - 1]]) {
                 keptInGroup.clear();
                 mostCounted = -1;
+                cheapest = nodes_[order[i]].cost;
             }
             const Node &n = nodes_[order[i]];
             bool dominated;
-            if (thresholds.size() == 1) {
-                dominated = n.key[1 + thresholds[0]] <= mostCounted;
-                mostCounted = std::max(mostCounted, n.key[1 + thresholds[0]]);
+            if (n.cost > cheapest + slack) {
+                dominated = true;
+            } else if (thresholds.size() == 1) {
+                dominated = n.key[place[thresholds[0]]] <= mostCounted;
+                mostCounted = std::max(mostCounted, n.key[place[thresholds[0]]]);
             } else {
                 // Against the cheapest few kept only: a dominated state left in costs time, not exactness.
                 const auto compared = keptInGroup.begin() + std::min<std::ptrdiff_t>(keptInGroup.size(), 16);
                 dominated = std::any_of(keptInGroup.begin(), compared, [&](int k) {
                     return std::all_of(thresholds.begin(), thresholds.end(),
-                                       [&](int t) { return nodes_[k].key[1 + t] >= n.key[1 + t]; });
+                                       [&](int t) { return nodes_[k].key[place[t]] >= n.key[place[t]]; });
                 });
             }
             if (!dominated) {
@@ -147,13 +148,14 @@ public:
 
     // Past a promotion's last line: an unfinished group cannot finish, a threshold's B is
     // settled and what it counted no longer tells states apart.
-    Layer closing(const std::vector<SearchPromotion> &promotions, const std::vector<int> &ending) const
+    Layer closing(const std::vector<SearchPromotion> &promotions, const std::vector<int> &place,
+                  const std::vector<int> &ending) const
     {
         Layer closed;
         for (Node node : nodes_) {
             bool finished = true;
             for (const int p : ending) {
-                qint64 &state = node.key[1 + p];
+                qint64 &state = node.key[place[p]];
                 if (!isThreshold(promotions[p]))
                     finished = finished && state == 0;
                 else if (!promotions[p].perThreshold && state >= promotions[p].threshold)
@@ -166,16 +168,36 @@ public:
         return closed;
     }
 
-    // Beyond this many states a sale of unusual size keeps only its cheapest ones, and the
-    // cheapest with no group left open, so that one can always finish.
-    void keepCheapest(size_t most, const std::vector<SearchPromotion> &promotions)
+    // A threshold that can no longer be reached from what a state counted, with all the
+    // spend still to come, gives nothing more: what it counted no longer tells states apart.
+    Layer forgettingUnreachable(const std::vector<SearchPromotion> &promotions, const std::vector<int> &place,
+                                const std::vector<int> &thresholds, const std::vector<qint64> &spendToCome) const
+    {
+        Layer kept;
+        for (Node node : nodes_) {
+            for (const int t : thresholds) {
+                qint64 &state = node.key[place[t]];
+                if (state < promotions[t].threshold && state + spendToCome[t] < promotions[t].threshold)
+                    state = 0;
+            }
+            kept.offer(std::move(node));
+        }
+        return kept;
+    }
+
+    // Beyond this many states (several thresholds over the same lines in a sale of unusual
+    // size) only the cheapest are kept, and the cheapest with no group left open, so that
+    // one can always finish.
+    void keepCheapest(size_t most, const std::vector<int> &groupPlaces)
     {
         if (nodes_.size() <= most)
             return;
         std::vector<int> order(nodes_.size());
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return nodes_[a].cost < nodes_[b].cost; });
-        const auto closed = std::find_if(order.begin(), order.end(), [&](int n) { return complete(promotions, nodes_[n]); });
+        const auto closed = std::find_if(order.begin(), order.end(), [&](int n) {
+            return std::all_of(groupPlaces.begin(), groupPlaces.end(), [&](int at) { return nodes_[n].key[at] == 0; });
+        });
         if (closed - order.begin() >= std::ptrdiff_t(most))
             std::iter_swap(order.begin() + most - 1, closed);
         order.resize(most);
@@ -191,6 +213,28 @@ private:
     std::vector<Node> nodes_;
     std::unordered_map<StateKey, int, KeyHash> index_;
 };
+
+// For each set of lines (by its root), the thresholds its lines take that do not take
+// every line: sets that take the same ones come together, so that such a threshold is
+// open over a short stretch of the search only.
+std::vector<std::vector<int>> partialThresholds(const std::vector<SearchPromotion> &promotions,
+                                                const std::vector<SearchLine> &lines, const std::vector<int> &root)
+{
+    std::vector<int> taking(promotions.size(), 0);
+    for (const SearchLine &line : lines)
+        for (const int p : line.promotions)
+            ++taking[p];
+    std::vector<std::vector<int>> partial(lines.size());
+    for (int l = 0; l < int(lines.size()); ++l)
+        for (const int p : lines[l].promotions)
+            if (isThreshold(promotions[p]) && taking[p] < int(lines.size()))
+                partial[root[l]].push_back(p);
+    for (std::vector<int> &thresholds : partial) {
+        std::sort(thresholds.begin(), thresholds.end());
+        thresholds.erase(std::unique(thresholds.begin(), thresholds.end()), thresholds.end());
+    }
+    return partial;
+}
 
 // Lines that share a multibuy or a buy X get Y come together, dearest first, so that
 // each such promotion is open over a short stretch of the search only.
@@ -218,8 +262,12 @@ std::vector<int> searchOrder(const std::vector<SearchPromotion> &promotions, con
     std::vector<int> root(lines.size());
     for (int l = 0; l < int(lines.size()); ++l)
         root[l] = find(l);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return root[a] != root[b] ? root[a] < root[b] : lines[a].shelf > lines[b].shelf; });
+    const std::vector<std::vector<int>> partial = partialThresholds(promotions, lines, root);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (partial[root[a]] != partial[root[b]])
+            return partial[root[a]] < partial[root[b]];
+        return root[a] != root[b] ? root[a] < root[b] : lines[a].shelf > lines[b].shelf;
+    });
     return order;
 }
 
@@ -234,8 +282,48 @@ std::vector<int> lastLines(const std::vector<SearchPromotion> &promotions, const
     return last;
 }
 
-void offerOptions(const std::vector<SearchPromotion> &promotions, const SearchLine &line, bool lastUnit,
-                  const std::vector<Node> &from, int parent, Layer &to)
+// Where in a state each promotion keeps its place: a promotion whose lines are all
+// behind takes the place of one still to come, so that a state holds only what is open.
+std::vector<int> statePlaces(const std::vector<SearchPromotion> &promotions, const std::vector<SearchLine> &lines,
+                             const std::vector<int> &order, const std::vector<int> &last, int &places)
+{
+    std::vector<int> place(promotions.size(), 0);
+    std::vector<int> freeAfter; // for each place past the first, the position of its last line
+    std::vector<char> placed(promotions.size(), 0);
+    for (int k = 0; k < int(order.size()); ++k)
+        for (const int p : lines[order[k]].promotions) {
+            if (placed[p])
+                continue;
+            placed[p] = 1;
+            const auto free = std::find_if(freeAfter.begin(), freeAfter.end(), [&](int after) { return after < k; });
+            if (free == freeAfter.end()) {
+                freeAfter.push_back(last[p]);
+                place[p] = int(freeAfter.size());
+            } else {
+                *free = last[p];
+                place[p] = 1 + int(free - freeAfter.begin());
+            }
+        }
+    places = 1 + int(freeAfter.size());
+    return place;
+}
+
+// For each position in the order, the shelf value each promotion may still count after it.
+std::vector<std::vector<qint64>> spendAfterLines(const std::vector<SearchPromotion> &promotions,
+                                                 const std::vector<SearchLine> &lines, const std::vector<int> &order)
+{
+    std::vector<std::vector<qint64>> after(order.size(), std::vector<qint64>(promotions.size(), 0));
+    for (int k = int(order.size()) - 2; k >= 0; --k) {
+        after[k] = after[k + 1];
+        const SearchLine &line = lines[order[k + 1]];
+        for (const int p : line.promotions)
+            after[k][p] += line.units * line.shelf;
+    }
+    return after;
+}
+
+void offerOptions(const std::vector<SearchPromotion> &promotions, const std::vector<int> &place, const SearchLine &line,
+                  bool lastUnit, const std::vector<Node> &from, int parent, Layer &to)
 {
     const Node &node = from[parent];
     auto offer = [&](Node next, int option) {
@@ -249,7 +337,7 @@ void offerOptions(const std::vector<SearchPromotion> &promotions, const SearchLi
     };
     auto group = [&](int i) {
         Node grouped = node;
-        addUnit(promotions[i], grouped.key[1 + i], line.shelf, grouped.cost);
+        addUnit(promotions[i], grouped.key[place[i]], line.shelf, grouped.cost);
         offer(std::move(grouped), 2 + i);
     };
     for (const int i : line.promotions)
@@ -266,17 +354,6 @@ void offerOptions(const std::vector<SearchPromotion> &promotions, const SearchLi
     for (const int i : line.promotions)
         if (!isThreshold(promotions[i]))
             group(i);
-}
-
-// A threshold taken once gives its B at the end, so that during the search more spend
-// counted never weighs against a state.
-qint64 finalCost(const std::vector<SearchPromotion> &promotions, const Node &node)
-{
-    qint64 cost = node.cost;
-    for (size_t i = 0; i < promotions.size(); ++i)
-        if (isThreshold(promotions[i]) && !promotions[i].perThreshold && node.key[1 + i] >= promotions[i].threshold)
-            cost -= promotions[i].off;
-    return cost;
 }
 
 } // namespace
@@ -306,8 +383,6 @@ qint64 groupCost(const SearchPromotion &promotion, const std::vector<qint64> &sh
 
 SearchResult searchPromotions(const std::vector<SearchPromotion> &promotions, const std::vector<SearchLine> &lines)
 {
-    std::vector<Layer> layers(1);
-    layers[0].offer(Node{StateKey(1 + promotions.size(), 0), 0, -1, 0});
     std::vector<int> thresholds;
     for (int i = 0; i < int(promotions.size()); ++i)
         if (isThreshold(promotions[i]))
@@ -315,39 +390,50 @@ SearchResult searchPromotions(const std::vector<SearchPromotion> &promotions, co
     std::vector<int> layerLine{-1};
     const std::vector<int> order = searchOrder(promotions, lines);
     const std::vector<int> last = lastLines(promotions, lines, order);
+    std::vector<int> first(promotions.size(), -1);
+    for (int k = int(order.size()) - 1; k >= 0; --k)
+        for (const int p : lines[order[k]].promotions)
+            first[p] = k;
+    int places = 1;
+    const std::vector<int> place = statePlaces(promotions, lines, order, last, places);
+    std::vector<Layer> layers(1);
+    layers[0].offer(Node{StateKey(places, 0), 0, -1, 0});
+    const std::vector<std::vector<qint64>> spendAfter = spendAfterLines(promotions, lines, order);
     for (int k = 0; k < int(order.size()); ++k) {
         const int l = order[k];
         for (int u = 0; u < lines[l].units; ++u) {
             Layer next;
             const std::vector<Node> &from = layers.back().nodes();
             for (int n = 0; n < int(from.size()); ++n)
-                offerOptions(promotions, lines[l], u + 1 == lines[l].units, from, n, next);
+                offerOptions(promotions, place, lines[l], u + 1 == lines[l].units, from, n, next);
             if (u + 1 == lines[l].units) {
                 std::vector<int> ending;
                 for (const int p : lines[l].promotions)
                     if (last[p] == k)
                         ending.push_back(p);
                 if (!ending.empty())
-                    next = next.closing(promotions, ending);
+                    next = next.closing(promotions, place, ending);
             }
             std::vector<int> open;
-            std::copy_if(thresholds.begin(), thresholds.end(), std::back_inserter(open), [&](int t) { return last[t] > k; });
-            next.keepUndominated(open);
-            next.keepCheapest(kMostStates, promotions);
+            std::copy_if(thresholds.begin(), thresholds.end(), std::back_inserter(open),
+                         [&](int t) { return first[t] <= k && last[t] > k; });
+            std::vector<qint64> spendToCome = spendAfter[k];
+            for (const int p : lines[l].promotions)
+                spendToCome[p] += (lines[l].units - u - 1) * lines[l].shelf;
+            next = next.forgettingUnreachable(promotions, place, open, spendToCome);
+            next.keepUndominated(promotions, place, open);
+            std::vector<int> groupPlaces;
+            for (int p = 0; p < int(promotions.size()); ++p)
+                if (!isThreshold(promotions[p]) && first[p] <= k && last[p] > k)
+                    groupPlaces.push_back(place[p]);
+            next.keepCheapest(kMostStates, groupPlaces);
             layers.push_back(std::move(next));
             layerLine.push_back(l);
         }
     }
-    const std::vector<Node> &final = layers.back().nodes();
-    int best = -1;
-    qint64 bestCost = 0;
-    for (int n = 0; n < int(final.size()); ++n) {
-        const qint64 cost = finalCost(promotions, final[n]);
-        if (complete(promotions, final[n]) && (best < 0 || cost < bestCost)) {
-            best = n;
-            bestCost = cost;
-        }
-    }
+    // Past the last line every promotion is settled: one state is left, the best.
+    const int best = 0;
+    const qint64 bestCost = layers.back().nodes().front().cost;
 
     SearchResult result;
     result.total = bestCost;

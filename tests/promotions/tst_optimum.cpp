@@ -6,6 +6,7 @@
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <random>
 
 using namespace lb;
@@ -218,6 +219,97 @@ Decimal bruteForce(const RandomSale &s)
     return best;
 }
 
+qint64 inCents(const Decimal &value)
+{
+    return (value * Decimal(100)).toVariant().toLongLong();
+}
+
+// A large sale of one store-wide threshold over lines at their shelf prices, some of
+// them with special or member prices: each unit either counts towards the threshold at
+// its shelf price or takes its best price alone.
+RandomSale storeWideSale(std::mt19937 &random)
+{
+    auto pick = [&](int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); };
+    RandomSale s;
+    s.buyer.at = kAt;
+    s.buyer.member = true;
+    QStringList products;
+    for (int i = 0; i < 60; ++i)
+        products << QStringLiteral("P%1").arg(i);
+    for (int i = 0; i < 40; ++i) {
+        Promotion p;
+        p.id = i + 1;
+        p.name = QStringLiteral("特价%1").arg(i + 1);
+        p.kind = pick(4) ? PromotionKind::SpecialPrice : PromotionKind::MemberPrice;
+        p.period.firstDay = kAt.date();
+        p.period.lastDay = kAt.date();
+        p.products.insert(products[pick(products.size())]);
+        p.price = Decimal::fraction(100 + pick(2500), 100);
+        s.promotions.append(p);
+    }
+    Promotion storeWide;
+    storeWide.id = 41;
+    storeWide.name = QStringLiteral("满减");
+    storeWide.kind = PromotionKind::Threshold;
+    storeWide.coverage = PromotionCoverage::All;
+    storeWide.period.firstDay = kAt.date();
+    storeWide.period.lastDay = kAt.date();
+    storeWide.threshold = Decimal(50 + 50 * pick(4));
+    storeWide.off = Decimal(5 + 5 * pick(3));
+    storeWide.perThreshold = pick(2);
+    s.promotions.append(storeWide);
+    for (int i = 0; i < 100; ++i) {
+        PromotionLine line;
+        line.product = products[pick(products.size())];
+        line.quantity = 1 + pick(3);
+        line.shelfPrice = Decimal::fraction(150 + pick(2850), 100);
+        line.amount = line.shelfPrice * line.quantity;
+        s.lines.append(line);
+    }
+    return s;
+}
+
+// The best total of such a sale by a table over every spend counted towards the
+// threshold (up to its A once, or what is left below the next A with per A).
+Decimal bestOverCountedSpend(const RandomSale &s)
+{
+    const Promotion &threshold = s.promotions.last();
+    const qint64 a = inCents(threshold.threshold);
+    const qint64 b = inCents(threshold.off);
+    constexpr qint64 kNone = std::numeric_limits<qint64>::max();
+    std::vector<qint64> best(a + 1, kNone);
+    best[0] = 0;
+    for (const PromotionLine &line : s.lines) {
+        const qint64 shelf = inCents(line.shelfPrice);
+        qint64 alone = shelf;
+        for (const Promotion &p : s.promotions)
+            if (p.perUnit() && p.coversProduct(line.product, line.category) && promotionApplies(p, s.buyer))
+                alone = std::min(alone, inCents(p.price));
+        for (int u = 0; u < line.quantity.toVariant().toInt(); ++u) {
+            std::vector<qint64> next(a + 1, kNone);
+            for (qint64 r = 0; r <= a; ++r) {
+                if (best[r] == kNone)
+                    continue;
+                next[r] = std::min(next[r], best[r] + alone);
+                qint64 counted = r + shelf, cost = best[r] + shelf;
+                if (threshold.perThreshold) {
+                    cost -= counted / a * b;
+                    counted %= a;
+                } else {
+                    counted = std::min(counted, a);
+                }
+                next[counted] = std::min(next[counted], cost);
+            }
+            best = std::move(next);
+        }
+    }
+    qint64 total = kNone;
+    for (qint64 r = 0; r <= a; ++r)
+        if (best[r] != kNone)
+            total = std::min(total, best[r] - (!threshold.perThreshold && r == a ? b : 0));
+    return Decimal::fraction(total, 100);
+}
+
 } // namespace
 
 class PromotionOptimumTest : public QObject {
@@ -279,6 +371,22 @@ private slots:
             const PromotedSale sale = applyPromotions(PromotionBook(s.promotions), s.lines, s.buyer);
             checkParts(s, sale);
             QVERIFY(sale.saving.sign() >= 0);
+        }
+    }
+
+    // A store-wide threshold over a hundred lines: still the exact best.
+    void largeStoreWideSalesAreExact()
+    {
+        std::mt19937 random(20270102);
+        for (int i = 0; i < 40; ++i) {
+            const RandomSale s = storeWideSale(random);
+            const PromotedSale sale = applyPromotions(PromotionBook(s.promotions), s.lines, s.buyer);
+            const Decimal expected = bestOverCountedSpend(s);
+            if (sale.total != expected)
+                QFAIL(qPrintable(QStringLiteral("sale %1: %2, the best is %3")
+                                     .arg(i)
+                                     .arg(sale.total.toPlainText(), expected.toPlainText())));
+            checkParts(s, sale);
         }
     }
 
