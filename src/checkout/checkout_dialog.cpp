@@ -428,8 +428,11 @@ void CheckoutDialog::Button1Click()
     const bool posted = runAction([&] {
         postSale(sale_, {f.due, f.cash, f.card, f.stored, f.discount, f.change, f.others});
     });
-    if (!posted)
+    if (!posted) {
+        // No money kept for a sale that was not written.
+        giveBackOtherPayments(f.others, sale_.number());
         return;
+    }
     f.discount = f.change = f.card = f.stored = QStringLiteral("0");
     for (OtherPayment &other : f.others)
         other.amount = QStringLiteral("0");

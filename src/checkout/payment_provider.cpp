@@ -39,7 +39,7 @@ ProviderAnswer CashierConfirmedProvider::query(const PaymentMethod &, const QStr
 std::optional<QString> takeOtherPayments(const QList<OtherPayment> &others, const QHash<int, QString> &codes,
                                          const QString &saleNumber)
 {
-    QList<std::pair<const OtherPayment *, Decimal>> taken;
+    QList<OtherPayment> taken;
     for (const OtherPayment &other : others) {
         const Decimal amount = Decimal::parseOrZero(other.amount);
         if (amount.isZero())
@@ -48,14 +48,19 @@ std::optional<QString> takeOtherPayments(const QList<OtherPayment> &others, cons
                                           ? paymentProvider().take(other.method, amount, codes.value(other.method.id))
                                           : paymentProvider().refund(other.method, -amount, saleNumber);
         if (!answer.done) {
-            for (const auto &[done, doneAmount] : taken)
-                if (doneAmount > Decimal())
-                    paymentProvider().refund(done->method, doneAmount, saleNumber);
+            giveBackOtherPayments(taken, saleNumber);
             return answer.refusal;
         }
-        taken.push_back({&other, amount});
+        taken.push_back(other);
     }
     return std::nullopt;
+}
+
+void giveBackOtherPayments(const QList<OtherPayment> &taken, const QString &saleNumber)
+{
+    for (const OtherPayment &other : taken)
+        if (const Decimal amount = Decimal::parseOrZero(other.amount); amount > Decimal())
+            paymentProvider().refund(other.method, amount, saleNumber);
 }
 
 PaymentProvider &paymentProvider()

@@ -49,6 +49,9 @@ public:
 // it are paid back and its refusal returned; nothing when all were done.
 std::optional<QString> takeOtherPayments(const QList<OtherPayment> &others, const QHash<int, QString> &codes,
                                          const QString &saleNumber);
+// The payments a sale took paid back, when it was not settled after all (a posting that
+// failed once they were taken); a return's, below 0, are left.
+void giveBackOtherPayments(const QList<OtherPayment> &taken, const QString &saleNumber);
 
 // The provider the checkout uses; the cashier-confirmed one unless another was set.
 PaymentProvider &paymentProvider();

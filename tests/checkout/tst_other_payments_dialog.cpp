@@ -80,6 +80,24 @@ private slots:
         QCOMPARE(rows(QStringLiteral("SELECT id FROM posxsd")), QStringList());
     }
 
+    void aPostingThatFailsGivesThePaymentBack()
+    {
+        Checkout till;
+        addMethods();
+        Checkout::addLine("A", "25", "4");
+        TempStore::exec(
+            QStringLiteral("CREATE TRIGGER refused BEFORE INSERT ON posxsd BEGIN SELECT RAISE(ABORT, 'full'); END"));
+        QVERIFY(till.open());
+        till.type("Edit1", "30");
+        till.type("OtherPayment2", "70");
+        till.boxes.answers << true << true;
+        till.click("Button1");
+        QCOMPARE(till.boxes.shown.first(), QStringLiteral("顾客已用微信付款 70.00 元了吗？"));
+        QCOMPARE(till.boxes.shown.last(), QStringLiteral("已用微信退还顾客 70.00 元了吗？"));
+        QVERIFY(till.dialog.isVisible());
+        QCOMPARE(rows(QStringLiteral("SELECT id FROM posxsd")), QStringList());
+    }
+
     void aMethodBeyondTheRemainderIsRefused()
     {
         Checkout till;
